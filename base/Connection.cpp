@@ -1,0 +1,117 @@
+#include "base/Connection.h"
+#include "base/DataError.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+QAtomicInt connectionSerial;
+
+// Wait this long for a base that another program holds locked before failing.
+constexpr int busyTimeoutMs = 2000;
+}
+
+AccessLayerError::AccessLayerError(QString message)
+    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{
+}
+
+QString Connection::storedConnectionString()
+{
+    return QStringLiteral(
+        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=base.mdb;"
+        "Mode=Share Deny None;Extended Properties=\"\";"
+        "Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";"
+        "Jet OLEDB:Database Password=\"\";Jet OLEDB:Engine Type=5;"
+        "Jet OLEDB:Database Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;"
+        "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:New Database Password=\"\";"
+        "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=False;"
+        "Jet OLEDB:Don't Copy Locale on Compact=False;"
+        "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+}
+
+QString connectionStringValue(const QString &connectionString, const QString &key)
+{
+    for (const QString &pair : connectionString.split(u';')) {
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq < 0 || pair.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = pair.mid(eq + 1).trimmed();
+        return value == QLatin1String("\"\"") ? QString() : value;
+    }
+    return {};
+}
+
+Connection::Connection(const QString &connectionString, const QString &driver, QObject *parent)
+    : QObject(parent),
+      m_connectionString(connectionString),
+      m_dataSource(connectionStringValue(connectionString, QStringLiteral("Data Source"))),
+      m_name(QStringLiteral("ADOConnection1#%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
+{
+    setObjectName(QStringLiteral("ADOConnection1"));
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw AccessLayerError(QStringLiteral(
+            "Error creating object.  Please verify that the SQLite driver of Qt SQL (%1, "
+            "Debian package libqt6sql6-sqlite) has been properly installed").arg(driver));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
+    // A URI with mode=rw: a missing file is an error, never a new empty base.
+    const QByteArray path = QUrl::toPercentEncoding(m_dataSource, "/");
+    db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromLatin1(path)));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::open()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.isOpen())
+        return;
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.close();
+        throw DataError::engine(error);
+    }
+    // SQLite opens any file lazily; reading the schema tells a base from a file
+    // that is not one (or is damaged) while we are still opening.
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QSqlError error = probe.lastError();
+            probe.finish();
+            probe = QSqlQuery();
+            db.close();
+            throw DataError::engine(error);
+        }
+    }
+}
+
+void Connection::ensureOpen()
+{
+    if (!isOpen())
+        open();
+}
+
+void Connection::close()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}

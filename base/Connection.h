@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <exception>
+
+// Raised when the database access layer itself cannot be made (the SQLite driver
+// of Qt SQL is missing). Start-up ends on it; nothing else catches it.
+class AccessLayerError : public std::exception
+{
+public:
+    explicit AccessLayerError(QString message);
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+    static const char *kind() noexcept { return "EAccessLayerError"; }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// The one connection to the question base. Every read and table opening calls
+// ensureOpen() first, so a base put in place after a failed start is picked up
+// without a restart.
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    // The stored setting: the 18 keys of the connection string, in order.
+    static QString storedConnectionString();
+
+    explicit Connection(const QString &connectionString = storedConnectionString(),
+                        const QString &driver = QStringLiteral("QSQLITE"),
+                        QObject *parent = nullptr);
+    ~Connection() override;
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString connectionString() const { return m_connectionString; }
+    // The value of the "Data Source" key: the base file, relative to the current folder.
+    QString dataSource() const { return m_dataSource; }
+
+    void open();
+    void ensureOpen();
+    void close();
+    bool isOpen() const;
+
+    // The live database handle; valid only while open.
+    QSqlDatabase database() const;
+
+private:
+    QString m_connectionString;
+    QString m_dataSource;
+    QString m_name;
+};
+
+// The value of one key of a "key=value;..." connection string ("" written as two quotes).
+QString connectionStringValue(const QString &connectionString, const QString &key);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class Connection;
+
+// A query object: one statement text, and while open one forward-only result
+// positioned on a row. Reads are by field name, without regard to case.
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    Query(Connection &connection, const QString &name, QObject *parent = nullptr);
+    ~Query() override;
+
+    // Replaces the whole statement text; an open result is closed first.
+    void setSql(const QString &statement);
+    QString sql() const { return m_sql; }
+
+    // Runs the statement and positions on its first row.
+    void open();
+    bool isOpen() const { return m_query.has_value(); }
+    bool eof() const { return m_eof; }
+    void next();
+    void close();
+
+    // NULL, and every field of a result without a current row, reads as "" or 0.
+    QString fieldText(const QString &field) const;
+    qint64 fieldInt(const QString &field) const;
+
+private:
+    QVariant fieldValue(const QString &field) const;
+    void fetch();
+
+    Connection &m_connection;
+    QString m_sql;
+    std::optional<QSqlQuery> m_query;
+    QSqlRecord m_columns;
+    bool m_eof = true;
+};
+
+// The text of a value as the program shows it: integers as plain decimal digits,
+// NULL as "".
+QString valueText(const QVariant &value);
+// The value as an integer: NULL is 0; text that is no whole number raises.
+qint64 valueInt(const QVariant &value, const QString &field);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Query;
+
+// The three reads of the game. Each replaces the statement of its query object
+// and leaves it open on its first row; the caller closes it. Rows come in the
+// order the base delivers them.
+void CategoriesOfTheme(Query &query, qint64 themeId);
+void EnabledQuestionsOfCategory(Query &query, qint64 categoryId);
+void QuestionWithCategory(Query &query, qint64 questionId);

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class Connection;
+
+// A table object: one whole table of the base, opened by name over the shared
+// connection, as a snapshot of its rows in the order the base delivers them
+// (rowid order), with a current record and browse/edit/insert states.
+//
+// Opening reads the row keys and nothing else of size: small values are fetched
+// in pages as rows are asked for, and long text and binary columns are kept only
+// as "has a value" until the current record's value is asked for, so opening
+// stays cheap however large the base grows.
+//
+// Every posted insert, change or deletion is one statement with bound
+// parameters, written at once. Changes are keyed by the row's key and checked
+// against the values read (optimistic locking): a row changed or removed by
+// another program since it was read is refused, not overwritten.
+//
+// Errors are DataError exceptions; the table never shows anything itself.
+class Table : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Closed, Browsing, Editing, Inserting };
+
+    // Field kinds, named as the type-mismatch message names them.
+    enum class Kind { AutoInc, Integer, Float, String, WideString, Memo, Blob, Lookup };
+
+    struct Field
+    {
+        QString name;
+        Kind kind = Kind::Integer;
+        int size = 0;          // characters for String, WideString and Lookup (0: no limit)
+        bool readOnly = false; // AutoInc keys and lookups are read-only as values
+
+        // Lookup fields only: this table's key field, and in `lookupTable` the
+        // field matched against it and the field shown.
+        QString keyField;
+        Table *lookupTable = nullptr;
+        QString lookupKeyField;
+        QString lookupResultField;
+
+        bool isLookup() const { return kind == Kind::Lookup; }
+        bool isLong() const { return kind == Kind::Memo || kind == Kind::Blob; }
+        bool isNumeric() const { return kind == Kind::AutoInc || kind == Kind::Integer || kind == Kind::Float; }
+    };
+
+    // A fixed field list: each entry names a column and the kinds that fit it
+    // (checked at opening), or is a lookup field.
+    struct FieldSpec
+    {
+        QString name;
+        QList<Kind> accepted;  // empty for a lookup
+        int size = 0;
+        QString keyField;      // lookup only
+        Table *lookupTable = nullptr;
+        QString lookupKeyField;
+        QString lookupResultField;
+    };
+
+    Table(Connection &connection, const QString &objectName, const QString &tableName,
+          QObject *parent = nullptr);
+    ~Table() override;
+
+    // No fixed list (the default): every column, as the base declares it.
+    void setFieldSpecs(QList<FieldSpec> specs);
+
+    static QString kindName(Kind kind);
+
+    // --- opening -------------------------------------------------------------
+    // Opens the table (trying the connection first). A missing fixed field or
+    // one of the wrong kind raises "Field '%s' not found" / "Type mismatch ..."
+    // prefixed with the object's name, and the table stays closed. A lookup
+    // whose looked-up table is closed fails too.
+    void open();
+    void close();            // drops an unposted change
+    bool isOpen() const { return state() != State::Closed; }
+    State state() const;
+    QString tableName() const;
+
+    // --- fields --------------------------------------------------------------
+    int fieldCount() const;
+    const Field &field(int index) const;
+    int fieldIndex(const QString &name) const;  // without regard to case; -1 if none
+
+    // --- rows and the current record ------------------------------------------
+    int recordCount() const;          // rows in the snapshot, a row being inserted included
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const;                // current row, 0-based; -1 when empty or closed
+    // Moving to another row first posts a changed record (and may raise) or
+    // drops an untouched new one.
+    void setRecNo(int row);
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool bof() const;                 // at the first row (or empty)
+    bool eof() const;                 // at the last row (or empty)
+
+    // A row's value as the grid shows it: small values, the lookup's text,
+    // and for long fields only whether there is a value (true/false). The
+    // current row in editing or inserting shows the edit buffer.
+    QVariant displayValue(int row, int field) const;
+    bool hasValue(int row, int field) const;
+
+    // The current record's whole value, long text included (fetched on demand).
+    QVariant value(int field) const;
+    // Sets a field of the current record, putting it into editing first. For a
+    // lookup field, `value` is the looked-up key and sets the key field.
+    void setValue(int field, const QVariant &value);
+
+    // The names a lookup field offers: every row of the looked-up table in its
+    // order, as (key, shown text).
+    QList<QPair<QVariant, QString>> lookupItems(int field) const;
+
+    // --- editing ----------------------------------------------------------------
+    bool canModify() const;
+    bool isModified() const;          // the edit buffer differs from the row
+    void edit();
+    void insert();                    // a new empty record before the current one
+    void append();                    // a new empty record after the last
+    void post();                      // writes at once; on refusal raises and stays in editing
+    void cancel();
+    void remove();                    // deletes the current record at once
+    void refresh();                   // posts first, re-reads, keeps the current record
+
+signals:
+    void stateChanged();
+    void currentChanged();            // the current row moved
+    void rowsReset();                 // opened, closed, refreshed
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+    void rowChanged(int row);         // a row's shown values changed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
