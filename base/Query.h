@@ -45,6 +45,20 @@ private:
     bool m_eof = true;
 };
 
+// Closes a query object on every way out of a scope, so no result stays open
+// after a failure.
+class ResultScope
+{
+public:
+    explicit ResultScope(Query &query) : m_query(query) {}
+    ~ResultScope() { m_query.close(); }
+    ResultScope(const ResultScope &) = delete;
+    ResultScope &operator=(const ResultScope &) = delete;
+
+private:
+    Query &m_query;
+};
+
 // The text of a value as the program shows it: integers as plain decimal digits,
 // NULL as "".
 QString valueText(const QVariant &value);

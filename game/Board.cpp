@@ -1,0 +1,119 @@
+#include "game/Board.h"
+#include "game/Look.h"
+#include "game/MnemonicLabel.h"
+
+#include "base/Query.h"
+#include "base/QuestionReads.h"
+
+#include <QPushButton>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+const char tagProperty[] = "tag";
+}
+
+Board::Board(QWidget *surface, QWidget *splash, Query &categories, Query &questions, ClickHandler onClick)
+    : m_surface(surface), m_splash(splash), m_categories(categories), m_questions(questions),
+      m_onClick(std::move(onClick))
+{
+}
+
+Board::~Board() = default;
+
+qint64 Board::tagOf(const QPushButton *button)
+{
+    return button->property(tagProperty).toLongLong();
+}
+
+void Board::destroyControls()
+{
+    for (QPushButton *&button : QuestionButtons) {
+        delete button;
+        button = nullptr;
+    }
+    for (MnemonicLabel *&label : CategoryLabels) {
+        delete label;
+        label = nullptr;
+    }
+    ButtonCount = 0;
+    LabelCount = 0;
+}
+
+MnemonicLabel *Board::makeCaption(int row, const QString &text)
+{
+    auto *label = new MnemonicLabel(m_surface);
+    label->setGeometry(20, 100 * row + 100, 200, 30);
+    label->setText(text);
+    QFont font = m_surface->font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, look::white());
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->show();
+    return label;
+}
+
+QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 questionId)
+{
+    auto *button = new QPushButton(m_surface);
+    button->setGeometry(100 * column + 250, 100 * row + 100, 70, 50);
+    button->setText(cost);
+    button->setProperty(tagProperty, questionId);
+    QFont font = m_surface->font();
+    font.setPixelSize(21);
+    font.setBold(true);
+    button->setFont(font);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
+    QObject::connect(button, &QPushButton::clicked, button, [this, button] { m_onClick(button); });
+    button->show();
+    return button;
+}
+
+void Board::BuildBoard(qint64 themeId)
+{
+    GameOver = 0;
+    m_splash->hide();
+    destroyControls();
+
+    CategoriesOfTheme(m_categories, themeId);
+    ResultScope categoriesScope(m_categories);
+    QuestionsLeft = 0;
+    int row = 0;
+    int b = 0;
+    while (!m_categories.eof() && row < MaxRows) {
+        CategoryLabels[row] = makeCaption(row, m_categories.fieldText(QStringLiteral("cat_name")));
+        LabelCount = row + 1;
+
+        EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
+        ResultScope questionsScope(m_questions);
+        int column = 0;
+        while (!m_questions.eof() && column < MaxColumns) {
+            QuestionButtons[b] = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
+                                            m_questions.fieldInt(QStringLiteral("q_id")));
+            ButtonCount = b + 1;
+            m_questions.next();
+            ++b;
+            ++column;
+        }
+        m_questions.close();
+        ++row;
+        m_categories.next();
+    }
+    LabelCount = row;
+    ButtonCount = b;
+    QuestionsLeft = b;
+}
+
+void Board::HideBoard()
+{
+    for (int i = 0; i < ButtonCount; ++i)
+        QuestionButtons[i]->hide();
+    for (int i = 0; i < LabelCount; ++i)
+        CategoryLabels[i]->hide();
+    m_splash->show();
+}

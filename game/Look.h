@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+// Faces, sizes and colours shared by the windows. Sizes are pixel sizes, so
+// they are the same on any screen.
+namespace look {
+
+QFont msSansSerif(int pixelSize, bool bold = false);
+QFont arial(int pixelSize, bool bold = false);
+
+// The desktop colour behind the board: Linux has none, so a fixed dark blue
+// on which white captions read well.
+inline QColor background() { return QColor(58, 110, 165); }
+inline QColor yellow() { return QColor(255, 255, 0); }
+inline QColor white() { return QColor(255, 255, 255); }
+inline QColor navy() { return QColor(0, 0, 128); }
+inline QColor maroon() { return QColor(128, 0, 0); }
+inline QColor skyBlue() { return QColor(166, 202, 240); }
+inline QColor hotLight() { return QColor(0, 102, 204); }
+
+} // namespace look

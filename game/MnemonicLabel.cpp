@@ -1,0 +1,67 @@
+#include "game/MnemonicLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
+}
+
+MnemonicLabel::MnemonicLabel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+MnemonicLabel::MnemonicLabel(const QString &text, QWidget *parent)
+    : QWidget(parent), m_text(text)
+{
+    adjustSize();
+}
+
+void MnemonicLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    adjustSize();
+    update();
+}
+
+QString MnemonicLabel::shownText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&')
+                ++i;
+            else
+                continue;
+        }
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+QSize MnemonicLabel::sizeHint() const
+{
+    // An empty caption keeps the size of one blank, so it never vanishes to 0 x 0.
+    const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+    return QFontMetrics(font()).size(textFlags, measured);
+}
+
+void MnemonicLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+    QWidget::changeEvent(event);
+}
+
+void MnemonicLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), textFlags, m_text);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A one-line caption that sizes itself to its text from its top-left corner and
+// treats "&" as a mnemonic marker: a single "&" is hidden and underlines the next
+// character, "&&" shows one "&". It paints its background when autoFillBackground
+// is set, in its palette's Window colour.
+class MnemonicLabel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+public:
+    explicit MnemonicLabel(QWidget *parent = nullptr);
+    explicit MnemonicLabel(const QString &text, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+
+    // The text as it is shown: markers taken out.
+    static QString shownText(const QString &text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+};

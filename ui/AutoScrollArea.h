@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QSet>
+
+// A window's client area that scrolls by itself: the scroll range runs to the
+// furthest right and bottom edge of the visible controls on its surface, and a
+// scroll bar shows only while one of them reaches past the visible area.
+// Controls marked uncounted (a background picture) never make it scroll.
+class AutoScrollArea : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit AutoScrollArea(QWidget *parent = nullptr);
+
+    // Follows `surface` (the scrolled widget) from now on.
+    void follow(QWidget *surface);
+    void setUncounted(QWidget *control);
+
+    // The furthest right and bottom edges of the visible counted controls.
+    QSize extent() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateExtent();
+
+    QWidget *m_surface = nullptr;
+    QSet<const QWidget *> m_uncounted;
+};

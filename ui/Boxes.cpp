@@ -1,0 +1,102 @@
+#include "ui/Boxes.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace boxes {
+
+namespace {
+Handler &installed()
+{
+    static Handler handler;
+    return handler;
+}
+
+Answer showReal(const Box &box)
+{
+    QMessageBox mb;
+    mb.setWindowTitle(box.caption);
+    mb.setText(box.text);
+    switch (box.kind) {
+    case Kind::Error:
+        mb.setIcon(QMessageBox::Critical);
+        mb.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::ApplicationError:
+        mb.setIcon(QMessageBox::Critical);
+        mb.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Message:
+        mb.setIcon(QMessageBox::NoIcon);
+        mb.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Confirm: {
+        mb.setIcon(QMessageBox::Question);
+        mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        mb.setDefaultButton(QMessageBox::Ok);
+        mb.setEscapeButton(QMessageBox::Cancel);
+        mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        mb.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+        break;
+    }
+    }
+    // Esc and the close box of a one-button box press OK, as Enter does.
+    return mb.exec() == QMessageBox::Ok ? Answer::Ok : (box.kind == Kind::Confirm ? Answer::Cancel : Answer::Ok);
+}
+}
+
+Handler setHandler(Handler handler)
+{
+    Handler previous = std::move(installed());
+    installed() = std::move(handler);
+    return previous;
+}
+
+Answer show(const Box &box)
+{
+    if (installed())
+        return installed()(box);
+    return showReal(box);
+}
+
+QString applicationTitle(const QString &programFile)
+{
+    QString name = QFileInfo(programFile).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString applicationTitle()
+{
+    return applicationTitle(QCoreApplication::applicationFilePath());
+}
+
+QString errorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void error(const QString &message)
+{
+    show({Kind::Error, applicationTitle(), errorText(message)});
+}
+
+void message(const QString &text)
+{
+    show({Kind::Message, applicationTitle(), text});
+}
+
+bool confirmDelete()
+{
+    return show({Kind::Confirm, QStringLiteral("Confirm"), QStringLiteral("Delete record?")}) == Answer::Ok;
+}
+
+} // namespace boxes

@@ -1,0 +1,139 @@
+#include "ui/Main.h"
+#include "ui/AutoScrollArea.h"
+#include "ui/EditQuestions.h"
+#include "ui/Guard.h"
+#include "ui/Question.h"
+#include "ui_Main.h"
+
+#include "base/DataError.h"
+#include "base/QuestionReads.h"
+#include "game/Look.h"
+#include "game/MnemonicLabel.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+
+// The pictures live in a static library: their resource must be named to be linked in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+// The client area below the menu bar.
+constexpr QSize clientSize(802, 602);
+constexpr QPoint framePosition(279, 78);
+// The one theme the game plays, under its fixed theme line.
+constexpr qint64 gameTheme = 3;
+}
+
+TForm1::TForm1(const QString &driver, QWidget *parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      ADOConnection1(Connection::storedConnectionString(), driver),
+      ADOQuery1(ADOConnection1, QStringLiteral("ADOQuery1")),
+      ADOQuery2(ADOConnection1, QStringLiteral("ADOQuery2"))
+{
+    initResources();
+    ui->setupUi(this);
+    setFont(look::msSansSerif(11));
+    // The client area only: the menu bar keeps the system's colours.
+    QPalette pal = ui->scrollArea->palette();
+    pal.setColor(QPalette::Window, look::background());
+    ui->scrollArea->setPalette(pal);
+    ui->surface->setAutoFillBackground(true);
+    ui->scrollArea->viewport()->setAutoFillBackground(true);
+
+    ui->Label1->setFont(look::msSansSerif(21, true));
+    QPalette linePalette = ui->Label1->palette();
+    linePalette.setColor(QPalette::WindowText, look::yellow());
+    ui->Label1->setPalette(linePalette);
+    ui->Label1->setText(QString());
+
+    ui->scrollArea->follow(ui->surface);
+    ui->scrollArea->setUncounted(ui->Image1);
+
+    resize(clientSize.width(), clientSize.height() + ui->MainMenu1->sizeHint().height());
+    move(framePosition);
+
+    m_board = std::make_unique<Board>(ui->surface, ui->Image1, ADOQuery1, ADOQuery2,
+                                      guarded([this](QPushButton *button) { DynamicButtonClick(button); }));
+
+    connect(ui->N6, &QAction::triggered, this, guarded([this] { N6Click(); }));
+    connect(ui->N3, &QAction::triggered, this, guarded([this] { N3Click(); }));
+    connect(ui->N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
+    connect(ui->N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
+
+    // Stored as connected: the base opens while the window is made. A failure is
+    // reported and the program runs on; every later use tries again.
+    try {
+        ADOConnection1.open();
+    } catch (const DataError &) {
+        reportCurrentException();
+    }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attach(TForm2 *editor, TForm4 *question)
+{
+    m_editor = editor;
+    m_question = question;
+    if (m_question)
+        m_question->setBoard(m_board.get());
+}
+
+MnemonicLabel *TForm1::themeLine() const { return ui->Label1; }
+QLabel *TForm1::splash() const { return ui->Image1; }
+AutoScrollArea *TForm1::scrollArea() const { return ui->scrollArea; }
+
+QAction *TForm1::action(const char *name) const
+{
+    return findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TForm1::N6Click()
+{
+    ui->Label1->setText(QStringLiteral("Тема игры: Варконий"));
+    QFont font = ui->Label1->font();
+    font.setPixelSize(40);
+    ui->Label1->setFont(font);
+    m_board->BuildBoard(gameTheme);
+}
+
+void TForm1::N3Click()
+{
+    close();
+}
+
+void TForm1::N4Click()
+{
+    if (m_editor)
+        m_editor->exec();
+}
+
+void TForm1::N7Click()
+{
+    if (m_editor)
+        m_editor->refreshData();
+}
+
+void TForm1::DynamicButtonClick(QPushButton *sender)
+{
+    if (!m_question)
+        return;
+    // The read fails before anything changes: the button stays and can be chosen again.
+    QuestionWithCategory(ADOQuery2, Board::tagOf(sender));
+    {
+        ResultScope scope(ADOQuery2);
+        m_question->fill(ADOQuery2.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
+                             + ADOQuery2.fieldText(QStringLiteral("q_cost")),
+                         ADOQuery2.fieldText(QStringLiteral("q_text")),
+                         ADOQuery2.fieldText(QStringLiteral("q_answer")));
+    }
+    --m_board->QuestionsLeft;
+    m_question->exec();
+    sender->hide();
+    if (m_board->GameOver == 1)
+        m_board->HideBoard();
+}

@@ -1,0 +1,107 @@
+#include "ui/Question.h"
+#include "ui/Boxes.h"
+#include "ui_Question.h"
+
+#include "game/Board.h"
+#include "game/Look.h"
+
+#include <QCloseEvent>
+#include <QPixmap>
+
+namespace {
+constexpr QSize clientSize(760, 580);
+constexpr QPoint framePosition(299, 83);
+
+// A text box holds the text as appended to an emptied box: the text, then one line break.
+void setAppended(QPlainTextEdit *box, QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    box->setPlainText(text + u'\n');
+}
+
+void setTextColours(QWidget *box, const QColor &text)
+{
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Base, pal.color(QPalette::Midlight));
+    box->setPalette(pal);
+}
+}
+
+TForm4::TForm4(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(look::msSansSerif(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, look::skyBlue());
+    setPalette(pal);
+    ui->surface->setAutoFillBackground(true);
+    ui->scrollArea->viewport()->setAutoFillBackground(true);
+
+    ui->Label1->setText(QStringLiteral("вопрос"));
+    ui->Label1->setFont(look::arial(40, true));
+    ui->Memo1->setFont(look::arial(32));
+    setTextColours(ui->Memo1, look::hotLight());
+    ui->Memo2->setFont(look::arial(24));
+    setTextColours(ui->Memo2, look::maroon());
+    for (QPushButton *button : {ui->Button1, ui->Button2}) {
+        button->setFont(look::msSansSerif(13, true));
+        QPalette buttonPalette = button->palette();
+        buttonPalette.setColor(QPalette::ButtonText, look::navy());
+        button->setPalette(buttonPalette);
+    }
+    // The portrait fills the box's width with its proportions kept, from the top-left corner.
+    ui->Image1->setPixmap(QPixmap(QStringLiteral(":/portrait.jpg"))
+                              .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui->Image1->hide();
+    ui->Memo2->hide();
+
+    ui->scrollArea->follow(ui->surface);
+
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    resize(clientSize);
+    move(framePosition);
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::fill(const QString &title, const QString &text, const QString &answer)
+{
+    setAppended(ui->Memo1, text);
+    setAppended(ui->Memo2, answer);
+    ui->Memo2->hide();
+    ui->Image1->hide();
+    ui->Label1->setText(title);
+}
+
+void TForm4::Button1Click()
+{
+    close();
+}
+
+void TForm4::Button2Click()
+{
+    ui->Image1->show();
+    ui->Memo2->show();
+}
+
+void TForm4::FormClose()
+{
+    if (!m_board || m_board->QuestionsLeft != 0)
+        return;
+    boxes::message(QStringLiteral("Игра закончена!"));
+    m_board->GameOver = 1;
+}
+
+void TForm4::closeEvent(QCloseEvent *event)
+{
+    // Not QDialog's own handler: that would reject, and rejecting is a no-op here.
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class Board;
+
+namespace Ui { class TForm4; }
+
+// The question window: made once, hidden, refilled for every question. It never
+// closes on Esc; every way of closing runs FormClose exactly once.
+class TForm4 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    void setBoard(Board *board) { m_board = board; }
+
+    // Fills the window for one question, answer and portrait hidden.
+    void fill(const QString &title, const QString &text, const QString &answer);
+
+    void Button1Click();
+    void Button2Click();
+    void FormClose();
+
+    Ui::TForm4 &form() { return *ui; }
+
+public slots:
+    // Esc does not close the question window.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TForm4> ui;
+    Board *m_board = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "ui/Startup.h"
+#include "ui/Boxes.h"
+#include "ui/EditQuestions.h"
+#include "ui/Main.h"
+#include "ui/Question.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+Windows::Windows() = default;
+Windows::Windows(Windows &&) noexcept = default;
+
+Windows::~Windows()
+{
+    Form4.reset();
+    Form2.reset();
+    Form1.reset();
+}
+
+QString applicationErrorText(const QString &kind, const QString &module, quintptr address,
+                             const QString &message)
+{
+    QString text = message;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4\n")
+        .arg(kind, module, QStringLiteral("%1").arg(address, 8, 16, QChar(u'0')).toUpper(), text);
+}
+
+namespace {
+// Where in the program the failing start-up code lies, relative to the program's load address.
+quintptr codeAddress()
+{
+    Dl_info info{};
+    auto here = reinterpret_cast<void *>(&makeWindows);
+    if (dladdr(here, &info) && info.dli_fbase)
+        return reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase);
+    return reinterpret_cast<quintptr>(here);
+}
+}
+
+std::optional<Windows> makeWindows(const QString &driver)
+{
+    Windows windows;
+    try {
+        windows.Form1 = std::make_unique<TForm1>(driver);
+    } catch (const AccessLayerError &e) {
+        boxes::show({boxes::Kind::ApplicationError, QStringLiteral("Application Error"),
+                     applicationErrorText(QString::fromLatin1(AccessLayerError::kind()),
+                                          QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                          codeAddress(), e.message())});
+        return std::nullopt;
+    }
+    windows.Form2 = std::make_unique<TForm2>(windows.Form1->connection());
+    windows.Form4 = std::make_unique<TForm4>();
+    windows.Form1->attach(windows.Form2.get(), windows.Form4.get());
+    return windows;
+}

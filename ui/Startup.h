@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TForm1;
+class TForm2;
+class TForm4;
+
+// The program's windows, made once in a fixed order and destroyed in the
+// reverse order.
+struct Windows
+{
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TForm4> Form4;
+
+    Windows();
+    Windows(Windows &&) noexcept;
+    ~Windows();
+};
+
+// Makes the windows: the main window (which opens the base), the editor (which
+// opens its tables) and the question window. Failures of the base are reported
+// and start-up goes on. When the database access layer itself cannot be made,
+// the "Application Error" box is shown and nothing is returned: the program
+// then ends with status 1.
+std::optional<Windows> makeWindows(const QString &driver = QStringLiteral("QSQLITE"));
+
+// The text of the "Application Error" box.
+QString applicationErrorText(const QString &kind, const QString &module, quintptr address,
+                             const QString &message);
