@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// Per-build wall times of a benchmark loop, and the line the run command reads.
+class BuildTimes
+{
+public:
+    explicit BuildTimes(int count) { m_ns.reserve(count); }
+
+    void start() { m_timer.start(); }
+    void stop() { m_ns.push_back(m_timer.nsecsElapsed()); }
+
+    void print(const char *program) const
+    {
+        if (m_ns.empty())
+            return;
+        std::vector<qint64> sorted = m_ns;
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0;
+        for (qint64 ns : sorted)
+            total += double(ns);
+        const double meanMs = total / double(sorted.size()) / 1e6;
+        const double medianMs = double(sorted[sorted.size() / 2]) / 1e6;
+        std::printf("%s: %zu builds, mean %.3f ms, median %.3f ms, min %.3f ms, max %.3f ms\n", program,
+                    sorted.size(), meanMs, medianMs, double(sorted.front()) / 1e6, double(sorted.back()) / 1e6);
+        std::printf("mean_ms=%.4f\n", meanMs);
+    }
+
+private:
+    QElapsedTimer m_timer;
+    std::vector<qint64> m_ns;
+};
+
+// The number of builds: the first argument, or BENCH_BUILDS, or `fallback`.
+inline int buildCount(int argc, char **argv, int fallback)
+{
+    for (int i = 1; i < argc; ++i) {
+        const int n = std::atoi(argv[i]);
+        if (n > 0)
+            return n;
+    }
+    const int n = qEnvironmentVariableIntValue("BENCH_BUILDS");
+    return n > 0 ? n : fallback;
+}
+
+// Warm-up builds before the timed ones: first paints, font and glyph caches.
+constexpr int warmUpBuilds = 5;

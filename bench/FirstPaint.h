@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Ends the event loop once `window` (or one of the widgets given) has been
+// painted for the first time: the exit is queued, so the paint pass that
+// caught it runs to its end first. With BENCH_STAY_MS=N in the environment
+// the program instead stays N milliseconds after that first paint, so its
+// memory can be read at a steady state.
+class FirstPaint : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FirstPaint(std::initializer_list<QWidget *> watched);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_seen = false;
+};

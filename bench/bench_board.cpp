@@ -1,0 +1,85 @@
+// BuildBoard of theme 3 on a shown main window, repeated: each build replaces
+// the previous full board and is painted before the next one starts. Run it in
+// a folder whose base.mdb gives theme 3 seven categories of at least six
+// enabled questions.
+
+#include "BuildTimes.h"
+
+#include "game/Board.h"
+#include "ui/Application.h"
+#include "ui/Boxes.h"
+#include "ui/Main.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// One build, painted, with whatever it posted handled.
+void buildOnce(TForm1 &window)
+{
+    window.board().BuildBoard(3);
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+// The measured loop; named so that an instruction count can be limited to it.
+Q_NEVER_INLINE void timedBuilds(TForm1 &window, BuildTimes &times, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        times.start();
+        buildOnce(window);
+        times.stop();
+    }
+}
+
+void waitForExposure(QWidget &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        if (waited.elapsed() > 5000)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bool boxShown = false;
+    boxes::setHandler([&boxShown](const boxes::Box &box) {
+        std::fprintf(stderr, "bench_board: box: %s\n", qPrintable(box.text));
+        boxShown = true;
+        return boxes::Answer::Ok;
+    });
+
+    Application app(argc, argv);
+    const int count = buildCount(argc, argv, 200);
+
+    TForm1 window;
+    window.show();
+    waitForExposure(window);
+    if (boxShown)
+        return 2;
+
+    for (int i = 0; i < warmUpBuilds; ++i)
+        buildOnce(window);
+    const Board &board = window.board();
+    if (boxShown || board.LabelCount != 7 || board.ButtonCount != 42) {
+        std::fprintf(stderr, "bench_board: theme 3 gave %d rows and %d buttons, not a full 7 x 6 board\n",
+                     board.LabelCount, board.ButtonCount);
+        return 2;
+    }
+
+    BuildTimes times(count);
+    timedBuilds(window, times, count);
+    times.print("bench_board");
+    return boxShown ? 2 : 0;
+}

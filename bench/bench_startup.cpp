@@ -1,0 +1,31 @@
+// The program's own start-up, ended at the first paint of the main window.
+// Run it in a folder that holds the base.mdb to measure.
+
+#include "FirstPaint.h"
+
+#include "ui/Application.h"
+#include "ui/Boxes.h"
+#include "ui/Main.h"
+#include "ui/Startup.h"
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // A box would wait for a click that never comes: report it and fail the run instead.
+    bool boxShown = false;
+    boxes::setHandler([&boxShown](const boxes::Box &box) {
+        std::fprintf(stderr, "bench_startup: box during start-up: %s\n", qPrintable(box.text));
+        boxShown = true;
+        return boxes::Answer::Ok;
+    });
+
+    Application app(argc, argv);
+    std::optional<Windows> windows = makeWindows();
+    if (!windows)
+        return 1;
+    FirstPaint firstPaint{windows->Form1.get(), windows->Form1->centralWidget()};
+    windows->Form1->show();
+    const int rc = app.exec();
+    return boxShown ? 2 : rc;
+}
