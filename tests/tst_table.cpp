@@ -1,0 +1,470 @@
+#include "TestBase.h"
+
+#include "base/Connection.h"
+#include "base/DataError.h"
+#include "base/Table.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using Kind = Table::Kind;
+
+namespace {
+
+const QString sampleRows = QStringLiteral(
+    "INSERT INTO Themes (th_id, th_name) VALUES (1, 'История');\n"
+    "INSERT INTO Themes (th_id, th_name) VALUES (3, 'Варконий');\n"
+    "INSERT INTO Themes (th_id, th_name) VALUES (2, 'Наука');\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (10, 'Реки', 3);\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (11, 'Горы', 1);\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (12, 'Сироты', 99);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
+    " (100, 'Самая длинная река?', 10, x'FFD8FF', 100, 'Нил');\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
+    " (101, NULL, 11, NULL, 200, 'Эверест');\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
+    " (102, 'Без категории', 77, NULL, NULL, '');\n");
+
+QList<Table::FieldSpec> categorySpecs(Table *themes)
+{
+    QList<Table::FieldSpec> specs;
+    specs << Table::FieldSpec{QStringLiteral("cat_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("cat_name"), {Kind::WideString}, 50, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("theme_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("l_theme"), {}, 50, QStringLiteral("theme_id"), themes,
+                              QStringLiteral("th_id"), QStringLiteral("th_name")};
+    return specs;
+}
+
+QList<Table::FieldSpec> questionSpecs(Table *categories)
+{
+    QList<Table::FieldSpec> specs;
+    specs << Table::FieldSpec{QStringLiteral("q_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("category_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("q_cost"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::FieldSpec{QStringLiteral("l_category"), {}, 50, QStringLiteral("category_id"), categories,
+                              QStringLiteral("cat_id"), QStringLiteral("cat_name")};
+    return specs;
+}
+
+// The editor's three table objects over one connection, not yet opened.
+struct Tables
+{
+    Connection connection;
+    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
+    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
+    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
+
+    Tables()
+    {
+        cat.setFieldSpecs(categorySpecs(&themes));
+        quest.setFieldSpecs(questionSpecs(&cat));
+    }
+    void openAll()
+    {
+        themes.open();
+        cat.open();
+        quest.open();
+    }
+};
+
+QStringList fieldNames(const Table &table)
+{
+    QStringList names;
+    for (int i = 0; i < table.fieldCount(); ++i)
+        names << table.field(i).name;
+    return names;
+}
+
+QVariantList column(const Table &table, const QString &field)
+{
+    QVariantList values;
+    const int index = table.fieldIndex(field);
+    for (int row = 0; row < table.recordCount(); ++row)
+        values << table.displayValue(row, index);
+    return values;
+}
+
+// The message of the DataError that `action` raises; empty when none is raised.
+template <typename F>
+QString errorOf(F action)
+{
+    try {
+        action();
+    } catch (const DataError &e) {
+        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindsFromDeclaredTypes_data();
+    void kindsFromDeclaredTypes();
+    void themesOpenWithTheirDeclaredColumns();
+    void fixedListsOfferExactlyTheirFields();
+    void fixedFieldCheckedAtOpening_data();
+    void fixedFieldCheckedAtOpening();
+    void missingBaseFailsAndIsRetried();
+    void missingTableFailsWithEngineText();
+    void lookupOnClosedTableFails();
+    void rowsInDeliveryOrder();
+    void lookupsShowMatchingNamesOrEmpty();
+    void renamedThemeShowsAtOnce();
+    void longFieldsShowOnlyWhetherSet();
+    void currentMemoValueFetchedWhole();
+    void navigation();
+    void closeEmptiesTable();
+};
+
+void TestTable::kindsFromDeclaredTypes_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("integer key") << "INTEGER PRIMARY KEY" << int(Kind::AutoInc) << 0;
+    QTest::newRow("integer") << "INTEGER" << int(Kind::Integer) << 0;
+    QTest::newRow("int") << "INT" << int(Kind::Integer) << 0;
+    QTest::newRow("smallint") << "SMALLINT" << int(Kind::Integer) << 0;
+    QTest::newRow("real") << "REAL" << int(Kind::Float) << 0;
+    QTest::newRow("double") << "DOUBLE" << int(Kind::Float) << 0;
+    QTest::newRow("numeric") << "NUMERIC" << int(Kind::Float) << 0;
+    QTest::newRow("nvarchar") << "NVARCHAR(50)" << int(Kind::WideString) << 50;
+    QTest::newRow("nchar") << "NCHAR(7)" << int(Kind::WideString) << 7;
+    QTest::newRow("varchar") << "VARCHAR(30)" << int(Kind::String) << 30;
+    QTest::newRow("char") << "char(2)" << int(Kind::String) << 2;
+    QTest::newRow("text") << "TEXT" << int(Kind::Memo) << 0;
+    QTest::newRow("memo") << "MEMO" << int(Kind::Memo) << 0;
+    QTest::newRow("longtext") << "LONGTEXT" << int(Kind::Memo) << 0;
+    QTest::newRow("ntext") << "NTEXT" << int(Kind::Memo) << 0;
+    QTest::newRow("clob") << "CLOB" << int(Kind::Memo) << 0;
+    QTest::newRow("blob") << "BLOB" << int(Kind::Blob) << 0;
+    QTest::newRow("longbinary") << "LONGBINARY" << int(Kind::Blob) << 0;
+    QTest::newRow("image") << "IMAGE" << int(Kind::Blob) << 0;
+    QTest::newRow("no type") << "" << int(Kind::Blob) << 0;
+}
+
+void TestTable::kindsFromDeclaredTypes()
+{
+    QFETCH(QString, declared);
+    QFETCH(int, kind);
+    QFETCH(int, size);
+
+    TestBase base;
+    base.create(QStringLiteral("CREATE TABLE T (c %1, other INTEGER)").arg(declared));
+    Connection connection;
+    Table table(connection, QStringLiteral("tb"), QStringLiteral("T"));
+    table.open();
+    const int index = table.fieldIndex(QStringLiteral("c"));
+    QVERIFY(index >= 0);
+    QCOMPARE(Table::kindName(table.field(index).kind), Table::kindName(Kind(kind)));
+    QCOMPARE(table.field(index).size, size);
+    // INTEGER is a key only when declared so.
+    QCOMPARE(table.field(table.fieldIndex(QStringLiteral("other"))).kind, Kind::Integer);
+}
+
+void TestTable::themesOpenWithTheirDeclaredColumns()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    QSignalSpy reset(&t.themes, &Table::rowsReset);
+    QSignalSpy state(&t.themes, &Table::stateChanged);
+    t.themes.open();
+
+    QCOMPARE(t.themes.state(), Table::State::Browsing);
+    QCOMPARE(fieldNames(t.themes), QStringList({"th_id", "th_name"}));
+    QCOMPARE(t.themes.field(0).kind, Kind::AutoInc);
+    QVERIFY(t.themes.field(0).readOnly);
+    QCOMPARE(t.themes.field(1).kind, Kind::String);
+    QCOMPARE(t.themes.field(1).size, 50);
+    QCOMPARE(t.themes.recordCount(), 3);
+    QCOMPARE(t.themes.recNo(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(state.count(), 1);
+    QVERIFY(t.themes.canModify());
+    QCOMPARE(t.themes.fieldIndex(QStringLiteral("TH_NAME")), 1);
+    QCOMPARE(t.themes.fieldIndex(QStringLiteral("nothing")), -1);
+}
+
+void TestTable::fixedListsOfferExactlyTheirFields()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+
+    QCOMPARE(fieldNames(t.cat), QStringList({"cat_id", "cat_name", "theme_id", "l_theme"}));
+    QCOMPARE(t.cat.field(0).kind, Kind::AutoInc);
+    QCOMPARE(t.cat.field(1).kind, Kind::WideString);
+    QCOMPARE(t.cat.field(1).size, 50);
+    QCOMPARE(t.cat.field(3).kind, Kind::Lookup);
+    QVERIFY(t.cat.field(3).readOnly);
+
+    // q_answer and q_en are in the table but not in the list.
+    QCOMPARE(fieldNames(t.quest), QStringList({"q_id", "q_text", "category_id", "q_img", "q_cost", "l_category"}));
+    QCOMPARE(t.quest.field(1).kind, Kind::Memo);
+    QCOMPARE(t.quest.field(3).kind, Kind::Blob);
+    QCOMPARE(t.quest.field(4).kind, Kind::Integer);
+    QCOMPARE(t.quest.fieldIndex(QStringLiteral("q_answer")), -1);
+}
+
+void TestTable::fixedFieldCheckedAtOpening_data()
+{
+    QTest::addColumn<QString>("questions");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("q_img missing")
+        << "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, category_id INTEGER,"
+           " q_cost INTEGER, q_answer TEXT, q_en INTEGER DEFAULT 1)"
+        << "tbQuest: Field 'q_img' not found";
+    QTest::newRow("names in other case still match")
+        << "CREATE TABLE Questions (Q_ID INTEGER PRIMARY KEY, Q_TEXT TEXT, CATEGORY_ID INTEGER,"
+           " Q_IMG BLOB, Q_COST INTEGER)"
+        << "";
+    QTest::newRow("cost as text")
+        << "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, category_id INTEGER,"
+           " q_img BLOB, q_cost VARCHAR(10))"
+        << "tbQuest: Type mismatch for field 'q_cost', expecting: Integer actual: String";
+    QTest::newRow("text as a number")
+        << "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text REAL, category_id INTEGER,"
+           " q_img BLOB, q_cost INTEGER)"
+        << "tbQuest: Type mismatch for field 'q_text', expecting: Memo actual: Float";
+    QTest::newRow("key not an integer")
+        << "CREATE TABLE Questions (q_id VARCHAR(10), q_text TEXT, category_id INTEGER,"
+           " q_img BLOB, q_cost INTEGER)"
+        << "tbQuest: Type mismatch for field 'q_id', expecting: AutoInc actual: String";
+}
+
+void TestTable::fixedFieldCheckedAtOpening()
+{
+    QFETCH(QString, questions);
+    QFETCH(QString, message);
+
+    TestBase base;
+    base.create(QStringLiteral(
+        "CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50));\n"
+        "CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50), theme_id INTEGER);\n")
+        + questions);
+    QVERIFY(base.exec(QStringLiteral("INSERT INTO Questions (q_id, q_text) VALUES (1, 'x')")));
+    Tables t;
+    t.themes.open();
+    t.cat.open();
+    QCOMPARE(errorOf([&] { t.quest.open(); }), message);
+    QCOMPARE(t.quest.isOpen(), message.isEmpty());
+    QCOMPARE(t.quest.recordCount(), message.isEmpty() ? 1 : 0);
+    // The other tables are not touched by the failure.
+    QVERIFY(t.themes.isOpen());
+    QVERIFY(t.cat.isOpen());
+}
+
+void TestTable::missingBaseFailsAndIsRetried()
+{
+    TestBase base;
+    Tables t;
+    const QString message = errorOf([&] { t.themes.open(); });
+    QVERIFY2(message.contains(QStringLiteral("unable to open database file"), Qt::CaseInsensitive),
+             qPrintable(message));
+    QVERIFY(!message.endsWith(u'.'));
+    QVERIFY(!t.themes.isOpen());
+    QVERIFY(!QFile::exists(base.basePath()));
+
+    base.create(TestBase::schema() + sampleRows);
+    t.themes.open();
+    QCOMPARE(t.themes.recordCount(), 3);
+}
+
+void TestTable::missingTableFailsWithEngineText()
+{
+    TestBase base;
+    base.create(QStringLiteral("CREATE TABLE Other (x INTEGER)"));
+    Tables t;
+    QCOMPARE(errorOf([&] { t.themes.open(); }), QStringLiteral("no such table: Themes"));
+    QVERIFY(!t.themes.isOpen());
+}
+
+void TestTable::lookupOnClosedTableFails()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    // tbThemes never opened: the categories' lookup depends on it.
+    const QString message = errorOf([&] { t.cat.open(); });
+    QVERIFY2(message.startsWith(QStringLiteral("tbCat: ")), qPrintable(message));
+    QVERIFY(!t.cat.isOpen());
+    const QString chained = errorOf([&] { t.quest.open(); });
+    QVERIFY2(chained.startsWith(QStringLiteral("tbQuest: ")), qPrintable(chained));
+
+    t.openAll();
+    QVERIFY(t.cat.isOpen() && t.quest.isOpen());
+}
+
+void TestTable::rowsInDeliveryOrder()
+{
+    TestBase base;
+    // Keys inserted out of order, one deleted, and an index whose order differs.
+    base.create(TestBase::schema() + QStringLiteral(
+        "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (30, 'В', 1);\n"
+        "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (5, 'А', 3);\n"
+        "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (17, 'Б', 2);\n"
+        "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (8, 'Г', 0);\n"
+        "DELETE FROM Categories WHERE cat_id = 8;\n"));
+    QVariantList delivered;
+    {
+        QSqlQuery q(base.other());
+        SQL_VERIFY(q, QStringLiteral("select * from Categories"));
+        while (q.next())
+            delivered << q.value(0);
+    }
+    Tables t;
+    t.themes.open();
+    t.cat.open();
+    QCOMPARE(column(t.cat, QStringLiteral("cat_id")), delivered);
+    QCOMPARE(column(t.cat, QStringLiteral("cat_name")), QVariantList({"А", "Б", "В"}));
+    QCOMPARE(column(t.cat, QStringLiteral("theme_id")), QVariantList({3, 2, 1}));
+}
+
+void TestTable::lookupsShowMatchingNamesOrEmpty()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+
+    QCOMPARE(column(t.cat, QStringLiteral("l_theme")), QVariantList({"Варконий", "История", QVariant()}));
+    QCOMPARE(column(t.quest, QStringLiteral("l_category")), QVariantList({"Реки", "Горы", QVariant()}));
+
+    // Every theme offered, in the table's order.
+    const auto items = t.cat.lookupItems(t.cat.fieldIndex(QStringLiteral("l_theme")));
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0].first.toLongLong(), 1);
+    QCOMPARE(items[0].second, QStringLiteral("История"));
+    QCOMPARE(items[2].first.toLongLong(), 3);
+    QCOMPARE(items[2].second, QStringLiteral("Варконий"));
+
+    // A closed looked-up table shows nothing rather than stale names.
+    t.cat.close();
+    QCOMPARE(t.quest.displayValue(0, t.quest.fieldIndex(QStringLiteral("l_category"))), QVariant());
+}
+
+void TestTable::renamedThemeShowsAtOnce()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int lTheme = t.cat.fieldIndex(QStringLiteral("l_theme"));
+    QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Варконий"));
+
+    t.themes.setRecNo(2);  // th_id 3, in rowid order
+    t.themes.setValue(t.themes.fieldIndex(QStringLiteral("th_name")), QStringLiteral("Варкония"));
+    QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Варкония"));
+    t.themes.post();
+    QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Варкония"));
+
+    // A theme added later is found for a category that pointed nowhere.
+    t.themes.append();
+    t.themes.setValue(t.themes.fieldIndex(QStringLiteral("th_name")), QStringLiteral("Новая"));
+    t.themes.post();
+    const qint64 newId = t.themes.value(t.themes.fieldIndex(QStringLiteral("th_id"))).toLongLong();
+    QVERIFY(newId > 3);
+    t.cat.setRecNo(2);
+    t.cat.setValue(t.cat.fieldIndex(QStringLiteral("theme_id")), newId);
+    QCOMPARE(t.cat.displayValue(2, lTheme).toString(), QStringLiteral("Новая"));
+}
+
+void TestTable::longFieldsShowOnlyWhetherSet()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int img = t.quest.fieldIndex(QStringLiteral("q_img"));
+    QCOMPARE(t.quest.displayValue(0, text), QVariant(true));
+    QCOMPARE(t.quest.displayValue(1, text), QVariant(false));
+    QVERIFY(t.quest.hasValue(0, img));
+    QVERIFY(!t.quest.hasValue(1, img));
+    QVERIFY(!t.quest.hasValue(2, img));
+    QVERIFY(t.quest.hasValue(2, text));
+    QVERIFY(t.quest.hasValue(0, t.quest.fieldIndex(QStringLiteral("q_cost"))));
+    QVERIFY(!t.quest.hasValue(2, t.quest.fieldIndex(QStringLiteral("q_cost"))));
+}
+
+void TestTable::currentMemoValueFetchedWhole()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    const QString longText = QString(100 * 1024, QChar(u'ж'));
+    {
+        QSqlQuery q(base.other());
+        q.prepare(QStringLiteral("UPDATE Questions SET q_text = ? WHERE q_id = 102"));
+        q.addBindValue(longText);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    Tables t;
+    t.openAll();
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Самая длинная река?"));
+    QCOMPARE(t.quest.value(t.quest.fieldIndex(QStringLiteral("q_img"))).toByteArray(), QByteArray("\xFF\xD8\xFF"));
+    t.quest.next();
+    QVERIFY(t.quest.value(text).isNull());
+    t.quest.next();
+    QCOMPARE(t.quest.value(text).toString(), longText);
+    QCOMPARE(t.quest.value(t.quest.fieldIndex(QStringLiteral("q_cost"))), QVariant());
+    QCOMPARE(t.quest.value(t.quest.fieldIndex(QStringLiteral("l_category"))), QVariant());
+}
+
+void TestTable::navigation()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    QSignalSpy moved(&t.quest, &Table::currentChanged);
+    QVERIFY(t.quest.bof());
+    QVERIFY(!t.quest.eof());
+    t.quest.last();
+    QCOMPARE(t.quest.recNo(), 2);
+    QVERIFY(t.quest.eof());
+    t.quest.next();  // stays, no signal
+    QCOMPARE(t.quest.recNo(), 2);
+    t.quest.prior();
+    QCOMPARE(t.quest.recNo(), 1);
+    t.quest.setRecNo(99);
+    QCOMPARE(t.quest.recNo(), 2);
+    t.quest.first();
+    QCOMPARE(t.quest.recNo(), 0);
+    QCOMPARE(moved.count(), 4);
+}
+
+void TestTable::closeEmptiesTable()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    QSignalSpy reset(&t.themes, &Table::rowsReset);
+    t.themes.close();
+    QCOMPARE(t.themes.state(), Table::State::Closed);
+    QCOMPARE(t.themes.recordCount(), 0);
+    QCOMPARE(t.themes.recNo(), -1);
+    QCOMPARE(t.themes.displayValue(0, 1), QVariant());
+    QVERIFY(!t.themes.canModify());
+    QCOMPARE(reset.count(), 1);
+    QVERIFY(!errorOf([&] { t.themes.next(); }).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestTable)
+#include "tst_table.moc"
