@@ -125,6 +125,32 @@ private slots:
     void currentMemoValueFetchedWhole();
     void navigation();
     void closeEmptiesTable();
+
+    void postOfEditWritesTypedValues();
+    void insertAndAppendPost_data();
+    void insertAndAppendPost();
+    void untouchedInsertIsDroppedOnMove_data();
+    void untouchedInsertIsDroppedOnMove();
+    void movingAwayPostsChange();
+    void failedPostStopsTheMove();
+    void russianAndLongTextRoundTrip();
+    void staleRecordRefused_data();
+    void staleRecordRefused();
+    void deleteRemovesRow();
+    void staleDeleteRefused_data();
+    void staleDeleteRefused();
+    void cancelRestores();
+    void refreshKeepsCurrentRecord();
+    void refreshPostsFirst();
+    void integerText_data();
+    void integerText();
+    void badIntegerChangesNothing();
+    void textCutToFieldSize();
+    void sqlTextIsStoredAsText();
+    void lookupSetsKeyField();
+    void engineRefusalKeepsInsert();
+    void closeDropsChange();
+    void signalsComeAfterTheChange();
 };
 
 void TestTable::kindsFromDeclaredTypes_data()
@@ -464,6 +490,537 @@ void TestTable::closeEmptiesTable()
     QVERIFY(!t.themes.canModify());
     QCOMPARE(reset.count(), 1);
     QVERIFY(!errorOf([&] { t.themes.next(); }).isEmpty());
+}
+
+void TestTable::postOfEditWritesTypedValues()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    QSignalSpy state(&t.quest, &Table::stateChanged);
+    QSignalSpy changed(&t.quest, &Table::rowChanged);
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    const int category = t.quest.fieldIndex(QStringLiteral("category_id"));
+    t.quest.setRecNo(1);
+    t.quest.setValue(cost, QStringLiteral("250"));
+    QCOMPARE(t.quest.state(), Table::State::Editing);
+    QVERIFY(t.quest.isModified());
+    QCOMPARE(t.quest.displayValue(1, cost), QVariant(qint64(250)));
+    // Not yet in the file.
+    QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 101")).toInt(), 200);
+    t.quest.setValue(category, 10);
+    t.quest.post();
+
+    QCOMPARE(t.quest.state(), Table::State::Browsing);
+    QCOMPARE(state.count(), 2);
+    QVERIFY(changed.count() >= 3);
+    QCOMPARE(changed.last().at(0).toInt(), 1);
+    QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 101")), QVariant(qint64(250)));
+    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_cost) from Questions where q_id = 101")).toString(),
+             QStringLiteral("integer"));
+    QCOMPARE(base.scalar(QStringLiteral("select category_id from Questions where q_id = 101")).toInt(), 10);
+    // Columns outside the list are not touched.
+    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions where q_id = 101")).toString(),
+             QStringLiteral("Эверест"));
+    QCOMPARE(t.quest.displayValue(1, t.quest.fieldIndex(QStringLiteral("l_category"))).toString(),
+             QStringLiteral("Реки"));
+}
+
+void TestTable::insertAndAppendPost_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("row");
+    QTest::newRow("insert before the current") << false << 1;
+    QTest::newRow("append after the last") << true << 3;
+}
+
+void TestTable::insertAndAppendPost()
+{
+    QFETCH(bool, append);
+    QFETCH(int, row);
+
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int id = t.quest.fieldIndex(QStringLiteral("q_id"));
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    t.quest.setRecNo(1);
+    QSignalSpy inserted(&t.quest, &Table::rowsInserted);
+    append ? t.quest.append() : t.quest.insert();
+    QCOMPARE(t.quest.state(), Table::State::Inserting);
+    QCOMPARE(t.quest.recNo(), row);
+    QCOMPARE(t.quest.recordCount(), 4);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(0).toInt(), row);
+    QCOMPARE(t.quest.displayValue(row, id), QVariant());
+    QVERIFY(!t.quest.hasValue(row, text));
+
+    t.quest.setValue(text, QStringLiteral("Новый вопрос"));
+    t.quest.setValue(cost, 300);
+    QVERIFY(t.quest.hasValue(row, text));
+    t.quest.post();
+
+    QCOMPARE(t.quest.state(), Table::State::Browsing);
+    QCOMPARE(t.quest.recordCount(), 4);
+    QCOMPARE(t.quest.recNo(), row);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 4);
+    const QVariant newId = base.scalar(QStringLiteral("select q_id from Questions where q_text = 'Новый вопрос'"));
+    QCOMPARE(newId.toLongLong(), 103);
+    QCOMPARE(t.quest.displayValue(row, id).toLongLong(), 103);
+    QCOMPARE(base.scalar(QStringLiteral("select q_en from Questions where q_id = 103")).toInt(), 1);
+    QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 103")).toInt(), 300);
+    QVERIFY(base.scalar(QStringLiteral("select q_answer from Questions where q_id = 103")).isNull());
+    QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Новый вопрос"));
+    // The rows around it are still the ones they were.
+    QCOMPARE(t.quest.displayValue(append ? 1 : 2, id).toLongLong(), 101);
+}
+
+void TestTable::untouchedInsertIsDroppedOnMove_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("moveTo");
+    QTest::addColumn<qint64>("landsOn");
+    QTest::newRow("insert, then down") << false << 2 << qint64(101);
+    QTest::newRow("insert, then up") << false << 0 << qint64(100);
+    QTest::newRow("append, then first") << true << 0 << qint64(100);
+}
+
+void TestTable::untouchedInsertIsDroppedOnMove()
+{
+    QFETCH(bool, append);
+    QFETCH(int, moveTo);
+    QFETCH(qint64, landsOn);
+
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.quest.setRecNo(1);
+    append ? t.quest.append() : t.quest.insert();
+    QSignalSpy removed(&t.quest, &Table::rowsRemoved);
+    t.quest.setRecNo(moveTo);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(t.quest.state(), Table::State::Browsing);
+    QCOMPARE(t.quest.recordCount(), 3);
+    QCOMPARE(t.quest.displayValue(t.quest.recNo(), 0).toLongLong(), landsOn);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 3);
+}
+
+void TestTable::movingAwayPostsChange()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int name = t.themes.fieldIndex(QStringLiteral("th_name"));
+    t.themes.setValue(name, QStringLiteral("Древняя история"));
+    t.themes.next();
+    QCOMPARE(t.themes.recNo(), 1);
+    QCOMPARE(t.themes.state(), Table::State::Browsing);
+    QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 1")).toString(),
+             QStringLiteral("Древняя история"));
+
+    // An edit that changes nothing writes nothing and just ends.
+    t.themes.edit();
+    t.themes.next();
+    QCOMPARE(t.themes.state(), Table::State::Browsing);
+
+    // An appended record that was given a value is posted by moving away.
+    t.themes.append();
+    t.themes.setValue(name, QStringLiteral("География"));
+    t.themes.first();
+    QCOMPARE(t.themes.recordCount(), 4);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes where th_name = 'География'")).toInt(), 1);
+}
+
+void TestTable::failedPostStopsTheMove()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int name = t.themes.fieldIndex(QStringLiteral("th_name"));
+    QCOMPARE(t.themes.displayValue(0, name).toString(), QStringLiteral("История"));
+    QVERIFY(base.exec(QStringLiteral("UPDATE Themes SET th_name = 'Чужое' WHERE th_id = 1")));
+    t.themes.setValue(name, QStringLiteral("Моё"));
+    QVERIFY(errorOf([&] { t.themes.next(); }).contains(QStringLiteral("changed or deleted by another user")));
+    QCOMPARE(t.themes.recNo(), 0);
+    QCOMPARE(t.themes.state(), Table::State::Editing);
+    QCOMPARE(t.themes.displayValue(0, name).toString(), QStringLiteral("Моё"));
+}
+
+void TestTable::russianAndLongTextRoundTrip()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    QString longText;
+    while (longText.size() < 100 * 1024)
+        longText += QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. ");
+    const QString shortText = QStringLiteral("Ёжик «в тумане» — ё, Ё, й");
+    {
+        Tables t;
+        t.openAll();
+        const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+        t.quest.setValue(text, longText);
+        t.quest.next();
+        t.quest.setValue(text, shortText);
+        t.quest.post();
+    }
+    QCOMPARE(base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100")).toString(), longText);
+    QCOMPARE(base.scalar(QStringLiteral("select q_text from Questions where q_id = 101")).toString(), shortText);
+    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_text) from Questions where q_id = 100")).toString(),
+             QStringLiteral("text"));
+    Tables again;
+    again.openAll();
+    QCOMPARE(again.quest.value(1).toString(), longText);
+    again.quest.next();
+    QCOMPARE(again.quest.value(1).toString(), shortText);
+}
+
+void TestTable::staleRecordRefused_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("changed") << "UPDATE Questions SET q_cost = 999 WHERE q_id = 100";
+    QTest::newRow("changed to NULL") << "UPDATE Questions SET q_cost = NULL WHERE q_id = 100";
+    QTest::newRow("deleted") << "DELETE FROM Questions WHERE q_id = 100";
+}
+
+void TestTable::staleRecordRefused()
+{
+    QFETCH(QString, meanwhile);
+
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    QCOMPARE(t.quest.displayValue(0, cost).toInt(), 100);  // the grid has shown the row
+    QVERIFY(base.exec(meanwhile));
+    const QVariant before = base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100"));
+
+    t.quest.setValue(text, QStringLiteral("Моя правка"));
+    const QString message = errorOf([&] { t.quest.post(); });
+    QCOMPARE(message, QStringLiteral("tbQuest: Record is changed or deleted by another user"));
+    QCOMPARE(t.quest.state(), Table::State::Editing);
+    QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Моя правка"));
+    QCOMPARE(base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100")), before);
+
+    // Cancelling gives the record up; refresh then shows the other program's row.
+    t.quest.cancel();
+    t.quest.refresh();
+    QCOMPARE(t.quest.recordCount(), base.scalar(QStringLiteral("select count(*) from Questions")).toInt());
+}
+
+void TestTable::deleteRemovesRow()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.quest.setRecNo(1);
+    QSignalSpy removed(&t.quest, &Table::rowsRemoved);
+    t.quest.remove();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(0).toInt(), 1);
+    QCOMPARE(t.quest.recordCount(), 2);
+    QCOMPARE(t.quest.recNo(), 1);
+    QCOMPARE(t.quest.displayValue(1, 0).toLongLong(), 102);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where q_id = 101")).toInt(), 0);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 2);
+
+    // The last row deleted: the one before becomes current.
+    t.quest.remove();
+    QCOMPARE(t.quest.recNo(), 0);
+    t.quest.remove();
+    QCOMPARE(t.quest.recordCount(), 0);
+    QCOMPARE(t.quest.recNo(), -1);
+    QVERIFY(t.quest.isEmpty());
+    t.quest.remove();  // nothing to delete
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 0);
+
+    // A new record not yet posted is only dropped.
+    t.quest.append();
+    t.quest.setValue(t.quest.fieldIndex(QStringLiteral("q_cost")), 5);
+    t.quest.remove();
+    QCOMPARE(t.quest.recordCount(), 0);
+    QCOMPARE(t.quest.state(), Table::State::Browsing);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 0);
+}
+
+void TestTable::staleDeleteRefused_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("changed") << "UPDATE Themes SET th_name = 'Чужое' WHERE th_id = 2";
+    QTest::newRow("deleted") << "DELETE FROM Themes WHERE th_id = 2";
+}
+
+void TestTable::staleDeleteRefused()
+{
+    QFETCH(QString, meanwhile);
+
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.themes.setRecNo(1);
+    QCOMPARE(t.themes.displayValue(1, 1).toString(), QStringLiteral("Наука"));
+    QVERIFY(base.exec(meanwhile));
+    const int rowsBefore = base.scalar(QStringLiteral("select count(*) from Themes")).toInt();
+    QVERIFY(errorOf([&] { t.themes.remove(); }).contains(QStringLiteral("changed or deleted by another user")));
+    QCOMPARE(t.themes.recordCount(), 3);
+    QCOMPARE(t.themes.recNo(), 1);
+    QCOMPARE(t.themes.displayValue(1, 1).toString(), QStringLiteral("Наука"));
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), rowsBefore);
+}
+
+void TestTable::cancelRestores()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
+    const int lTheme = t.cat.fieldIndex(QStringLiteral("l_theme"));
+    t.cat.setValue(name, QStringLiteral("Озёра"));
+    t.cat.setValue(lTheme, 2);
+    QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Наука"));
+    t.cat.cancel();
+    QCOMPARE(t.cat.state(), Table::State::Browsing);
+    QCOMPARE(t.cat.displayValue(0, name).toString(), QStringLiteral("Реки"));
+    QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Варконий"));
+    QCOMPARE(base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 10")).toString(),
+             QStringLiteral("Реки"));
+
+    t.cat.setRecNo(2);
+    t.cat.insert();
+    t.cat.setValue(name, QStringLiteral("Черновик"));
+    t.cat.cancel();
+    QCOMPARE(t.cat.recordCount(), 3);
+    QCOMPARE(t.cat.recNo(), 2);
+    QCOMPARE(t.cat.displayValue(2, name).toString(), QStringLiteral("Сироты"));
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Categories")).toInt(), 3);
+}
+
+void TestTable::refreshKeepsCurrentRecord()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.cat.setRecNo(1);  // cat_id 11
+    QVERIFY(base.exec(QStringLiteral(
+        "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (1, 'Первая', 1);\n"
+        "UPDATE Categories SET cat_name = 'Высокие горы' WHERE cat_id = 11;\n")));
+    QSignalSpy reset(&t.cat, &Table::rowsReset);
+    t.cat.refresh();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(t.cat.recordCount(), 4);
+    QCOMPARE(t.cat.recNo(), 2);
+    QCOMPARE(t.cat.displayValue(2, 1).toString(), QStringLiteral("Высокие горы"));
+    QCOMPARE(t.cat.displayValue(0, 1).toString(), QStringLiteral("Первая"));
+
+    // The current record gone: the nearest row after it.
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Categories WHERE cat_id = 11")));
+    t.cat.refresh();
+    QCOMPARE(t.cat.recordCount(), 3);
+    QCOMPARE(t.cat.displayValue(t.cat.recNo(), 0).toLongLong(), 12);
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Categories WHERE cat_id >= 12")));
+    t.cat.refresh();
+    QCOMPARE(t.cat.displayValue(t.cat.recNo(), 0).toLongLong(), 10);
+}
+
+void TestTable::refreshPostsFirst()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.cat.setRecNo(2);
+    t.cat.setValue(1, QStringLiteral("Найдёныши"));
+    t.cat.refresh();
+    QCOMPARE(t.cat.state(), Table::State::Browsing);
+    QCOMPARE(t.cat.recNo(), 2);
+    QCOMPARE(base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 12")).toString(),
+             QStringLiteral("Найдёныши"));
+    t.cat.insert();
+    t.cat.refresh();
+    QCOMPARE(t.cat.recordCount(), 3);
+    QCOMPARE(t.cat.recNo(), 2);
+}
+
+void TestTable::integerText_data()
+{
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("storedType");
+    QTest::newRow("digits") << QVariant(QStringLiteral("42")) << QVariant(qint64(42)) << "integer";
+    QTest::newRow("signed, with blanks") << QVariant(QStringLiteral(" -7 ")) << QVariant(qint64(-7)) << "integer";
+    QTest::newRow("plus sign") << QVariant(QStringLiteral("+15")) << QVariant(qint64(15)) << "integer";
+    QTest::newRow("a number") << QVariant(123) << QVariant(qint64(123)) << "integer";
+    QTest::newRow("empty text") << QVariant(QString()) << QVariant() << "null";
+    QTest::newRow("null") << QVariant() << QVariant() << "null";
+}
+
+void TestTable::integerText()
+{
+    QFETCH(QVariant, input);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, storedType);
+
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    t.quest.setValue(cost, input);
+    QCOMPARE(t.quest.displayValue(0, cost), stored);
+    t.quest.post();
+    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_cost) from Questions where q_id = 100")).toString(),
+             storedType);
+    if (!stored.isNull())
+        QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 100")), stored);
+    QCOMPARE(t.quest.displayValue(0, cost), stored);
+}
+
+void TestTable::badIntegerChangesNothing()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    QCOMPARE(errorOf([&] { t.quest.setValue(cost, QStringLiteral("12a")); }),
+             QStringLiteral("'12a' is not a valid integer value for field 'q_cost'"));
+    QCOMPARE(t.quest.state(), Table::State::Browsing);
+    QCOMPARE(t.quest.displayValue(0, cost).toInt(), 100);
+    QCOMPARE(errorOf([&] { t.quest.setValue(cost, QStringLiteral("1.5")); }),
+             QStringLiteral("'1.5' is not a valid integer value for field 'q_cost'"));
+    // In editing already, the field keeps its earlier value.
+    t.quest.setValue(cost, 150);
+    QVERIFY(!errorOf([&] { t.quest.setValue(cost, QStringLiteral("x")); }).isEmpty());
+    QCOMPARE(t.quest.displayValue(0, cost).toInt(), 150);
+    // The key is read-only.
+    QVERIFY(!errorOf([&] { t.quest.setValue(0, 5); }).isEmpty());
+    QCOMPARE(t.quest.displayValue(0, 0).toInt(), 100);
+}
+
+void TestTable::textCutToFieldSize()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const QString typed = QString(50, QChar(u'я')) + QStringLiteral("Z");
+    t.cat.setValue(t.cat.fieldIndex(QStringLiteral("cat_name")), typed);
+    t.cat.post();
+    QCOMPARE(base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 10")).toString(),
+             QString(50, QChar(u'я')));
+    t.themes.setValue(1, QString(60, QChar(u'a')));
+    QCOMPARE(t.themes.displayValue(0, 1).toString().size(), 50);
+}
+
+void TestTable::sqlTextIsStoredAsText()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const QString hostile = QStringLiteral("x'); drop table Themes; --");
+    t.themes.setValue(1, hostile);
+    t.themes.post();
+    t.themes.append();
+    t.themes.setValue(1, QStringLiteral("\"; delete from Themes; --"));
+    t.themes.post();
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), 4);
+    QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 1")).toString(), hostile);
+    t.themes.refresh();
+    QCOMPARE(t.themes.displayValue(0, 1).toString(), hostile);
+}
+
+void TestTable::lookupSetsKeyField()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    const int lCategory = t.quest.fieldIndex(QStringLiteral("l_category"));
+    t.quest.setRecNo(2);
+    QCOMPARE(t.quest.displayValue(2, lCategory), QVariant());
+    t.quest.setValue(lCategory, 12);
+    QCOMPARE(t.quest.state(), Table::State::Editing);
+    QCOMPARE(t.quest.displayValue(2, lCategory).toString(), QStringLiteral("Сироты"));
+    t.quest.post();
+    QCOMPARE(base.scalar(QStringLiteral("select category_id from Questions where q_id = 102")).toInt(), 12);
+
+    // Offering the list settles a pending change in the looked-up table.
+    t.cat.append();
+    t.cat.setValue(1, QStringLiteral("Моря"));
+    const auto items = t.quest.lookupItems(lCategory);
+    QCOMPARE(t.cat.state(), Table::State::Browsing);
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.last().second, QStringLiteral("Моря"));
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Categories")).toInt(), 4);
+}
+
+void TestTable::engineRefusalKeepsInsert()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows
+                + QStringLiteral("CREATE UNIQUE INDEX theme_names ON Themes(th_name);\n"));
+    Tables t;
+    t.openAll();
+    t.themes.append();
+    t.themes.setValue(1, QStringLiteral("Наука"));
+    const QString message = errorOf([&] { t.themes.post(); });
+    QVERIFY2(message.contains(QStringLiteral("UNIQUE constraint failed")), qPrintable(message));
+    QCOMPARE(t.themes.state(), Table::State::Inserting);
+    QCOMPARE(t.themes.recordCount(), 4);
+    QCOMPARE(t.themes.displayValue(3, 1).toString(), QStringLiteral("Наука"));
+    t.themes.setValue(1, QStringLiteral("Физика"));
+    t.themes.post();
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), 4);
+}
+
+void TestTable::closeDropsChange()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    t.themes.setValue(1, QStringLiteral("Не сохранять"));
+    t.quest.append();
+    t.quest.setValue(4, 1);
+    t.quest.close();
+    t.themes.close();
+    QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 1")).toString(),
+             QStringLiteral("История"));
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 3);
+    t.themes.open();
+    QCOMPARE(t.themes.state(), Table::State::Browsing);
+    QCOMPARE(t.themes.displayValue(0, 1).toString(), QStringLiteral("История"));
+}
+
+void TestTable::signalsComeAfterTheChange()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Tables t;
+    t.openAll();
+    QList<int> countsSeen;
+    const auto record = [&] { countsSeen << t.themes.recordCount(); };
+    connect(&t.themes, &Table::rowsInserted, this, record);
+    connect(&t.themes, &Table::rowsRemoved, this, record);
+    QSignalSpy moved(&t.themes, &Table::currentChanged);
+    t.themes.insert();
+    QCOMPARE(moved.count(), 1);
+    t.themes.cancel();
+    t.themes.remove();
+    QCOMPARE(countsSeen, QList<int>({4, 3, 2}));
+    QCOMPARE(moved.count(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestTable)
