@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +19,7 @@ public:
     void start() { m_timer.start(); }
     void stop() { m_ns.push_back(m_timer.nsecsElapsed()); }
 
-    void print(const char *program) const
+    void print(const char *program, long long paints) const
     {
         if (m_ns.empty())
             return;
@@ -29,12 +32,30 @@ public:
         const double medianMs = double(sorted[sorted.size() / 2]) / 1e6;
         std::printf("%s: %zu builds, mean %.3f ms, median %.3f ms, min %.3f ms, max %.3f ms\n", program,
                     sorted.size(), meanMs, medianMs, double(sorted.front()) / 1e6, double(sorted.back()) / 1e6);
+        std::printf("%s: %.1f widgets painted per build\n", program, double(paints) / double(sorted.size()));
         std::printf("mean_ms=%.4f\n", meanMs);
     }
 
 private:
     QElapsedTimer m_timer;
     std::vector<qint64> m_ns;
+};
+
+// Counts the paint events of every widget while it lives, so a run shows
+// that each build was painted, and how much of it.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    long long paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The number of builds: the first argument, or BENCH_BUILDS, or `fallback`.

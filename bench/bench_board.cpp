@@ -22,7 +22,6 @@ namespace {
 void buildOnce(TForm1 &window)
 {
     window.board().BuildBoard(3);
-    window.repaint();
     QCoreApplication::processEvents();
 }
 
@@ -79,7 +78,8 @@ int main(int argc, char *argv[])
     }
 
     BuildTimes times(count);
+    PaintCounter counter;
     timedBuilds(window, times, count);
-    times.print("bench_board");
+    times.print("bench_board", counter.paints);
     return boxShown ? 2 : 0;
 }

@@ -76,19 +76,18 @@ void make(Widgets &widgets, QWidget *surface, int &clicks)
     }
 }
 
-void buildOnce(Widgets &widgets, QMainWindow &window, QWidget *surface, int &clicks)
+void buildOnce(Widgets &widgets, QWidget *surface, int &clicks)
 {
     make(widgets, surface, clicks);
-    window.repaint();
     QCoreApplication::processEvents();
 }
 
-Q_NEVER_INLINE void timedBuilds(Widgets &widgets, QMainWindow &window, QWidget *surface, int &clicks,
+Q_NEVER_INLINE void timedBuilds(Widgets &widgets, QWidget *surface, int &clicks,
                                 BuildTimes &times, int count)
 {
     for (int i = 0; i < count; ++i) {
         times.start();
-        buildOnce(widgets, window, surface, clicks);
+        buildOnce(widgets, surface, clicks);
         times.stop();
     }
 }
@@ -136,10 +135,11 @@ int main(int argc, char *argv[])
     Widgets widgets;
     int clicks = 0;
     for (int i = 0; i < warmUpBuilds; ++i)
-        buildOnce(widgets, window, surface, clicks);
+        buildOnce(widgets, surface, clicks);
     BuildTimes times(count);
-    timedBuilds(widgets, window, surface, clicks, times, count);
-    times.print("bench_board_bare");
+    PaintCounter counter;
+    timedBuilds(widgets, surface, clicks, times, count);
+    times.print("bench_board_bare", counter.paints);
     widgets.destroy();
     return 0;
 }
