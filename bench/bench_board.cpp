@@ -18,7 +18,8 @@
 
 namespace {
 
-// One build, painted, with whatever it posted handled.
+// One build, painted as the event loop paints after a menu command: by
+// delivering the update requests that the build posted.
 void buildOnce(TForm1 &window)
 {
     window.board().BuildBoard(3);
