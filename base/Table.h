@@ -94,8 +94,9 @@ public:
     int recordCount() const;          // rows in the snapshot, a row being inserted included
     bool isEmpty() const { return recordCount() == 0; }
     int recNo() const;                // current row, 0-based; -1 when empty or closed
-    // Moving to another row first posts a changed record (and may raise) or
-    // drops an untouched new one.
+    // Moving to another row first posts a changed record (and may raise, then
+    // the move does not happen) or drops an untouched new one. Moving to the
+    // current row does nothing.
     void setRecNo(int row);
     void first();
     void prior();
@@ -106,7 +107,9 @@ public:
 
     // A row's value as the grid shows it: small values, the lookup's text,
     // and for long fields only whether there is a value (true/false). The
-    // current row in editing or inserting shows the edit buffer.
+    // current row in editing or inserting shows the edit buffer. NULL, and a
+    // lookup that matches nothing, is a null QVariant. Rows are fetched in
+    // pages on demand, so this may raise when the base fails.
     QVariant displayValue(int row, int field) const;
     bool hasValue(int row, int field) const;
 
@@ -117,27 +120,37 @@ public:
     void setValue(int field, const QVariant &value);
 
     // The names a lookup field offers: every row of the looked-up table in its
-    // order, as (key, shown text).
+    // order, as (key, shown text). A pending change in the looked-up table is
+    // settled first (a changed record posted, an untouched new one dropped).
     QList<QPair<QVariant, QString>> lookupItems(int field) const;
 
     // --- editing ----------------------------------------------------------------
-    bool canModify() const;
+    bool canModify() const;           // open, on a writable file, and a table (not a view)
     bool isModified() const;          // the edit buffer differs from the row
-    void edit();
+    void edit();                      // on an empty table, appends
     void insert();                    // a new empty record before the current one
     void append();                    // a new empty record after the last
-    void post();                      // writes at once; on refusal raises and stays in editing
+    // Writes at once; on refusal raises and stays in editing with the user's
+    // values. An insert writes only the fields given a value, so the others
+    // take the base's defaults, and reads back the new key.
+    void post();
     void cancel();
-    void remove();                    // deletes the current record at once
+    void remove();                    // deletes the current record at once (a new one is only dropped)
     void refresh();                   // posts first, re-reads, keeps the current record
 
+    // Signals come after the change: rowsInserted once the rows are in the
+    // snapshot, rowsRemoved once they are gone (an adapter brackets its model's
+    // begin/end calls around its own bookkeeping of the count), then
+    // currentChanged and stateChanged where those moved too. rowsReset is
+    // followed by currentChanged and stateChanged. Lookup texts that change
+    // because a looked-up table changed are not signalled here.
 signals:
     void stateChanged();
-    void currentChanged();            // the current row moved
+    void currentChanged();            // the current row moved (or was replaced)
     void rowsReset();                 // opened, closed, refreshed
     void rowsInserted(int first, int count);
     void rowsRemoved(int first, int count);
-    void rowChanged(int row);         // a row's shown values changed
+    void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
 
 private:
     struct Impl;
