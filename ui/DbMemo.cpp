@@ -4,6 +4,7 @@
 #include "ui/Guard.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTextDocument>
@@ -142,6 +143,8 @@ void DbMemo::showField()
     if (!editable) {
         // Still browsable with the keyboard, and still taking the focus.
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Composed input, too, starts editing (see inputMethodEvent).
+        setAttribute(Qt::WA_InputMethodEnabled, m_table && m_table->canModify() && field >= 0);
     }
 }
 
@@ -187,6 +190,16 @@ void DbMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool composes = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+    if (isReadOnly() && composes && !startEditing()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *event)
