@@ -763,9 +763,10 @@ QVariant Table::displayValue(int row, int field) const
         return d->lookupValue(field, displayValue(row, key));
     }
     if (row == d->current && d->editing()) {
-        if (f.isLong() && !d->longLoaded[field])
-            return d->buffer[field];
-        return f.isLong() ? QVariant(!d->buffer[field].isNull()) : d->buffer[field];
+        // A long value not set in this edit is still the flag read with the row.
+        if (f.isLong() && d->longLoaded[field])
+            return QVariant(!d->buffer[field].isNull());
+        return d->buffer[field];
     }
     if (row == d->insertRow)
         return f.isLong() ? QVariant(false) : QVariant();

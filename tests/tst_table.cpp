@@ -151,6 +151,9 @@ private slots:
     void engineRefusalKeepsInsert();
     void closeDropsChange();
     void signalsComeAfterTheChange();
+    void viewCannotBeModified();
+    void lookupThroughOtherColumn();
+    void manyRowsAcrossPages();
 };
 
 void TestTable::kindsFromDeclaredTypes_data()
@@ -450,6 +453,11 @@ void TestTable::currentMemoValueFetchedWhole()
     QCOMPARE(t.quest.value(text).toString(), longText);
     QCOMPARE(t.quest.value(t.quest.fieldIndex(QStringLiteral("q_cost"))), QVariant());
     QCOMPARE(t.quest.value(t.quest.fieldIndex(QStringLiteral("l_category"))), QVariant());
+
+    // The text is read when asked for, not at opening: a later change shows.
+    t.quest.first();
+    QVERIFY(base.exec(QStringLiteral("UPDATE Questions SET q_text = 'Позже' WHERE q_id = 100")));
+    QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Позже"));
 }
 
 void TestTable::navigation()
@@ -1021,6 +1029,85 @@ void TestTable::signalsComeAfterTheChange()
     t.themes.remove();
     QCOMPARE(countsSeen, QList<int>({4, 3, 2}));
     QCOMPARE(moved.count(), 3);
+}
+
+void TestTable::viewCannotBeModified()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows
+                + QStringLiteral("CREATE VIEW Named AS SELECT th_id, th_name FROM Themes;\n"));
+    Connection connection;
+    Table view(connection, QStringLiteral("tbNamed"), QStringLiteral("Named"));
+    view.open();
+    QCOMPARE(view.recordCount(), 3);
+    QVERIFY(!view.canModify());
+    QVERIFY(!errorOf([&] { view.setValue(1, QStringLiteral("x")); }).isEmpty());
+    QCOMPARE(view.state(), Table::State::Browsing);
+}
+
+void TestTable::lookupThroughOtherColumn()
+{
+    TestBase base;
+    base.create(QStringLiteral(
+        "CREATE TABLE Codes (id INTEGER PRIMARY KEY, code VARCHAR(5), title NVARCHAR(80));\n"
+        "CREATE TABLE Items (id INTEGER PRIMARY KEY, code VARCHAR(5));\n"
+        "INSERT INTO Codes (code, title) VALUES ('ru', 'Русский');\n"
+        "INSERT INTO Codes (code, title) VALUES ('en', 'Английский');\n"
+        "INSERT INTO Codes (code, title) VALUES ('ru', 'Второй русский');\n"
+        "INSERT INTO Items (code) VALUES ('en');\n"
+        "INSERT INTO Items (code) VALUES ('ru');\n"
+        "INSERT INTO Items (code) VALUES ('xx');\n"));
+    Connection connection;
+    Table codes(connection, QStringLiteral("tbCodes"), QStringLiteral("Codes"));
+    Table items(connection, QStringLiteral("tbItems"), QStringLiteral("Items"));
+    items.setFieldSpecs({
+        Table::FieldSpec{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
+        Table::FieldSpec{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
+                         QStringLiteral("code"), QStringLiteral("title")},
+    });
+    codes.open();
+    items.open();
+    // The first matching row wins; the text is cut to the lookup's size.
+    QCOMPARE(column(items, QStringLiteral("l_title")), QVariantList({"Англий", "Русски", QVariant()}));
+    codes.setRecNo(1);
+    codes.setValue(1, QStringLiteral("xx"));
+    codes.post();
+    QCOMPARE(column(items, QStringLiteral("l_title")), QVariantList({QVariant(), "Русски", "Англий"}));
+}
+
+void TestTable::manyRowsAcrossPages()
+{
+    TestBase base;
+    // More rows than the table keeps fetched at once; every third one gone.
+    base.create(TestBase::schema() + QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+        " INSERT INTO Questions (q_id, q_text, category_id, q_cost) SELECT i, CASE WHEN i % 2 = 0 THEN 't' END,"
+        " i % 7, i * 3 FROM n;\n"
+        "DELETE FROM Questions WHERE q_id % 3 = 0;\n"));
+    Tables t;
+    t.openAll();
+    QCOMPARE(t.quest.recordCount(), 20000);
+    const int id = t.quest.fieldIndex(QStringLiteral("q_id"));
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    qint64 expected = 0;
+    int wrong = 0;
+    for (int row = 0; row < t.quest.recordCount(); ++row) {
+        if (++expected % 3 == 0)
+            ++expected;
+        if (t.quest.displayValue(row, id).toLongLong() != expected
+            || t.quest.displayValue(row, cost).toLongLong() != expected * 3
+            || t.quest.hasValue(row, text) != (expected % 2 == 0))
+            ++wrong;
+    }
+    QCOMPARE(wrong, 0);
+    // Back at the start after the later pages were fetched.
+    QCOMPARE(t.quest.displayValue(0, cost).toLongLong(), 3);
+    t.quest.setRecNo(12345);
+    t.quest.setValue(cost, 1);
+    t.quest.post();
+    const qint64 key = t.quest.displayValue(12345, id).toLongLong();
+    QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = %1").arg(key)).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTable)
