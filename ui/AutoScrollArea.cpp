@@ -71,7 +71,7 @@ bool AutoScrollArea::eventFilter(QObject *watched, QEvent *event)
                 child->installEventFilter(this);
             updateExtent();
         } else if (event->type() == QEvent::ChildRemoved) {
-            m_uncounted.remove(static_cast<const QWidget *>(static_cast<QChildEvent *>(event)->child()));
+            m_uncounted.remove(static_cast<QChildEvent *>(event)->child());
             updateExtent();
         }
     } else if (m_surface && watched->parent() == m_surface) {
