@@ -23,15 +23,27 @@ const char twoQuestions[] =
     "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто рычит?', 1, 100, 'Лев');\n"
     "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Кто мычит?', 1, 300, 'Корова');\n";
 
-// The main window and the question window, joined as start-up joins them.
+// A base of the given rows, the main window and the question window joined as
+// start-up joins them, every box answered, and the board of theme 3 built.
 struct Game
 {
-    TForm1 main;
+    TestBase base;
+    BoxRecorder recorder;
+    std::unique_ptr<TForm1> window;
     TForm4 question;
-    Game()
+    TForm1 &main;
+
+    explicit Game(const QString &rows)
+        : window(made(base, rows)), main(*window)
     {
         main.attach(nullptr, &question);
         main.show();
+        main.board().BuildBoard(3);
+    }
+    static std::unique_ptr<TForm1> made(TestBase &base, const QString &rows)
+    {
+        base.create(TestBase::schema() + rows);
+        return std::make_unique<TForm1>();
     }
     Board &board() { return main.board(); }
     Ui::TForm4 &form() { return question.form(); }
@@ -149,16 +161,11 @@ void TestQuestionWindow::tabFollowsTheTabOrder()
 
 void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
 {
-    TestBase base;
-    base.create(TestBase::schema() + "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
-                                     "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
-                                     "VALUES ('Кто рычит?', 1, 100, 'Лев');\n"
-                                     "INSERT INTO Categories VALUES (2, 'Пустая', 3);\n");
-    BoxRecorder recorder;
+    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+              "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Кто рычит?', 1, 100, 'Лев');\n"
+              "INSERT INTO Categories VALUES (2, 'Пустая', 3);\n");
     bool windowBehindMessage = false;
-    Game game;
-    recorder.onBox([&](const boxes::Box &) { windowBehindMessage = game.question.isVisible(); });
-    game.board().BuildBoard(3);
+    game.recorder.onBox([&](const boxes::Box &) { windowBehindMessage = game.question.isVisible(); });
     QCOMPARE(game.board().QuestionsLeft, 1);
 
     QVERIFY(whileOpen(game, game.button(0), [&] {
@@ -170,11 +177,11 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
         QVERIFY(game.form().Memo2->isVisible());
         QVERIFY(game.form().Image1->isVisible());
         QCOMPARE(game.form().Memo2->toPlainText(), QStringLiteral("Лев\n"));
-        QCOMPARE(recorder.count(), 0);
+        QCOMPARE(game.recorder.count(), 0);
         game.form().Button1->click();
     }));
-    QCOMPARE(recorder.count(), 1);
-    const boxes::Box box = recorder.boxes().first();
+    QCOMPARE(game.recorder.count(), 1);
+    const boxes::Box box = game.recorder.boxes().first();
     QCOMPARE(box.kind, boxes::Kind::Message);
     QCOMPARE(box.text, QStringLiteral("Игра закончена!"));
     QCOMPARE(box.caption, boxes::applicationTitle());
@@ -191,13 +198,9 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
 
 void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions);
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game(twoQuestions);
     QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
-    QCOMPARE(recorder.count(), 0);
+    QCOMPARE(game.recorder.count(), 0);
     QCOMPARE(game.board().GameOver, 0);
     QCOMPARE(game.board().QuestionsLeft, 1);
     QVERIFY(game.button(1)->isHidden());
@@ -207,11 +210,7 @@ void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 
 void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions);
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game(twoQuestions);
     QVERIFY(whileOpen(game, game.button(0), [&] {
         game.form().Button2->click();
         game.form().Button2->click();
@@ -225,20 +224,16 @@ void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
         QCOMPARE(game.form().Memo2->toPlainText(), QStringLiteral("Корова\n"));
         game.form().Button1->click();
     }));
-    QCOMPARE(recorder.texts(), QStringList({"Игра закончена!"}));
+    QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
 }
 
 void TestQuestionWindow::textsKeepTheirLines()
 {
-    TestBase base;
     const QString longAnswer = QStringList(40, QStringLiteral("длинный ответ")).join(u' ');
-    base.create(TestBase::schema() + "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
-                + QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
-                                 "VALUES ('Первая строка' || char(13, 10) || 'Вторая строка', 1, 100, '%1');\n")
-                      .arg(longAnswer));
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+              + QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
+                               "VALUES ('Первая строка' || char(13, 10) || 'Вторая строка', 1, 100, '%1');\n")
+                    .arg(longAnswer));
     QVERIFY(whileOpen(game, game.button(0), [&] {
         QPlainTextEdit *question = game.form().Memo1;
         QCOMPARE(question->toPlainText(), QStringLiteral("Первая строка\nВторая строка\n"));
@@ -263,12 +258,8 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce_data()
 void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
 {
     QFETCH(int, way);
-    TestBase base;
-    base.create(TestBase::schema() + "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
-                                     "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n");
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+              "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n");
     QVERIFY(whileOpen(game, game.button(0), [&] {
         switch (way) {
         case 0: QTest::keyClick(game.form().Button1, Qt::Key_Space); break;
@@ -277,18 +268,14 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
         }
     }));
     // With no question left, each run of the close handler shows the message once.
-    QCOMPARE(recorder.texts(), QStringList({"Игра закончена!"}));
+    QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QCOMPARE(game.board().GameOver, 1);
     QVERIFY(game.main.splash()->isVisible());
 }
 
 void TestQuestionWindow::escapeDoesNotClose()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions);
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game(twoQuestions);
     QVERIFY(whileOpen(game, game.button(0), [&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::keyClick(&game.question, Qt::Key_Escape);
@@ -299,12 +286,8 @@ void TestQuestionWindow::escapeDoesNotClose()
 
 void TestQuestionWindow::enterClosesAtOnceAndFocusIsKeptLater()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions
-                + "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Третий', 1, 500);\n");
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
+    Game game(QString(twoQuestions)
+              + "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Третий', 1, 500);\n");
     QVERIFY(whileOpen(game, game.button(0), [&] {
         QCOMPARE(QApplication::focusWidget(), game.form().Button1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -327,26 +310,22 @@ void TestQuestionWindow::enterClosesAtOnceAndFocusIsKeptLater()
 
 void TestQuestionWindow::failedReadLeavesTheButton()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions);
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
-    QVERIFY(base.exec("ALTER TABLE Questions RENAME TO Gone"));
+    Game game(twoQuestions);
+    QVERIFY(game.base.exec("ALTER TABLE Questions RENAME TO Gone"));
     bool opened = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] { opened |= game.question.isVisible(); });
     watcher.start(0);
     game.button(0)->click();
-    QCOMPARE(recorder.texts(), QStringList({"no such table: questions."}));
-    QCOMPARE(recorder.boxes().first().kind, boxes::Kind::Error);
+    QCOMPARE(game.recorder.texts(), QStringList({"no such table: questions."}));
+    QCOMPARE(game.recorder.boxes().first().kind, boxes::Kind::Error);
     QCOMPARE(game.board().QuestionsLeft, 2);
     QVERIFY(game.button(0)->isVisible());
     QVERIFY(!game.question.isVisible());
     QVERIFY(!opened);
 
     // Back in place, the same button opens its question.
-    QVERIFY(base.exec("ALTER TABLE Gone RENAME TO Questions"));
+    QVERIFY(game.base.exec("ALTER TABLE Gone RENAME TO Questions"));
     QVERIFY(whileOpen(game, game.button(0), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.board().QuestionsLeft, 1);
     QVERIFY(game.button(0)->isHidden());
@@ -354,12 +333,8 @@ void TestQuestionWindow::failedReadLeavesTheButton()
 
 void TestQuestionWindow::deletedQuestionOpensEmptyAndCounts()
 {
-    TestBase base;
-    base.create(TestBase::schema() + twoQuestions);
-    BoxRecorder recorder;
-    Game game;
-    game.board().BuildBoard(3);
-    QVERIFY(base.exec("DELETE FROM Questions"));
+    Game game(twoQuestions);
+    QVERIFY(game.base.exec("DELETE FROM Questions"));
     QVERIFY(whileOpen(game, game.button(0), [&] {
         QCOMPARE(game.form().Label1->text(), QStringLiteral(" - "));
         QCOMPARE(game.form().Memo1->toPlainText().trimmed(), QString());
@@ -367,7 +342,7 @@ void TestQuestionWindow::deletedQuestionOpensEmptyAndCounts()
         game.form().Button1->click();
     }));
     QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
-    QCOMPARE(recorder.texts(), QStringList({"Игра закончена!"}));
+    QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QVERIFY(game.main.splash()->isVisible());
 }
 
