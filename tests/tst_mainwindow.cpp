@@ -1,0 +1,275 @@
+#include "BoxRecorder.h"
+#include "TestBase.h"
+
+#include "base/DataError.h"
+#include "game/Board.h"
+#include "game/MnemonicLabel.h"
+#include "ui/Application.h"
+#include "ui/Boxes.h"
+#include "ui/Main.h"
+#include "ui/Startup.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+const char themeThree[] =
+    "INSERT INTO Themes VALUES (3, 'Что угодно');\n"
+    "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+    "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Кто?', 1, 100, 'Лев');\n"
+    "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Где?', 1, 200, 'Там');\n";
+
+// An object whose handler fails, as a menu command's might.
+class Failing : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw DataError(QStringLiteral("ADOQuery1: Field 'x' not found"));
+        return QObject::event(e);
+    }
+};
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowMatchesItsLayout();
+    void menuHoldsItsCommands();
+    void questionMarkDoesNothing();
+    void newGameSetsThemeLineAndBuildsThemeThree();
+    void missingBaseIsReportedAndRecoveredWithoutRestart();
+    void exitClosesTheMainWindow();
+    void missingAccessLayerEndsStartUp();
+    void applicationTitleFollowsTheProgramFile_data();
+    void applicationTitleFollowsTheProgramFile();
+    void errorTextGetsItsFullStop_data();
+    void errorTextGetsItsFullStop();
+    void handlerErrorsReachTheErrorBox();
+};
+
+void TestMainWindow::windowMatchesItsLayout()
+{
+    TestBase base;
+    base.create(TestBase::schema());
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Тарвелла"));
+    QCOMPARE(window.centralWidget()->size(), QSize(802, 602));
+    QCOMPARE(window.font().pixelSize(), 11);
+    QCOMPARE(window.font().families().first(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+    QLabel *splash = window.splash();
+    QCOMPARE(splash->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(splash->pixmap().size(), QSize(800, 600));
+    QVERIFY(splash->isVisible());
+
+    MnemonicLabel *line = window.themeLine();
+    QCOMPARE(line->pos(), QPoint(171, 8));
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->font().pixelSize(), 21);
+    QVERIFY(line->font().bold());
+    QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    // The picture is drawn over the theme line.
+    QVERIFY(window.centralWidget()->findChildren<QWidget *>().indexOf(line)
+            < window.centralWidget()->findChildren<QWidget *>().indexOf(splash));
+    QCOMPARE(splash->parentWidget()->palette().color(QPalette::Window), QColor(58, 110, 165));
+}
+
+void TestMainWindow::menuHoldsItsCommands()
+{
+    TestBase base;
+    base.create(TestBase::schema());
+    TForm1 window;
+    const QList<QAction *> top = window.menuBar()->actions();
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
+    QCOMPARE(top[1]->text(), QStringLiteral("Действия"));
+    QCOMPARE(top[2]->text(), QStringLiteral("?"));
+    QVERIFY(!top[2]->menu());
+    QStringList items;
+    for (int i = 0; i < 2; ++i) {
+        for (QAction *item : top[i]->menu()->actions()) {
+            items << item->objectName() + u'=' + item->text();
+            QVERIFY(item->shortcut().isEmpty());
+            QVERIFY(!item->text().contains(u'&'));
+        }
+    }
+    QCOMPARE(items, QStringList({"N6=Новая игра", "N3=Выход", "N4=Редактировать вопросы", "N7=Обновить данные"}));
+}
+
+void TestMainWindow::questionMarkDoesNothing()
+{
+    TestBase base;
+    base.create(TestBase::schema() + themeThree);
+    BoxRecorder recorder;
+    TForm1 window;
+    window.show();
+    window.action("N5")->trigger();
+    QCOMPARE(recorder.count(), 0);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.splash()->isVisible());
+    QCOMPARE(window.board().ButtonCount, 0);
+}
+
+void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
+{
+    TestBase base;
+    base.create(TestBase::schema() + themeThree);
+    BoxRecorder recorder;
+    TForm1 window;
+    window.show();
+    window.action("N6")->trigger();
+    QCOMPARE(recorder.count(), 0);
+    MnemonicLabel *line = window.themeLine();
+    // The theme's name in the base is not read.
+    QCOMPARE(line->text(), QStringLiteral("Тема игры: Варконий"));
+    QCOMPARE(line->font().pixelSize(), 40);
+    QVERIFY(line->font().bold());
+    QCOMPARE(line->font().families().first(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    QCOMPARE(line->size(), line->sizeHint());
+    QVERIFY(line->isVisible());
+    QVERIFY(window.splash()->isHidden());
+    QCOMPARE(window.board().ButtonCount, 2);
+    QCOMPARE(window.board().QuestionButtons[1]->text(), QStringLiteral("200"));
+
+    // A second New game in the middle of a game replaces the board.
+    QPointer<QPushButton> first = window.board().QuestionButtons[0];
+    window.action("N6")->trigger();
+    QVERIFY(first.isNull());
+    QCOMPARE(window.board().ButtonCount, 2);
+}
+
+void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
+{
+    TestBase base;
+    BoxRecorder recorder;
+    std::optional<Windows> windows = makeWindows();
+    QVERIFY(windows.has_value());
+    // The connection, then each of the editor's three tables, tried again in turn.
+    QCOMPARE(recorder.texts(), QStringList(4, QStringLiteral("unable to open database file.")));
+    for (const boxes::Box &box : recorder.boxes()) {
+        QCOMPARE(box.kind, boxes::Kind::Error);
+        QCOMPARE(box.caption, boxes::applicationTitle());
+    }
+    TForm1 &window = *windows->Form1;
+    window.show();
+    QVERIFY(window.splash()->isVisible());
+
+    recorder.clear();
+    window.action("N6")->trigger();
+    QCOMPARE(recorder.texts(), QStringList({"unable to open database file."}));
+    QCOMPARE(window.themeLine()->text(), QStringLiteral("Тема игры: Варконий"));
+    QCOMPARE(window.themeLine()->font().pixelSize(), 40);
+    QVERIFY(window.splash()->isHidden());
+    QCOMPARE(window.board().ButtonCount, 0);
+
+    base.create(TestBase::schema() + themeThree);
+    recorder.clear();
+    window.action("N6")->trigger();
+    QCOMPARE(recorder.count(), 0);
+    QCOMPARE(window.board().ButtonCount, 2);
+    window.action("N7")->trigger();
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestMainWindow::exitClosesTheMainWindow()
+{
+    TestBase base;
+    base.create(TestBase::schema() + themeThree);
+    BoxRecorder recorder;
+    TForm1 window;
+    window.show();
+    window.action("N6")->trigger();
+    window.action("N3")->trigger();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestMainWindow::missingAccessLayerEndsStartUp()
+{
+    TestBase base;
+    BoxRecorder recorder;
+    std::optional<Windows> windows = makeWindows(QStringLiteral("QNOSUCHDRIVER"));
+    QVERIFY(!windows.has_value());
+    QCOMPARE(recorder.count(), 1);
+    const boxes::Box box = recorder.boxes().first();
+    QCOMPARE(box.kind, boxes::Kind::ApplicationError);
+    QCOMPARE(box.caption, QStringLiteral("Application Error"));
+    const QRegularExpression form(QStringLiteral(
+        "^Exception EAccessLayerError in module tst_mainwindow at [0-9A-F]{8,16}\\.\n"
+        "Error creating object\\.  Please verify that the SQLite driver of Qt SQL \\(QNOSUCHDRIVER, "
+        "Debian package libqt6sql6-sqlite\\) has been properly installed\\.\n$"));
+    QVERIFY2(form.match(box.text).hasMatch(), qPrintable(box.text));
+}
+
+void TestMainWindow::applicationTitleFollowsTheProgramFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "/usr/bin/tarvella" << "tarvella";
+    QTest::newRow("capitals") << "/opt/TARVELLA" << "Tarvella";
+    QTest::newRow("first full stop") << "C:/games/Quiz.Board.exe" << "Quiz";
+    QTest::newRow("mixed") << "./tARVELLA.bin" << "tarvella";
+}
+
+void TestMainWindow::applicationTitleFollowsTheProgramFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QCOMPARE(boxes::applicationTitle(file), title);
+}
+
+void TestMainWindow::errorTextGetsItsFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letter") << "no such table: x" << "no such table: x.";
+    QTest::newRow("cyrillic") << "Ошибка" << "Ошибка.";
+    QTest::newRow("digit") << "code 5" << "code 5.";
+    QTest::newRow("question mark") << "Delete record?" << "Delete record?.";
+    QTest::newRow("colon") << "failed:" << "failed:.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("exclamation") << "Stop!" << "Stop!";
+    QTest::newRow("quote") << "Field 'x'" << "Field 'x'";
+    QTest::newRow("bracket") << "(x)" << "(x)";
+    QTest::newRow("comma") << "a," << "a,";
+    QTest::newRow("hyphen") << "a-" << "a-";
+    QTest::newRow("blank") << "a " << "a ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMainWindow::errorTextGetsItsFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(boxes::errorText(message), text);
+}
+
+void TestMainWindow::handlerErrorsReachTheErrorBox()
+{
+    BoxRecorder recorder;
+    Failing failing;
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&failing, QEvent::User);
+    QCOMPARE(recorder.texts(), QStringList({"ADOQuery1: Field 'x' not found."}));
+    QCOMPARE(recorder.boxes().first().kind, boxes::Kind::Error);
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
