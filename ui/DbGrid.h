@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 
 class GridDelegate;
-class QLineEdit;
 class Table;
 class TableModel;
 
