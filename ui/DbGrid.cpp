@@ -349,7 +349,7 @@ void DbGrid::setColumn(int column)
 
 void DbGrid::openCell(QKeyEvent *typed)
 {
-    if (!isLive() || !m_model->takesInput(m_column))
+    if (!isLive() || !m_model->opensCell(m_column))
         return;
     const QModelIndex cell = m_model->index(viewRow(), m_column);
     if (!m_editor) {
@@ -480,11 +480,16 @@ void DbGrid::mousePressEvent(QMouseEvent *event)
     setColumn(cell.column());
     if (onCurrent && hasFocus())
         openCell();
-    setFocus(Qt::MouseFocusReason);
+    if (!m_editor)
+        setFocus(Qt::MouseFocusReason);
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The first press of a double click has opened the cell already.
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (m_editor && cell == currentIndex())
+        return;
     mousePressEvent(event);
 }
 

@@ -77,6 +77,12 @@ bool TableModel::takesInput(int column) const
     return f && m_table->canModify() && (f->isLookup() || !f->readOnly);
 }
 
+bool TableModel::opensCell(int column) const
+{
+    const Table::Field *f = fieldAt(column);
+    return takesInput(column) && !f->isLong();
+}
+
 bool TableModel::takesTyping(int column) const
 {
     const Table::Field *f = fieldAt(column);
@@ -164,7 +170,7 @@ Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (takesInput(index.column()))
+    if (opensCell(index.column()))
         result |= Qt::ItemIsEditable;
     return result;
 }

@@ -50,9 +50,11 @@ public:
 
     // A row that stands for a record (not the one empty row of a closed or empty table).
     bool isRecordRow(int row) const;
-    // The column's cell can be opened: not a read-only value (lookups open
-    // their list), and the table is open.
+    // Tab stops here: the field is not a read-only value (a lookup is chosen
+    // from its list), and the table can be changed.
     bool takesInput(int column) const;
+    // The cell opens for editing: memo and blob fields never do.
+    bool opensCell(int column) const;
     // Typed characters reach the cell: plain small values only.
     bool takesTyping(int column) const;
     bool isIntegerColumn(int column) const;
