@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -44,6 +45,18 @@ void LookupList::popUp(const QStringList &names, int current, QWidget *anchor)
     setCurrentRow(current);
     if (current >= 0)
         scrollToItem(item(current), QAbstractItemView::PositionAtCenter);
+}
+
+bool LookupList::event(QEvent *event)
+{
+    // A popup gets the clicks outside it; a scroll area would let them pass.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (!rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            hide();
+            return true;
+        }
+    }
+    return QListWidget::event(event);
 }
 
 void LookupList::keyPressEvent(QKeyEvent *event)
