@@ -435,6 +435,9 @@ struct Table::Impl
     // one left; returns how far rows after an untouched dropped insert shifted.
     int leaveRecord(int target)
     {
+        // Controls still holding typed text hand it over before the record is judged.
+        if (editing())
+            emit q->aboutToPost();
         if (state == State::Editing) {
             if (modified())
                 postEdit();
@@ -894,6 +897,8 @@ void Table::append()
 void Table::post()
 {
     d->requireOpen();
+    if (d->editing())
+        emit aboutToPost();
     if (d->state == State::Editing)
         d->postEdit();
     else if (d->state == State::Inserting)
