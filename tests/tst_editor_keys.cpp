@@ -1,9 +1,11 @@
 #include "EditorFixture.h"
 
 #include "ui/DbMemo.h"
+#include "ui/DbNavigator.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QToolButton>
 
 using State = Table::State;
 using F = EditorFixture;
@@ -47,6 +49,8 @@ private slots:
     void emptyIntegerTextStoresNoValue();
     void leavingAChangedRecordSavesIt();
     void aRefusedSaveKeepsTheRecord();
+    void theBarsPostTakesTheOpenCellsText_data();
+    void theBarsPostTakesTheOpenCellsText();
     void clickingMovesTheRecord();
     void untouchedNewRowIsDroppedWhenTheFocusLeaves();
     void typingIntoAnEmptyTableStartsARecord();
@@ -442,6 +446,28 @@ void TestEditorKeys::aRefusedSaveKeepsTheRecord()
     QCOMPARE(f.form->tbQuest.state(), State::Editing);
     QCOMPARE(F::cell(f.questions(), 1, "q_cost"), QStringLiteral("275"));
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 2")).toInt(), 999);
+}
+
+void TestEditorKeys::theBarsPostTakesTheOpenCellsText_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("Post") << int(DbNavigator::Button::Post);
+    QTest::newRow("Next") << int(DbNavigator::Button::Next);
+}
+
+void TestEditorKeys::theBarsPostTakesTheOpenCellsText()
+{
+    QFETCH(int, button);
+    EditorFixture f;
+    QVERIFY(f.show());
+    F::click(f.questions(), 0, "q_cost");
+    F::type(QStringLiteral("321"));
+    QVERIFY(f.questions()->cellEditor());
+    f.ui().DBNavigator1->button(DbNavigator::Button(button))->click();
+    QVERIFY(f.boxes.texts().isEmpty());
+    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 1")).toInt(), 321);
+    QCOMPARE(F::cell(f.questions(), 0, "q_cost"), QStringLiteral("321"));
 }
 
 void TestEditorKeys::clickingMovesTheRecord()

@@ -92,6 +92,8 @@ void DbGrid::setDataSource(TableModel *model)
     m_userWidths = QList<bool>(model->columnCount(), false);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { updateWidths(); });
     connect(model->table(), &Table::currentChanged, this, [this] { followTable(); });
+    // Direct: a navigation bar's Post must find the open cell's text in the field.
+    connect(model->table(), &Table::aboutToPost, this, [this] { commitCell(); }, Qt::DirectConnection);
     updateWidths();
     followTable();
 }
