@@ -153,6 +153,7 @@ void TForm2::showEvent(QShowEvent *event)
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
-    // Hidden, not destroyed; a record left in editing stays so.
+    // Not QDialog's own handler: that rejects, and rejecting does nothing here.
+    // The window is hidden, not destroyed; a record left in editing stays so.
     event->accept();
 }
