@@ -104,8 +104,7 @@ void TestEditor::tabOrderFollowsTheLayout()
     }
     QCOMPARE(seen, order);
 
-    // The navigation bars never take the focus: Tab out of the categories
-    // grid's closed table-less chain reaches the questions grid.
+    // The navigation bars never take the focus; each is bound to its table.
     QCOMPARE(f.ui().DBNavigator1->focusPolicy(), Qt::NoFocus);
     QCOMPARE(f.ui().DBNavigator1->table(), &f.form->tbQuest);
     QCOMPARE(f.ui().DBNavigator2->table(), &f.form->tbThemes);
