@@ -41,6 +41,7 @@ private slots:
     void searchText();
     void listOpensOnTheCurrentChoice_data();
     void listOpensOnTheCurrentChoice();
+    void altDownOpensAClosedLookupCellWithItsList();
     void movingInTheListMovesTheLookedUpRecord();
     void typingFindsAName();
     void choosingACategoryOfAnotherThemeMovesTheQuestion_data();
@@ -113,6 +114,27 @@ void TestEditorLookup::listOpensOnTheCurrentChoice()
     // The categories grid stands on the current choice too.
     QCOMPARE(f.form->tbCat.recNo(), 1);
     QCOMPARE(f.categories()->currentIndex().row(), 1);
+}
+
+void TestEditorLookup::altDownOpensAClosedLookupCellWithItsList()
+{
+    EditorFixture f;
+    QVERIFY(f.show());
+    F::click(f.questions(), 1, "l_category");
+    QVERIFY(!f.questions()->cellEditor());
+    F::key(Qt::Key_Down, Qt::AltModifier);
+    auto *cell = qobject_cast<LookupEditor *>(f.questions()->cellEditor());
+    QVERIFY(cell);
+    QTRY_VERIFY(cell->list()->isVisible());
+    QCOMPARE(cell->list()->currentRow(), 1);
+    QCOMPARE(f.form->tbQuest.recNo(), 1);
+
+    // On a text cell it does nothing.
+    F::key(Qt::Key_Escape);
+    F::click(f.categories(), 0, "cat_name");
+    F::key(Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!f.categories()->cellEditor());
+    QCOMPARE(f.form->tbCat.recNo(), 0);
 }
 
 void TestEditorLookup::movingInTheListMovesTheLookedUpRecord()

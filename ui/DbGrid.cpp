@@ -147,8 +147,14 @@ bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (mods & Qt::AltModifier)
-            return false;  // the lookup cell opens its list
+        if (mods & Qt::AltModifier) {
+            // A lookup cell opens, and with it its list; an open cell handles it itself.
+            const Table::Field *field = m_model->fieldAt(m_column);
+            if (inEditor || !field || !field->isLookup())
+                return false;
+            openCell(event);
+            return true;
+        }
         if (event->key() == Qt::Key_Up)
             moveToRecord(t->recNo() - 1);
         else if (t->eof())
