@@ -227,6 +227,25 @@ struct Table::Impl
     // Forgets what depends on row positions; called before every row signal.
     void rowsMoved() const { lookupMaps.clear(); }
 
+    // A new empty record at `row`, current and inserting.
+    void beginInsert(int row)
+    {
+        rowBeforeInsert = current;
+        insertRow = row;
+        startBuffer(QList<QVariant>(fields.size()));
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields[i].isLong())
+                longLoaded[i] = true;
+        }
+        state = State::Inserting;
+        current = insertRow;
+        forgetLongValues();
+        rowsMoved();
+        emit q->rowsInserted(insertRow, 1);
+        emit q->currentChanged();
+        emit q->stateChanged();
+    }
+
     void forgetLongValues() const
     {
         longValues.clear();
@@ -299,23 +318,10 @@ struct Table::Impl
         case Kind::AutoInc:
         case Kind::Integer:
         case Kind::Lookup: {
-            switch (value.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                return value.toLongLong();
-            default:
-                break;
-            }
-            const QString text = valueText(value);
-            if (text.trimmed().isEmpty())
+            // Empty text stores no value; anything else must be a whole number.
+            if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
                 return {};
-            bool ok = false;
-            const qint64 number = text.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw DataError::notAnInteger(text, f.isLookup() ? f.keyField : f.name);
-            return number;
+            return valueInt(value, f.isLookup() ? f.keyField : f.name);
         }
         case Kind::Float: {
             if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
@@ -429,6 +435,9 @@ struct Table::Impl
     // one left; returns how far rows after an untouched dropped insert shifted.
     int leaveRecord(int target)
     {
+        // Controls still holding typed text hand it over before the record is judged.
+        if (editing())
+            emit q->aboutToPost();
         if (state == State::Editing) {
             if (modified())
                 postEdit();
@@ -875,45 +884,21 @@ void Table::insert()
 {
     d->requireModifiable();
     const int at = d->leaveRecord(std::max(d->current, 0));
-    d->rowBeforeInsert = d->current;
-    d->insertRow = std::clamp(at, 0, int(d->keys.size()));
-    d->startBuffer(QList<QVariant>(d->fields.size()));
-    for (int i = 0; i < d->fields.size(); ++i) {
-        if (d->fields[i].isLong())
-            d->longLoaded[i] = true;
-    }
-    d->state = State::Inserting;
-    d->current = d->insertRow;
-    d->forgetLongValues();
-    d->rowsMoved();
-    emit rowsInserted(d->insertRow, 1);
-    emit currentChanged();
-    emit stateChanged();
+    d->beginInsert(std::clamp(at, 0, int(d->keys.size())));
 }
 
 void Table::append()
 {
     d->requireModifiable();
     d->leaveRecord(d->current);
-    d->rowBeforeInsert = d->current;
-    d->insertRow = int(d->keys.size());
-    d->startBuffer(QList<QVariant>(d->fields.size()));
-    for (int i = 0; i < d->fields.size(); ++i) {
-        if (d->fields[i].isLong())
-            d->longLoaded[i] = true;
-    }
-    d->state = State::Inserting;
-    d->current = d->insertRow;
-    d->forgetLongValues();
-    d->rowsMoved();
-    emit rowsInserted(d->insertRow, 1);
-    emit currentChanged();
-    emit stateChanged();
+    d->beginInsert(int(d->keys.size()));
 }
 
 void Table::post()
 {
     d->requireOpen();
+    if (d->editing())
+        emit aboutToPost();
     if (d->state == State::Editing)
         d->postEdit();
     else if (d->state == State::Inserting)

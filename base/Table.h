@@ -151,6 +151,11 @@ signals:
     void rowsInserted(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
+    // While a record is being edited or inserted, just before the table posts
+    // it or leaves it (post, a move, insert, append, refresh), and before it
+    // looks whether the record was changed: a control still holding typed text
+    // hands it to its field here, so nothing typed is lost.
+    void aboutToPost();
 
 private:
     struct Impl;

@@ -52,6 +52,7 @@ private slots:
     void missingBaseFailsAndIsNotCreated();
     void badFilesFailWithoutBeingChanged_data();
     void badFilesFailWithoutBeingChanged();
+    void damagedBaseFailsWithoutBeingChanged();
     void lockedBaseIsWaitedForThenFails();
     void baseCopiedInLaterIsPickedUp();
     void categoriesOfThemeInDeliveredOrder();
@@ -131,6 +132,39 @@ void TestQuestionBase::badFilesFailWithoutBeingChanged()
     }
     QCOMPARE(fileHash(base.basePath()), before);
     QCOMPARE(QFileInfo(base.basePath()).size(), qint64(content.size()));
+}
+
+void TestQuestionBase::damagedBaseFailsWithoutBeingChanged()
+{
+    TestBase base;
+    QString rows;
+    for (int i = 1; i <= 400; ++i)
+        rows += QStringLiteral("INSERT INTO Categories VALUES (%1, 'Категория с длинным именем %1', 3);\n").arg(i);
+    base.create(TestBase::schema() + rows);
+    const qint64 size = QFileInfo(base.basePath()).size();
+    QVERIFY(size > 4 * 4096);
+    {
+        // Garble every page after the schema's, keeping the header and the schema intact.
+        QFile file(base.basePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        for (qint64 page = 1; page * 4096 < size; ++page) {
+            file.seek(page * 4096);
+            file.write(QByteArray(4096, '\x5a'));
+        }
+    }
+    const QByteArray before = fileHash(base.basePath());
+    {
+        Connection connection;
+        Query query(connection, "ADOQuery1");
+        QCOMPARE(messageOf([&] {
+                     CategoriesOfTheme(query, 3);
+                     while (!query.eof())
+                         query.next();
+                 }),
+                 QStringLiteral("database disk image is malformed"));
+        QVERIFY(!query.isOpen());
+    }
+    QCOMPARE(fileHash(base.basePath()), before);
 }
 
 void TestQuestionBase::lockedBaseIsWaitedForThenFails()

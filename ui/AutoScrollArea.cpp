@@ -8,6 +8,8 @@ AutoScrollArea::AutoScrollArea(QWidget *parent)
     : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The area is the window's background: the focus belongs to its controls.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -69,7 +71,7 @@ bool AutoScrollArea::eventFilter(QObject *watched, QEvent *event)
                 child->installEventFilter(this);
             updateExtent();
         } else if (event->type() == QEvent::ChildRemoved) {
-            m_uncounted.remove(static_cast<const QWidget *>(static_cast<QChildEvent *>(event)->child()));
+            m_uncounted.remove(static_cast<QChildEvent *>(event)->child());
             updateExtent();
         }
     } else if (m_surface && watched->parent() == m_surface) {

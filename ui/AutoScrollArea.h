@@ -28,5 +28,6 @@ private:
     void updateExtent();
 
     QWidget *m_surface = nullptr;
-    QSet<const QWidget *> m_uncounted;
+    // QObject pointers: a child being destroyed is no longer a QWidget.
+    QSet<const QObject *> m_uncounted;
 };

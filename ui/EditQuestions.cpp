@@ -1,13 +1,159 @@
 #include "ui/EditQuestions.h"
+#include "ui/DbGrid.h"
+#include "ui/DbMemo.h"
+#include "ui/DbNavigator.h"
+#include "ui/Guard.h"
+#include "ui_EditQuestions.h"
 
-TForm2::TForm2(Connection &, QWidget *parent)
-    : QDialog(parent)
+#include "base/DataError.h"
+#include "game/Look.h"
+
+#include <QCloseEvent>
+
+namespace {
+constexpr QSize clientSize(809, 531);
+constexpr QPoint framePosition(310, 148);
+constexpr int nameLength = 50;
+
+using Kind = Table::Kind;
+const QList<Kind> integerKinds{Kind::Integer, Kind::AutoInc};
+const QList<Kind> keyKinds{Kind::AutoInc, Kind::Integer};
+
+Table::FieldSpec column(const QString &name, const QList<Kind> &accepted, int size = 0)
 {
-    setWindowTitle(QStringLiteral("Редактировать вопросы"));
+    Table::FieldSpec spec;
+    spec.name = name;
+    spec.accepted = accepted;
+    spec.size = size;
+    return spec;
 }
 
-TForm2::~TForm2() = default;
+Table::FieldSpec lookup(const QString &name, const QString &keyField, Table *table,
+                        const QString &lookupKey, const QString &lookupResult)
+{
+    Table::FieldSpec spec;
+    spec.name = name;
+    spec.size = nameLength;
+    spec.keyField = keyField;
+    spec.lookupTable = table;
+    spec.lookupKeyField = lookupKey;
+    spec.lookupResultField = lookupResult;
+    return spec;
+}
+
+QList<GridColumn> themeColumns()
+{
+    return {{QStringLiteral("th_id"), 0, false}, {QStringLiteral("th_name")}};
+}
+
+QList<GridColumn> categoryColumns()
+{
+    return {{QStringLiteral("cat_id"), 0, false},
+            {QStringLiteral("cat_name"), 200},
+            {QStringLiteral("theme_id"), 0, false},
+            {QStringLiteral("l_theme"), 200}};
+}
+
+QList<GridColumn> questionColumns()
+{
+    return {{QStringLiteral("q_id")},
+            {QStringLiteral("q_text")},
+            {QStringLiteral("category_id"), 0, false},
+            {QStringLiteral("q_img")},
+            {QStringLiteral("q_cost")},
+            {QStringLiteral("l_category"), 150}};
+}
+}
+
+TForm2::TForm2(Connection &connection, QWidget *parent)
+    : QDialog(parent),
+      tbThemes(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")),
+      tbCat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
+      tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")),
+      dsThemes(&tbThemes, themeColumns()),
+      dsCat(&tbCat, categoryColumns()),
+      dsQuest(&tbQuest, questionColumns()),
+      ui(std::make_unique<Ui::TForm2>())
+{
+    dsThemes.setObjectName(QStringLiteral("dsThemes"));
+    dsCat.setObjectName(QStringLiteral("dsCat"));
+    dsQuest.setObjectName(QStringLiteral("dsQuest"));
+
+    tbCat.setFieldSpecs({column(QStringLiteral("cat_id"), keyKinds),
+                         column(QStringLiteral("cat_name"), {Kind::WideString}, nameLength),
+                         column(QStringLiteral("theme_id"), integerKinds),
+                         lookup(QStringLiteral("l_theme"), QStringLiteral("theme_id"), &tbThemes,
+                                QStringLiteral("th_id"), QStringLiteral("th_name"))});
+    tbQuest.setFieldSpecs({column(QStringLiteral("q_id"), keyKinds),
+                           column(QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}),
+                           column(QStringLiteral("category_id"), integerKinds),
+                           column(QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}),
+                           column(QStringLiteral("q_cost"), integerKinds),
+                           lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), &tbCat,
+                                  QStringLiteral("cat_id"), QStringLiteral("cat_name"))});
+
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(look::msSansSerif(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    ui->surface->setAutoFillBackground(true);
+    ui->scrollArea->viewport()->setAutoFillBackground(true);
+    ui->Label1->setFont(look::msSansSerif(13, true));
+
+    ui->DBGrid1->setDataSource(&dsThemes);
+    ui->DBGrid2->setDataSource(&dsCat);
+    ui->DBGrid2->setTitleColor(Qt::black);
+    ui->DBGrid3->setDataSource(&dsQuest);
+    ui->DBNavigator1->setTable(&tbQuest);
+    ui->DBNavigator2->setTable(&tbThemes);
+    ui->DBNavigator3->setTable(&tbCat);
+    ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
+
+    ui->scrollArea->follow(ui->surface);
+    resize(clientSize);
+    move(framePosition);
+
+    // Stored as open: each table opens while the window is made, and a failure
+    // is reported without stopping the others (each tries the connection again).
+    for (Table *table : {&tbThemes, &tbCat, &tbQuest}) {
+        try {
+            table->open();
+        } catch (const DataError &) {
+            reportCurrentException();
+        }
+    }
+}
+
+TForm2::~TForm2()
+{
+    // The controls go before the tables they are bound to.
+    ui.reset();
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void TForm2::refreshData()
 {
+    for (Table *table : {&tbThemes, &tbCat, &tbQuest})
+        table->close();
+    for (Table *table : {&tbThemes, &tbCat, &tbQuest})
+        table->open();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        ui->DBGrid1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // Not QDialog's own handler: that rejects, and rejecting does nothing here.
+    // The window is hidden, not destroyed; a record left in editing stays so.
+    event->accept();
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "base/Table.h"
+#include "ui/TableModel.h"
+
 #include <QDialog>
 
 #include <memory>
 
 class Connection;
 
+namespace Ui { class TForm2; }
+
 // The question editor: the three tables of the base in grids, opened when the
-// window is made and kept open until the program ends.
+// window is made and kept open until the program ends. Made once, hidden when
+// closed, shown modally; it never closes on Esc. All it does comes from its
+// data-aware controls.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -19,4 +26,26 @@ public:
     // Closes the three tables in order and opens them again; the first failure
     // raises and leaves the tables after it closed.
     void refreshData();
+
+    Ui::TForm2 &form() { return *ui; }
+
+    // The window's data objects, named as their messages name them.
+    Table tbThemes;
+    Table tbCat;
+    Table tbQuest;
+    TableModel dsThemes;
+    TableModel dsCat;
+    TableModel dsQuest;
+
+public slots:
+    // Esc does not close the editor.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TForm2> ui;
+    bool m_shownBefore = false;
 };

@@ -30,11 +30,11 @@ void setTextColours(QWidget *box, const QColor &text)
 }
 
 TForm4::TForm4(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm4>())
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TForm4>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(look::msSansSerif(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, look::skyBlue());
@@ -46,6 +46,9 @@ TForm4::TForm4(QWidget *parent)
     ui->Label1->setFont(look::arial(40, true));
     ui->Memo1->setFont(look::arial(32));
     setTextColours(ui->Memo1, look::hotLight());
+    // Read-only boxes: Tab moves on to the next control.
+    ui->Memo1->setTabChangesFocus(true);
+    ui->Memo2->setTabChangesFocus(true);
     ui->Memo2->setFont(look::arial(24));
     setTextColours(ui->Memo2, look::maroon());
     for (QPushButton *button : {ui->Button1, ui->Button2}) {
@@ -67,6 +70,8 @@ TForm4::TForm4(QWidget *parent)
 
     resize(clientSize);
     move(framePosition);
+    // The first opening starts on "Закрыть"; later ones keep whatever had the focus.
+    ui->Button1->setFocus();
 }
 
 TForm4::~TForm4() = default;

@@ -1,0 +1,465 @@
+#include "BoxRecorder.h"
+#include "TestBase.h"
+
+#include "base/Connection.h"
+#include "base/Table.h"
+#include "ui/DbMemo.h"
+#include "ui/DbNavigator.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <memory>
+
+using Button = DbNavigator::Button;
+using State = Table::State;
+
+namespace {
+
+const QString threeQuestions = QStringLiteral(
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (1, 'Первый вопрос', 7, 100);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (2, 'Строка один' || char(10) || 'Строка два', 7, 200);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (3, NULL, 7, 300);\n");
+
+// Types text as a keyboard would, one key press per character (QTest::keyClicks
+// only knows Latin-1).
+void type(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    }
+}
+
+// The editor's questions side in small: the text box bound to q_text, the bar
+// on the same table, and a line edit to move the focus to.
+struct Bench
+{
+    Connection connection;
+    Table table{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
+    QWidget window;
+    DbMemo *memo = new DbMemo(&window);
+    DbNavigator *nav = new DbNavigator(&window);
+    QLineEdit *elsewhere = new QLineEdit(&window);
+
+    Bench()
+    {
+        window.resize(800, 400);
+        memo->setGeometry(456, 280 - 200, 313, 89);
+        nav->move(8, 8);
+        elsewhere->setGeometry(8, 60, 200, 22);
+        memo->setTable(&table, QStringLiteral("q_text"));
+        nav->setTable(&table);
+    }
+
+    // Shows the window with the text box holding the focus.
+    bool showAndFocus()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        return memo->hasFocus();
+    }
+
+    int textField() const { return table.fieldIndex(QStringLiteral("q_text")); }
+    QVariant fieldValue() const { return table.value(textField()); }
+};
+
+QVariant storedText(TestBase &base, int id)
+{
+    return base.scalar(QStringLiteral("SELECT q_text FROM Questions WHERE q_id = %1").arg(id));
+}
+
+} // namespace
+
+class TestDbMemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settings();
+    void showsTheCurrentRecordsText();
+    void closedTableIsEmptyAndReadOnly();
+    void readOnlyWhileBrowsingButTakesFocus();
+    void editingKeysStartEditing_data();
+    void editingKeysStartEditing();
+    void escRestoresTheStoredText();
+    void textReachesTheFieldOnFocusOut();
+    void textReachesTheBaseWhenPosted_data();
+    void textReachesTheBaseWhenPosted();
+    void cancelDropsTypedText();
+    void typingIntoEmptyTableStartsNewRecord();
+    void barInsertWhileTypingAddsQuestion();
+    void textKeptExactly_data();
+    void textKeptExactly();
+    void refusedPostKeepsTypedText();
+};
+
+void TestDbMemo::settings()
+{
+    DbMemo memo;
+    QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo.maximumBlockCount(), 0);
+    QVERIFY(memo.tabChangesFocus());
+    QVERIFY(memo.isReadOnly());
+    QVERIFY(memo.text().isEmpty());
+}
+
+void TestDbMemo::showsTheCurrentRecordsText()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос"));
+    bench.table.next();
+    QCOMPARE(bench.memo->text(), QStringLiteral("Строка один\nСтрока два"));
+    bench.table.next();
+    QCOMPARE(bench.memo->text(), QString());
+
+    // Re-read after another program changed the text.
+    QVERIFY(base.exec("UPDATE Questions SET q_text = 'Другой текст' WHERE q_id = 3;\n"));
+    bench.table.refresh();
+    QCOMPARE(bench.memo->text(), QStringLiteral("Другой текст"));
+
+    // An insert shows an empty text; cancelling it shows the record again.
+    bench.table.insert();
+    QCOMPARE(bench.memo->text(), QString());
+    QVERIFY(!bench.memo->isReadOnly());
+    bench.table.cancel();
+    QCOMPARE(bench.memo->text(), QStringLiteral("Другой текст"));
+    QVERIFY(bench.memo->isReadOnly());
+}
+
+void TestDbMemo::closedTableIsEmptyAndReadOnly()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    QVERIFY(bench.showAndFocus());
+    QVERIFY(bench.memo->text().isEmpty());
+    QVERIFY(bench.memo->isReadOnly());
+    type(bench.memo, QStringLiteral("abc"));
+    QCOMPARE(bench.table.state(), State::Closed);
+    QVERIFY(bench.memo->text().isEmpty());
+
+    bench.table.open();
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос"));
+    bench.table.close();
+    QVERIFY(bench.memo->text().isEmpty());
+    QVERIFY(bench.memo->isReadOnly());
+}
+
+void TestDbMemo::readOnlyWhileBrowsingButTakesFocus()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.memo->isReadOnly());
+    QVERIFY(bench.showAndFocus());
+
+    // Moving about and copying change nothing.
+    QTest::keyClick(bench.memo, Qt::Key_End);
+    QTest::keyClick(bench.memo, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(bench.memo->textCursor().selectedText(), QStringLiteral("с"));
+    QTest::keyClick(bench.memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("с"));
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QVERIFY(bench.memo->isReadOnly());
+
+    // The bar acting on the table leaves the focus in the text box.
+    QTest::mouseClick(bench.nav->button(Button::Next), Qt::LeftButton);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Строка один\nСтрока два"));
+    QVERIFY(bench.memo->hasFocus());
+}
+
+void TestDbMemo::editingKeysStartEditing_data()
+{
+    QTest::addColumn<int>("key");        // 0: keyText comes from an input method
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("keyText");
+    QTest::addColumn<int>("cursorAt");   // where the cursor is put first; -1 selects all
+    QTest::addColumn<QString>("expected");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const int end = QStringLiteral("Первый вопрос").size();
+    QTest::newRow("character") << int(QChar(u'Ы').unicode()) << none << "ы" << end << "Первый вопросы";
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << "" << end << "Первый вопро";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << "" << 6 << "Первый\n вопрос";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "" << 0 << "ервый вопрос";
+    QTest::newRow("paste") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << end
+                           << "Первый вопрос?!";
+    QTest::newRow("cut") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << -1 << "";
+    QTest::newRow("composed input") << 0 << none << "ж" << 0 << "жПервый вопрос";
+}
+
+void TestDbMemo::editingKeysStartEditing()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, keyText);
+    QFETCH(int, cursorAt);
+    QFETCH(QString, expected);
+
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.showAndFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("?!"));
+    if (cursorAt < 0) {
+        bench.memo->selectAll();
+    } else {
+        QTextCursor cursor = bench.memo->textCursor();
+        cursor.setPosition(cursorAt);
+        bench.memo->setTextCursor(cursor);
+    }
+
+    if (key == 0) {
+        QVERIFY(bench.memo->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent composed;
+        composed.setCommitString(keyText);
+        QApplication::sendEvent(bench.memo, &composed);
+    } else {
+        QTest::sendKeyEvent(QTest::Click, bench.memo, Qt::Key(key), keyText, modifiers);
+    }
+
+    QCOMPARE(bench.table.state(), State::Editing);
+    QVERIFY(!bench.memo->isReadOnly());
+    QCOMPARE(bench.memo->text(), expected);
+    // Not handed to the field yet, and nothing in the base.
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос"));
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
+}
+
+void TestDbMemo::escRestoresTheStoredText()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.showAndFocus());
+    bench.memo->moveCursor(QTextCursor::End);
+    type(bench.memo, QStringLiteral(" и ещё"));
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос и ещё"));
+
+    QTest::keyClick(bench.memo, Qt::Key_Escape);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос"));
+    QCOMPARE(bench.table.state(), State::Editing);  // the record is not cancelled
+    QVERIFY(!bench.memo->isReadOnly());
+
+    // Restored means the field's text: what was handed over before Esc comes back.
+    type(bench.memo, QStringLiteral("Новый"));
+    bench.elsewhere->setFocus();
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Новый"));
+    bench.memo->setFocus();
+    type(bench.memo, QStringLiteral(" лишнее"));
+    QTest::keyClick(bench.memo, Qt::Key_Escape);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Новый"));
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
+}
+
+void TestDbMemo::textReachesTheFieldOnFocusOut()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.showAndFocus());
+    bench.memo->selectAll();
+    type(bench.memo, QStringLiteral("Заменён"));
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос"));
+
+    QTest::mouseClick(bench.elsewhere, Qt::LeftButton);
+    QVERIFY(bench.elsewhere->hasFocus());
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Заменён"));
+    QVERIFY(bench.table.isModified());
+    QCOMPARE(bench.table.state(), State::Editing);
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));  // saved only when posted
+
+    bench.table.post();
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Заменён"));
+    QCOMPARE(bench.memo->text(), QStringLiteral("Заменён"));
+    QVERIFY(bench.memo->isReadOnly());
+}
+
+void TestDbMemo::textReachesTheBaseWhenPosted_data()
+{
+    QTest::addColumn<Button>("button");
+    QTest::addColumn<int>("rowAfter");
+
+    // The bar never takes the focus: the text goes over as the table posts.
+    QTest::newRow("Post") << Button::Post << 1;
+    QTest::newRow("Next") << Button::Next << 2;
+    QTest::newRow("Refresh") << Button::Refresh << 1;
+}
+
+void TestDbMemo::textReachesTheBaseWhenPosted()
+{
+    QFETCH(Button, button);
+    QFETCH(int, rowAfter);
+
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    bench.table.next();
+    QVERIFY(bench.showAndFocus());
+    bench.memo->moveCursor(QTextCursor::End);
+    type(bench.memo, QStringLiteral("\nСтрока три"));
+
+    QTest::mouseClick(bench.nav->button(button), Qt::LeftButton);
+
+    QVERIFY(bench.memo->hasFocus());
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QCOMPARE(bench.table.recNo(), rowAfter);
+    QCOMPARE(storedText(base, 2).toString(), QStringLiteral("Строка один\nСтрока два\nСтрока три"));
+}
+
+void TestDbMemo::cancelDropsTypedText()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.showAndFocus());
+    type(bench.memo, QStringLiteral("мусор"));
+    QCOMPARE(bench.table.state(), State::Editing);
+
+    QTest::mouseClick(bench.nav->button(Button::Cancel), Qt::LeftButton);
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос"));
+    QVERIFY(bench.memo->isReadOnly());
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
+}
+
+void TestDbMemo::typingIntoEmptyTableStartsNewRecord()
+{
+    TestBase base;
+    base.create(TestBase::schema());
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.table.isEmpty());
+    QVERIFY(bench.showAndFocus());
+
+    type(bench.memo, QStringLiteral("Новый вопрос"));
+    QCOMPARE(bench.table.state(), State::Inserting);
+    QCOMPARE(bench.table.recordCount(), 1);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Новый вопрос"));
+    QCOMPARE(base.scalar("SELECT count(*) FROM Questions").toInt(), 0);
+
+    QTest::mouseClick(bench.nav->button(Button::Post), Qt::LeftButton);
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QCOMPARE(base.scalar("SELECT count(*) FROM Questions").toInt(), 1);
+    QCOMPARE(base.scalar("SELECT q_text FROM Questions").toString(), QStringLiteral("Новый вопрос"));
+    QCOMPARE(base.scalar("SELECT q_en FROM Questions").toInt(), 1);  // the base's default
+    QCOMPARE(bench.memo->text(), QStringLiteral("Новый вопрос"));
+}
+
+void TestDbMemo::barInsertWhileTypingAddsQuestion()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    bench.table.next();
+    QVERIFY(bench.showAndFocus());
+
+    QTest::mouseClick(bench.nav->button(Button::Insert), Qt::LeftButton);
+    QVERIFY(bench.memo->hasFocus());
+    QCOMPARE(bench.table.state(), State::Inserting);
+    QVERIFY(bench.memo->text().isEmpty());
+    QVERIFY(!bench.memo->isReadOnly());
+    type(bench.memo, QStringLiteral("Вставлен"));
+    QTest::mouseClick(bench.nav->button(Button::Post), Qt::LeftButton);
+
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QCOMPARE(bench.table.recordCount(), 4);
+    QCOMPARE(base.scalar("SELECT count(*) FROM Questions").toInt(), 4);
+    QCOMPARE(base.scalar("SELECT q_text FROM Questions WHERE q_id > 3").toString(), QStringLiteral("Вставлен"));
+    QCOMPARE(bench.memo->text(), QStringLiteral("Вставлен"));
+}
+
+void TestDbMemo::textKeptExactly_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("Russian, several lines")
+        << "Столица Франции?\nОтвет — Париж.\n" << "Ё" << "Столица Франции?\nОтвет — Париж.\nЁ";
+    QTest::newRow("Windows line breaks kept") << "Первая\r\nВторая" << "\nТретья" << "Первая\r\nВторая\r\nТретья";
+    QTest::newRow("blanks, tabs, no-break space")
+        << "  100\u00a0руб.\tи\t\tвсё  " << "." << "  100\u00a0руб.\tи\t\tвсё  .";
+    QTest::newRow("empty lines") << "\n\nтекст\n\n" << "!" << "\n\nтекст\n\n!";
+    QTest::newRow("from nothing") << QString() << "Один\nДва" << "Один\nДва";
+    QTest::newRow("long")
+        << QString(QStringLiteral("Очень длинная строка без переносов. ")).repeated(200) << "конец"
+        << QString(QStringLiteral("Очень длинная строка без переносов. ")).repeated(200) + "конец";
+}
+
+void TestDbMemo::textKeptExactly()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    TestBase base;
+    base.create(TestBase::schema());
+    {
+        QSqlQuery insert(base.other());
+        QVERIFY(insert.prepare("INSERT INTO Questions (q_id, q_text) VALUES (1, ?)"));
+        insert.addBindValue(stored.isNull() ? QVariant() : QVariant(stored));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    Bench bench;
+    bench.table.open();
+    QCOMPARE(bench.memo->text(), stored);
+    QVERIFY(bench.showAndFocus());
+    bench.memo->moveCursor(QTextCursor::End);
+    type(bench.memo, typed);
+    QTest::mouseClick(bench.nav->button(Button::Post), Qt::LeftButton);
+
+    QCOMPARE(bench.table.state(), State::Browsing);
+    QCOMPARE(storedText(base, 1).toString(), written);
+    QCOMPARE(bench.memo->text(), written);
+}
+
+void TestDbMemo::refusedPostKeepsTypedText()
+{
+    TestBase base;
+    base.create(TestBase::schema() + threeQuestions);
+    Bench bench;
+    bench.table.open();
+    QVERIFY(bench.showAndFocus());
+    bench.memo->moveCursor(QTextCursor::End);
+    type(bench.memo, QStringLiteral("?"));
+    QVERIFY(base.exec("UPDATE Questions SET q_cost = 999 WHERE q_id = 1;\n"));
+
+    BoxRecorder recorder;
+    QTest::mouseClick(bench.nav->button(Button::Post), Qt::LeftButton);
+
+    QCOMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.boxes().at(0).kind, boxes::Kind::Error);
+    QVERIFY2(recorder.texts().at(0).startsWith(QStringLiteral("tbQuest: ")), qPrintable(recorder.texts().at(0)));
+    QCOMPARE(bench.table.state(), State::Editing);
+    QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос?"));
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос?"));
+    QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
+}
+
+QTEST_MAIN(TestDbMemo)
+#include "tst_dbmemo.moc"

@@ -1,0 +1,557 @@
+#include "ui/DbGrid.h"
+#include "ui/Boxes.h"
+#include "ui/GridDelegate.h"
+#include "ui/Guard.h"
+#include "ui/LookupEditor.h"
+#include "ui/RowIndicator.h"
+#include "ui/TableModel.h"
+
+#include "base/Table.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+// Runs a step of the table; a failure is shown and reported as false.
+template<typename F>
+bool attempt(F &&step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+// Display widths, in digits, of fields that have no size of their own.
+constexpr int numberDigits = 10;
+constexpr int textDigits = 20;
+
+int displayDigits(const Table::Field *f)
+{
+    if (!f)
+        return numberDigits;
+    switch (f->kind) {
+    case Table::Kind::String:
+    case Table::Kind::WideString:
+    case Table::Kind::Lookup:
+        return f->size > 0 ? f->size : textDigits;
+    default:
+        return numberDigits;
+    }
+}
+}
+
+DbGrid::DbGrid(QWidget *parent)
+    : QTableView(parent), m_delegate(new GridDelegate(this))
+{
+    setVerticalHeader(new RowIndicator(this));
+    setItemDelegate(m_delegate);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsMovable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setHighlightSections(false);
+    titles->setSectionsClickable(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setStretchLastSection(false);
+    titles->setMinimumSectionSize(1);
+    connect(titles, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_applyingWidths && column < m_userWidths.size())
+            m_userWidths[column] = true;
+    });
+
+    m_delegate->setKeyHandler([this](QKeyEvent *event) { return handleKey(event, true); });
+    connect(m_delegate, &GridDelegate::editorCreated, this, [this](QWidget *editor) {
+        m_editor = qobject_cast<QLineEdit *>(editor);
+        if (m_editor)
+            connect(m_editor, &QLineEdit::textEdited, this, [this] { cellEdited(); });
+    });
+    updateMetrics();
+}
+
+DbGrid::~DbGrid() = default;
+
+void DbGrid::setDataSource(TableModel *model)
+{
+    m_model = model;
+    setModel(model);
+    m_userWidths = QList<bool>(model->columnCount(), false);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateWidths(); });
+    connect(model->table(), &Table::currentChanged, this, [this] { followTable(); });
+    // Direct: a navigation bar's Post must find the open cell's text in the field.
+    connect(model->table(), &Table::aboutToPost, this, [this] { commitCell(); }, Qt::DirectConnection);
+    updateWidths();
+    followTable();
+}
+
+void DbGrid::setTitleColor(const QColor &color)
+{
+    QPalette pal = horizontalHeader()->palette();
+    pal.setColor(QPalette::ButtonText, color);
+    pal.setColor(QPalette::WindowText, color);
+    horizontalHeader()->setPalette(pal);
+}
+
+Table *DbGrid::table() const
+{
+    return m_model ? m_model->table() : nullptr;
+}
+
+bool DbGrid::isLive() const
+{
+    return table() && table()->isOpen();
+}
+
+int DbGrid::viewRow() const
+{
+    return isLive() && table()->recNo() >= 0 ? table()->recNo() : 0;
+}
+
+int DbGrid::pageRows() const
+{
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / rowHeight);
+}
+
+// --- keys ----------------------------------------------------------------------
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!isLive() || !handleKey(event, false))
+        event->ignore();
+}
+
+bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
+{
+    if (!isLive())
+        return false;
+    m_refusedOnLeave = false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool plain = mods == Qt::NoModifier;
+    Table *t = table();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (mods & Qt::AltModifier) {
+            // A lookup cell opens, and with it its list; an open cell handles it itself.
+            const Table::Field *field = m_model->fieldAt(m_column);
+            if (inEditor || !field || !field->isLookup())
+                return false;
+            openCell(event);
+            return true;
+        }
+        if (event->key() == Qt::Key_Up)
+            moveToRecord(t->recNo() - 1);
+        else if (t->eof())
+            appendAtEnd();
+        else
+            moveToRecord(t->recNo() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        moveToRecord(std::max(0, t->recNo() - pageRows()));
+        return true;
+    case Qt::Key_PageDown:
+        moveToRecord(t->recNo() + pageRows());
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl) {
+            moveToRecord(event->key() == Qt::Key_Home ? 0 : t->recordCount() - 1);
+            return true;
+        }
+        if (inEditor)
+            return false;
+        setColumn(edgeColumn(event->key() == Qt::Key_End, false));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (inEditor)
+            return false;
+        setColumn(stepColumn(m_column, event->key() == Qt::Key_Right ? 1 : -1, false));
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        tab(event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Insert:
+        if (!plain || !t->canModify())
+            return plain;
+        if (commitCell()) {
+            closeCell();
+            attempt([t] { t->insert(); });
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        deleteRecord();
+        return true;
+    case Qt::Key_F2:
+        if (!inEditor)
+            openCell();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (inEditor) {
+            if (commitCell())
+                closeCell();
+        } else {
+            openCell();
+        }
+        return true;
+    case Qt::Key_Escape:
+        escape();
+        return true;
+    default:
+        break;
+    }
+    if (inEditor)
+        return false;  // the open cell takes the character
+    typeInto(event);
+    return true;
+}
+
+void DbGrid::typeInto(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    // Integer cells, read-only keys included, take digits and signs only.
+    if (m_model->isIntegerColumn(m_column) && !GridDelegate::isIntegerChar(text.at(0))) {
+        QApplication::beep();
+        return;
+    }
+    if (m_model->takesTyping(m_column))
+        openCell(event);
+}
+
+void DbGrid::moveToRecord(int row)
+{
+    if (!commitCell())
+        return;
+    closeCell();
+    Table *t = table();
+    if (t->isEmpty() || row < 0)
+        return;
+    attempt([t, row] { t->setRecNo(row); });
+}
+
+void DbGrid::appendAtEnd()
+{
+    Table *t = table();
+    if (!t->canModify())
+        return;
+    // An untouched new record at the end is not appended to again.
+    if (t->state() == Table::State::Inserting && !t->isModified() && !(m_editor && m_editor->isModified())
+        && t->recNo() == t->recordCount() - 1)
+        return;
+    if (!commitCell())
+        return;
+    closeCell();
+    attempt([t] { t->append(); });
+}
+
+void DbGrid::tab(bool forward)
+{
+    const int next = stepColumn(m_column, forward ? 1 : -1, true);
+    if (next != m_column && next >= 0) {
+        setColumn(next);
+        return;
+    }
+    Table *t = table();
+    const int before = t->recNo();
+    const int recordsBefore = t->recordCount();
+    if (forward) {
+        if (t->eof())
+            appendAtEnd();
+        else
+            moveToRecord(before + 1);
+    } else if (before > 0) {
+        moveToRecord(before - 1);
+    }
+    if (t->recNo() != before || t->recordCount() != recordsBefore)
+        setColumn(edgeColumn(!forward, true));
+}
+
+void DbGrid::escape()
+{
+    Table *t = table();
+    if (m_editor && m_editor->isModified()) {
+        // The first Esc gives the cell its field's text back.
+        m_editor->setModified(false);
+        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
+        closeCell();
+        return;
+    }
+    closeCell();
+    if (t->state() == Table::State::Editing || t->state() == Table::State::Inserting)
+        attempt([t] { t->cancel(); });
+}
+
+void DbGrid::deleteRecord()
+{
+    Table *t = table();
+    if (!t->canModify() || t->isEmpty())
+        return;
+    if (!boxes::confirmDelete())
+        return;
+    closeCell();
+    attempt([t] { t->remove(); });
+}
+
+// --- columns --------------------------------------------------------------------
+
+int DbGrid::stepColumn(int from, int step, bool inputOnly) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int count = m_model ? m_model->columnCount() : 0;
+    for (int visual = titles->visualIndex(from) + step; visual >= 0 && visual < count; visual += step) {
+        const int column = titles->logicalIndex(visual);
+        if (!inputOnly || m_model->takesInput(column))
+            return column;
+    }
+    return from;
+}
+
+int DbGrid::edgeColumn(bool last, bool inputOnly) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int count = m_model ? m_model->columnCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const int column = titles->logicalIndex(last ? count - 1 - i : i);
+        if (!inputOnly || m_model->takesInput(column))
+            return column;
+    }
+    return m_column;
+}
+
+void DbGrid::setColumn(int column)
+{
+    if (column < 0 || !m_model || column >= m_model->columnCount())
+        return;
+    if (column != m_column) {
+        if (!commitCell())
+            return;
+        closeCell();
+    }
+    m_column = column;
+    setCurrentIndex(m_model->index(viewRow(), m_column));
+}
+
+// --- the open cell --------------------------------------------------------------
+
+void DbGrid::openCell(QKeyEvent *typed)
+{
+    if (!isLive() || !m_model->opensCell(m_column))
+        return;
+    const QModelIndex cell = m_model->index(viewRow(), m_column);
+    if (!m_editor) {
+        setCurrentIndex(cell);
+        edit(cell);
+    }
+    if (!m_editor)
+        return;
+    m_editor->setFocus();
+    m_editor->selectAll();
+    if (typed) {
+        // The first character replaces the cell's text, as if typed into it.
+        QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
+        QCoreApplication::sendEvent(m_editor, &copy);
+    }
+}
+
+void DbGrid::closeCell()
+{
+    if (!m_editor)
+        return;
+    QWidget *editor = m_editor;
+    const bool hadFocus = editor->hasFocus();
+    m_closingCell = true;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_closingCell = false;
+    m_editor = nullptr;
+    if (hadFocus)
+        setFocus();
+}
+
+bool DbGrid::commitCell()
+{
+    if (!m_editor || !m_editor->isModified() || m_committing)
+        return !m_committing;
+    m_committing = true;
+    const bool stored = attempt([this] { m_model->setCellText(m_column, m_editor->text()); });
+    m_committing = false;
+    if (stored && m_editor) {
+        m_editor->setModified(false);
+        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
+    }
+    return stored;
+}
+
+void DbGrid::cellEdited()
+{
+    Table *t = table();
+    if (!isLive() || t->state() != Table::State::Browsing)
+        return;
+    // The first change puts the record into editing (a new one on an empty table).
+    if (!attempt([t] { t->edit(); }) && m_editor) {
+        m_editor->setModified(false);
+        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
+    }
+}
+
+void DbGrid::commitData(QWidget *editor)
+{
+    if (m_closingCell || editor != m_editor)
+        return;
+    if (!commitCell()) {
+        m_keepCell = true;
+        m_refusedOnLeave = true;
+        // Only the click that took the focus away is held back.
+        QTimer::singleShot(0, this, [this] { m_refusedOnLeave = false; });
+    }
+}
+
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint)
+{
+    if (m_keepCell) {
+        m_keepCell = false;
+        return;
+    }
+    if (editor != m_editor) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    m_closingCell = true;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_closingCell = false;
+    m_editor = nullptr;
+    QWidget *now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now) && now->window() == window())
+        leftGrid();
+}
+
+// --- focus and mouse ------------------------------------------------------------
+
+void DbGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    QWidget *now = QApplication::focusWidget();
+    if (now && isAncestorOf(now))
+        return;
+    leftGrid();
+}
+
+void DbGrid::leftGrid()
+{
+    Table *t = table();
+    // An untouched new row is dropped when the grid is left.
+    if (isLive() && t->state() == Table::State::Inserting && !t->isModified())
+        attempt([t] { t->cancel(); });
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !isLive() || !cell.isValid()) {
+        if (!isLive() || !cell.isValid())
+            setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    if (m_refusedOnLeave) {
+        m_refusedOnLeave = false;
+        return;
+    }
+    const bool onCurrent = cell.row() == viewRow() && cell.column() == m_column && !m_editor;
+    if (cell.row() != viewRow()) {
+        moveToRecord(cell.row());
+        if (table()->recNo() != cell.row())
+            return;
+    }
+    setColumn(cell.column());
+    if (onCurrent && hasFocus())
+        openCell();
+    if (!m_editor)
+        setFocus(Qt::MouseFocusReason);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The first press of a double click has opened the cell already.
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (m_editor && cell == currentIndex())
+        return;
+    mousePressEvent(event);
+}
+
+// --- following the table --------------------------------------------------------
+
+void DbGrid::followTable()
+{
+    if (!m_model)
+        return;
+    const int row = viewRow();
+    // A cell still open on another record was the old record's: it goes.
+    if (m_editor && currentIndex().row() != row)
+        closeCell();
+    m_column = std::clamp(m_column, 0, std::max(0, m_model->columnCount() - 1));
+    const QModelIndex cell = m_model->index(row, m_column);
+    if (currentIndex() != cell)
+        setCurrentIndex(cell);
+    scrollTo(cell);
+}
+
+void DbGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateMetrics();
+        updateWidths();
+    }
+}
+
+void DbGrid::updateMetrics()
+{
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setFont(font());
+    horizontalHeader()->setFixedHeight(rowHeight);
+}
+
+void DbGrid::updateWidths()
+{
+    if (!m_model)
+        return;
+    const QFontMetrics metrics(font());
+    const int digit = metrics.horizontalAdvance(u'0');
+    m_applyingWidths = true;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column < m_userWidths.size() && m_userWidths[column])
+            continue;
+        int width = m_model->storedWidth(column);
+        if (width <= 0) {
+            width = std::max(displayDigits(m_model->fieldAt(column)) * digit + 4,
+                             metrics.horizontalAdvance(m_model->columnTitle(column)) + 4);
+        }
+        setColumnWidth(column, width);
+    }
+    m_applyingWidths = false;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+class GridDelegate;
+class Table;
+class TableModel;
+
+// A data grid over one table object: a title row, an indicator column, one
+// row per record and the editing keys of the question editor. The current
+// cell follows the table's current record, and moving the cell moves the
+// record (posting a changed one). Cell text reaches the field when the cell
+// is left, on Enter, or when the grid loses the focus; what the table
+// refuses shows in the standard error box and leaves things where they were.
+class DbGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+    ~DbGrid() override;
+
+    void setDataSource(TableModel *model);
+    TableModel *dataSource() const { return m_model; }
+
+    void setTitleColor(const QColor &color);
+
+    // The current cell's column (a model column) and the open cell, if any.
+    int currentColumn() const { return m_column; }
+    QLineEdit *cellEditor() const { return m_editor; }
+
+    // Hands the open cell's changed text to its field; false, with the error
+    // shown and the text kept, when the field refuses it.
+    bool commitCell();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+protected slots:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    Table *table() const;
+    bool isLive() const;
+    int viewRow() const;
+    int pageRows() const;
+
+    bool handleKey(QKeyEvent *event, bool inEditor);
+    void typeInto(QKeyEvent *event);
+    void moveToRecord(int row);
+    void appendAtEnd();
+    void tab(bool forward);
+    void escape();
+    void deleteRecord();
+    void setColumn(int column);
+    int stepColumn(int from, int step, bool inputOnly) const;
+    int edgeColumn(bool last, bool inputOnly) const;
+
+    void openCell(QKeyEvent *typed = nullptr);
+    void closeCell();
+    void cellEdited();
+    void leftGrid();
+    void followTable();
+    void updateMetrics();
+    void updateWidths();
+
+    TableModel *m_model = nullptr;
+    GridDelegate *m_delegate = nullptr;
+    QPointer<QLineEdit> m_editor;
+    int m_column = 0;
+    bool m_closingCell = false;     // the grid itself closes the cell: nothing to hand over
+    bool m_keepCell = false;        // a refused hand-over keeps the cell open
+    bool m_refusedOnLeave = false;  // the click that left a refused cell does not move
+    bool m_committing = false;
+    bool m_applyingWidths = false;
+    QList<bool> m_userWidths;
+};

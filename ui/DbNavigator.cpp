@@ -1,0 +1,210 @@
+#include "ui/DbNavigator.h"
+
+#include "base/Table.h"
+#include "ui/Boxes.h"
+#include "ui/Guard.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+using Button = DbNavigator::Button;
+
+// The button glyphs, drawn here so they look the same under every style; the
+// disabled look is derived from them by QIcon.
+QIcon glyph(Button which)
+{
+    constexpr int side = 16;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0, 0, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+
+    const auto triangle = [&p](QPointF a, QPointF b, QPointF c) {
+        p.drawPolygon(QPolygonF{a, b, c});
+    };
+    const auto stroke = [&p](const QColor &colour, qreal width) {
+        QPen pen(colour, width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+    };
+
+    switch (which) {
+    case Button::First:
+        p.drawRect(QRectF(3, 3, 2, 10));
+        triangle({12, 3}, {12, 13}, {6, 8});
+        break;
+    case Button::Prior:
+        triangle({11, 3}, {11, 13}, {5, 8});
+        break;
+    case Button::Next:
+        triangle({5, 3}, {5, 13}, {11, 8});
+        break;
+    case Button::Last:
+        triangle({4, 3}, {4, 13}, {10, 8});
+        p.drawRect(QRectF(11, 3, 2, 10));
+        break;
+    case Button::Insert:
+        p.drawRect(QRectF(7, 3, 2, 10));
+        p.drawRect(QRectF(3, 7, 10, 2));
+        break;
+    case Button::Delete:
+        p.drawRect(QRectF(3, 7, 10, 2));
+        break;
+    case Button::Edit:
+        triangle({3, 11}, {13, 11}, {8, 5});
+        break;
+    case Button::Post:
+        stroke(QColor(0, 128, 0), 2.2);
+        p.drawPolyline(QPolygonF{{3, 8.5}, {6.5, 12}, {13, 4}});
+        break;
+    case Button::Cancel:
+        stroke(QColor(128, 0, 0), 2.2);
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case Button::Refresh: {
+        stroke(ink, 1.8);
+        p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        triangle({7, 0.5}, {7, 5.5}, {10.5, 3});
+        break;
+    }
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+DbNavigator::DbNavigator(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < buttonCount; ++i) {
+        const auto which = Button(i);
+        auto *b = new QToolButton(this);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(false);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIcon(glyph(which));
+        b->setIconSize(QSize(16, 16));
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, guarded([this, which] { act(which); }));
+        m_buttons[size_t(i)] = b;
+    }
+    resize(sizeHint());
+    placeButtons();
+}
+
+DbNavigator::~DbNavigator() = default;
+
+Table *DbNavigator::table() const
+{
+    return m_table;
+}
+
+void DbNavigator::setTable(Table *table)
+{
+    if (table == m_table)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_table = table;
+    if (table) {
+        const auto update = [this] { updateButtons(); };
+        m_connections << connect(table, &Table::stateChanged, this, update)
+                      << connect(table, &Table::currentChanged, this, update)
+                      << connect(table, &Table::rowsReset, this, update)
+                      << connect(table, &Table::rowsInserted, this, update)
+                      << connect(table, &Table::rowsRemoved, this, update)
+                      << connect(table, &QObject::destroyed, this, [this] {
+                             m_table = nullptr;
+                             m_connections.clear();
+                             updateButtons();
+                         });
+    }
+    updateButtons();
+}
+
+QToolButton *DbNavigator::button(Button which) const
+{
+    return m_buttons[size_t(which)];
+}
+
+QSize DbNavigator::sizeHint() const
+{
+    return QSize(buttonCount * buttonWidth, buttonHeight);
+}
+
+void DbNavigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+// Equal buttons across the bar's width: 24 x 25 each at the bar's own 240 x 25.
+void DbNavigator::placeButtons()
+{
+    const int w = std::max(1, width() / buttonCount);
+    for (int i = 0; i < buttonCount; ++i)
+        m_buttons[size_t(i)]->setGeometry(i * w, 0, w, height());
+}
+
+void DbNavigator::act(Button which)
+{
+    Table *t = m_table;
+    if (!t || !t->isOpen())
+        return;
+    switch (which) {
+    case Button::First: t->first(); break;
+    case Button::Prior: t->prior(); break;
+    case Button::Next: t->next(); break;
+    case Button::Last: t->last(); break;
+    case Button::Insert: t->insert(); break;
+    case Button::Delete:
+        // A new record not yet posted is only dropped by remove().
+        if (!t->isEmpty() && boxes::confirmDelete())
+            t->remove();
+        break;
+    case Button::Edit: t->edit(); break;
+    case Button::Post: t->post(); break;
+    case Button::Cancel: t->cancel(); break;
+    case Button::Refresh: t->refresh(); break;
+    }
+}
+
+void DbNavigator::updateButtons()
+{
+    const Table *t = m_table;
+    const bool open = t && t->isOpen();
+    const bool modify = open && t->canModify();
+    const bool editing = open && (t->state() == Table::State::Editing || t->state() == Table::State::Inserting);
+    const bool up = open && !t->bof();
+    const bool down = open && !t->eof();
+
+    const auto set = [this](Button which, bool enabled) { button(which)->setEnabled(enabled); };
+    set(Button::First, up);
+    set(Button::Prior, up);
+    set(Button::Next, down);
+    set(Button::Last, down);
+    set(Button::Insert, modify);
+    set(Button::Delete, modify && !t->isEmpty());
+    set(Button::Edit, modify && !editing);
+    set(Button::Post, modify && editing);
+    set(Button::Cancel, modify && editing);
+    set(Button::Refresh, modify);
+}

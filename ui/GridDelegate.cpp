@@ -1,0 +1,88 @@
+#include "ui/GridDelegate.h"
+#include "ui/LookupEditor.h"
+#include "ui/TableModel.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+const char integerProperty[] = "integerCell";
+}
+
+GridDelegate::GridDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+bool GridDelegate::isIntegerChar(QChar c)
+{
+    return c.isDigit() || c == u'+' || c == u'-';
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    auto *model = qobject_cast<const TableModel *>(index.model());
+    if (!model)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const Table::Field *f = model->fieldAt(index.column());
+    QLineEdit *editor = nullptr;
+    if (f && f->isLookup()) {
+        editor = new LookupEditor(const_cast<TableModel *>(model), index.column(), parent);
+    } else {
+        editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        if (f && (f->kind == Table::Kind::String || f->kind == Table::Kind::WideString) && f->size > 0)
+            editor->setMaxLength(f->size);
+        editor->setProperty(integerProperty, model->isIntegerColumn(index.column()));
+    }
+    editor->setFont(option.font);
+    editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    emit editorCreated(editor);
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    // Text the user typed stays until it is handed over or restored.
+    if (!line || line->isModified())
+        return;
+    line->setText(index.data(Qt::EditRole).toString());
+    line->setModified(false);
+}
+
+void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+}
+
+void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                        const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A box or the window going away takes the focus for a while: the cell
+        // stays open with its text, and nothing is handed over meanwhile.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (object->property(integerProperty).toBool() && !text.isEmpty() && text.at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isIntegerChar(text.at(0))) {
+            QApplication::beep();
+            return true;
+        }
+        if (m_keys && m_keys(key))
+            return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

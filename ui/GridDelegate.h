@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QKeyEvent;
+
+// Makes the open cells of a data grid: a line edit limited to the field's size
+// (integer cells taking only digits and signs), or a lookup cell with its list.
+// The grid hands cell text to the field itself, so it can show a refusal and
+// keep the text; keys that move or end editing go to the grid first.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using KeyHandler = std::function<bool(QKeyEvent *)>;
+
+    explicit GridDelegate(QObject *parent = nullptr);
+
+    // Called for every key pressed in an open cell; true when the grid took it.
+    void setKeyHandler(KeyHandler handler) { m_keys = std::move(handler); }
+
+    // Characters an integer cell takes: digits and the signs.
+    static bool isIntegerChar(QChar c);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+
+signals:
+    void editorCreated(QWidget *editor) const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    KeyHandler m_keys;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/IncrementalSearch.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+
+#include <functional>
+
+// The drop-down list of a lookup cell: a popup of names, seven rows high,
+// found by typing their first letters. Enter, a click or Alt+Up/Alt+Down
+// chooses; Esc or a click outside closes without a choice.
+class LookupList : public QListWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int visibleRows = 7;
+
+    explicit LookupList(QWidget *parent);
+
+    // Shows `names` below (or above) `anchor`, as wide as it, on entry `current`.
+    void popUp(const QStringList &names, int current, QWidget *anchor);
+
+    // The clock of the typing search, in milliseconds (a test may set its own).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    const IncrementalSearch &search() const { return m_search; }
+
+signals:
+    void chosen(int row);
+    void moved(int row);     // the highlighted entry changed
+    void closed();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void choose(int row);
+
+    IncrementalSearch m_search;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
+    bool m_positioning = false;
+};

@@ -1,0 +1,297 @@
+#include "ui/TableModel.h"
+
+#include "base/DataError.h"
+
+#include <algorithm>
+
+TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table)
+{
+    for (const GridColumn &column : columns) {
+        if (column.visible)
+            m_columns.append(column);
+    }
+    connect(table, &Table::rowsReset, this, &TableModel::reset);
+    connect(table, &Table::rowsInserted, this, &TableModel::onRowsInserted);
+    connect(table, &Table::rowsRemoved, this, &TableModel::onRowsRemoved);
+    connect(table, &Table::rowChanged, this, &TableModel::onRowChanged);
+    connect(table, &Table::currentChanged, this, &TableModel::onCurrentChanged);
+    connect(table, &Table::stateChanged, this, [this] { markRow(m_current); });
+    resolveColumns();
+    m_records = table->recordCount();
+    m_current = table->recNo();
+}
+
+TableModel::~TableModel() = default;
+
+int TableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(1, m_records);
+}
+
+int TableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+int TableModel::fieldOf(int column) const
+{
+    if (column < 0 || column >= m_fields.size() || !m_table || !m_table->isOpen())
+        return -1;
+    return m_fields[column];
+}
+
+const Table::Field *TableModel::fieldAt(int column) const
+{
+    const int field = fieldOf(column);
+    return field < 0 ? nullptr : &m_table->field(field);
+}
+
+QString TableModel::columnTitle(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns[column].fieldName : QString();
+}
+
+int TableModel::storedWidth(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns[column].width : 0;
+}
+
+int TableModel::columnOfField(const QString &name) const
+{
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (m_columns[column].fieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+bool TableModel::isRecordRow(int row) const
+{
+    return row >= 0 && row < m_records;
+}
+
+bool TableModel::takesInput(int column) const
+{
+    const Table::Field *f = fieldAt(column);
+    return f && m_table->canModify() && (f->isLookup() || !f->readOnly);
+}
+
+bool TableModel::opensCell(int column) const
+{
+    const Table::Field *f = fieldAt(column);
+    return takesInput(column) && !f->isLong();
+}
+
+bool TableModel::takesTyping(int column) const
+{
+    const Table::Field *f = fieldAt(column);
+    return takesInput(column) && !f->isLookup() && !f->isLong();
+}
+
+bool TableModel::isIntegerColumn(int column) const
+{
+    const Table::Field *f = fieldAt(column);
+    return f && (f->kind == Table::Kind::Integer || f->kind == Table::Kind::AutoInc);
+}
+
+int TableModel::tableRow(int row) const
+{
+    // Inside a begin/end bracket the views still count the old layout.
+    if (m_pending.first < 0 || row < m_pending.first)
+        return row;
+    if (m_pending.inserting)
+        return row + m_pending.count;
+    return row < m_pending.first + m_pending.count ? -1 : row - m_pending.count;
+}
+
+QVariant TableModel::displayText(int row, int column) const
+{
+    const int field = fieldOf(column);
+    const int record = tableRow(row);
+    if (field < 0 || !isRecordRow(row) || record < 0)
+        return {};
+    const Table::Field &f = m_table->field(field);
+    try {
+        if (f.isLong()) {
+            const QString kind = Table::kindName(f.kind);
+            return QStringLiteral("(%1)").arg(m_table->hasValue(record, field) ? kind.toUpper() : kind);
+        }
+        const QVariant value = m_table->displayValue(record, field);
+        return value.isNull() ? QString() : value.toString();
+    } catch (const DataError &) {
+        // A page the base failed to deliver shows empty; the next paint asks again.
+        return {};
+    }
+}
+
+QVariant TableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const Table::Field *f = fieldAt(index.column());
+        const Qt::Alignment horizontal = f && f->isNumeric() ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole)
+            return columnTitle(section);
+        return {};
+    }
+    if (role == Qt::DisplayRole)
+        return QString();
+    if (role != IndicatorRole)
+        return {};
+    if (!m_table || section != m_current || !isRecordRow(section))
+        return QVariant::fromValue(int(Indicator::None));
+    switch (m_table->state()) {
+    case Table::State::Editing: return int(Indicator::Editing);
+    case Table::State::Inserting: return int(Indicator::Inserting);
+    case Table::State::Browsing: return int(Indicator::Browsing);
+    case Table::State::Closed: break;
+    }
+    return int(Indicator::None);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (opensCell(index.column()))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+void TableModel::setCellText(int column, const QString &text)
+{
+    const int field = fieldOf(column);
+    if (field < 0)
+        return;
+    m_table->setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+void TableModel::chooseLookup(int column, const QVariant &key)
+{
+    const int field = fieldOf(column);
+    if (field >= 0 && m_table->field(field).isLookup())
+        m_table->setValue(field, key);
+}
+
+void TableModel::resolveColumns()
+{
+    m_fields.clear();
+    for (const GridColumn &column : m_columns)
+        m_fields.append(m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1);
+
+    // Lookup texts change with the looked-up table, which does not tell this one.
+    for (const QMetaObject::Connection &c : m_lookupConnections)
+        disconnect(c);
+    m_lookupConnections.clear();
+    if (!m_table || !m_table->isOpen())
+        return;
+    for (int field : m_fields) {
+        if (field < 0 || !m_table->field(field).isLookup() || !m_table->field(field).lookupTable)
+            continue;
+        Table *other = m_table->field(field).lookupTable;
+        m_lookupConnections << connect(other, &Table::rowChanged, this, &TableModel::onLookupTableChanged)
+                            << connect(other, &Table::rowsRemoved, this, &TableModel::onLookupTableChanged)
+                            << connect(other, &Table::rowsReset, this, &TableModel::onLookupTableChanged);
+    }
+}
+
+void TableModel::reset()
+{
+    beginResetModel();
+    resolveColumns();
+    m_records = m_table ? m_table->recordCount() : 0;
+    m_current = m_table ? m_table->recNo() : -1;
+    m_pending = {};
+    endResetModel();
+}
+
+void TableModel::onRowsInserted(int first, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_records == 0) {
+        // The one empty row becomes the first record.
+        m_records = count;
+        if (count > 1) {
+            beginInsertRows({}, 1, count - 1);
+            endInsertRows();
+        }
+        onRowChanged(0);
+        return;
+    }
+    m_pending = {first, count, true};
+    beginInsertRows({}, first, first + count - 1);
+    m_pending = {};
+    m_records += count;
+    endInsertRows();
+}
+
+void TableModel::onRowsRemoved(int first, int count)
+{
+    if (count <= 0)
+        return;
+    if (m_records - count <= 0) {
+        // The last record goes: the one empty row stays.
+        if (m_records > 1) {
+            beginRemoveRows({}, 1, m_records - 1);
+            m_records = 1;
+            endRemoveRows();
+        }
+        m_records = 0;
+        onRowChanged(0);
+        return;
+    }
+    m_pending = {first, count, false};
+    beginRemoveRows({}, first, first + count - 1);
+    m_pending = {};
+    m_records -= count;
+    endRemoveRows();
+}
+
+void TableModel::onRowChanged(int row)
+{
+    if (row < 0 || row >= rowCount() || m_columns.isEmpty())
+        return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    markRow(row);
+}
+
+void TableModel::onCurrentChanged()
+{
+    const int previous = m_current;
+    m_current = m_table ? m_table->recNo() : -1;
+    markRow(previous);
+    markRow(m_current);
+}
+
+void TableModel::onLookupTableChanged()
+{
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const Table::Field *f = fieldAt(column);
+        if (f && f->isLookup() && rowCount() > 0)
+            emit dataChanged(index(0, column), index(rowCount() - 1, column));
+    }
+}
+
+void TableModel::markRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
