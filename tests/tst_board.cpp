@@ -292,7 +292,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QCOMPARE(area->extent(), QSize(820, 750));
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
-    QCOMPARE(area->widget()->size(), QSize(820, 750));
+    QTRY_COMPARE(area->widget()->size(), QSize(820, 750));
 
     // Opened buttons no longer count: without the sixth column nothing reaches past the right edge.
     for (int row = 0; row < 7; ++row)

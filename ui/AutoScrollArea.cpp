@@ -53,6 +53,15 @@ QSize AutoScrollArea::extent() const
 
 void AutoScrollArea::updateExtent()
 {
+    if (!m_surface || m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, &AutoScrollArea::applyExtent, Qt::QueuedConnection);
+}
+
+void AutoScrollArea::applyExtent()
+{
+    m_pending = false;
     if (!m_surface)
         return;
     const QSize reach = extent();
@@ -92,5 +101,5 @@ bool AutoScrollArea::eventFilter(QObject *watched, QEvent *event)
 void AutoScrollArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    updateExtent();
+    applyExtent();
 }

@@ -25,9 +25,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Coalesced: a board of fifty controls made in one handler resizes the
+    // surface once, when the event loop next runs, not once per control.
     void updateExtent();
+    void applyExtent();
 
     QWidget *m_surface = nullptr;
+    bool m_pending = false;
     // QObject pointers: a child being destroyed is no longer a QWidget.
     QSet<const QObject *> m_uncounted;
 };
