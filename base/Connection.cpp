@@ -1,13 +1,18 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/Statement.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 namespace {
 QAtomicInt connectionSerial;
+
+// Prepared statements kept for reuse: a board's reads and a few questions'.
+constexpr size_t recentStatements = 32;
 
 // Wait this long for a base that another program holds locked before failing.
 constexpr int busyTimeoutMs = 2000;
@@ -101,6 +106,7 @@ void Connection::ensureOpen()
 
 void Connection::close()
 {
+    m_recent.clear();
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (db.isOpen())
         db.close();
@@ -114,4 +120,34 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+sqlite3 *Connection::handle() const
+{
+    const QVariant v = database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+std::unique_ptr<Statement> Connection::statement(const QString &sql)
+{
+    for (auto it = m_recent.begin(); it != m_recent.end(); ++it) {
+        if ((*it)->sql() == sql) {
+            std::unique_ptr<Statement> found = std::move(*it);
+            m_recent.erase(it);
+            return found;
+        }
+    }
+    return std::make_unique<Statement>(handle(), sql);
+}
+
+void Connection::recycle(std::unique_ptr<Statement> statement)
+{
+    if (!statement || !isOpen())
+        return;
+    statement->reset();
+    m_recent.push_front(std::move(statement));
+    if (m_recent.size() > recentStatements)
+        m_recent.pop_back();
 }

@@ -4,7 +4,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <deque>
 #include <exception>
+#include <memory>
+
+class Statement;
 
 // Raised when the database access layer itself cannot be made (the SQLite driver
 // of Qt SQL is missing). Start-up ends on it; nothing else catches it.
@@ -50,8 +54,18 @@ public:
 
     // The live database handle; valid only while open.
     QSqlDatabase database() const;
+    // The engine's own handle under it, for statements stepped directly.
+    struct sqlite3 *handle() const;
+
+    // A prepared statement of `sql`, taken from the recently used ones when it
+    // is there. Boards of the same theme run the same texts over and over, and
+    // preparing costs more than running them.
+    std::unique_ptr<Statement> statement(const QString &sql);
+    // Hands a statement back when its result is closed.
+    void recycle(std::unique_ptr<Statement> statement);
 
 private:
+    std::deque<std::unique_ptr<Statement>> m_recent;
     QString m_connectionString;
     QString m_dataSource;
     QString m_name;

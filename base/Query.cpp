@@ -1,8 +1,9 @@
 #include "base/Query.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/Statement.h"
 
-#include <QSqlError>
+#include <algorithm>
 #include <cmath>
 
 Query::Query(Connection &connection, const QString &name, QObject *parent)
@@ -26,53 +27,48 @@ void Query::open()
 {
     close();
     m_connection.ensureOpen();
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    if (!query.exec(m_sql))
-        throw DataError::engine(query.lastError());
-    m_columns = query.record();
-    m_query.emplace(std::move(query));
+    std::unique_ptr<Statement> statement = m_connection.statement(m_sql);
+    for (int i = 0; i < statement->columnCount(); ++i)
+        m_columns << statement->columnName(i);
+    m_statement = std::move(statement);
     fetch();
 }
 
 void Query::next()
 {
-    if (m_query && !m_eof)
+    if (m_statement && !m_eof)
         fetch();
 }
 
 void Query::fetch()
 {
-    if (m_query->next()) {
-        m_eof = false;
-        return;
-    }
-    m_eof = true;
-    // next() also returns false when stepping failed (a damaged or locked file).
-    if (m_query->lastError().isValid()) {
-        const QSqlError error = m_query->lastError();
+    try {
+        m_eof = !m_statement->step();
+    } catch (...) {
+        // Stepping failed (a damaged or locked file): nothing stays open.
         close();
-        throw DataError::engine(error);
+        throw;
     }
 }
 
 void Query::close()
 {
-    if (m_query) {
-        m_query->finish();
-        m_query.reset();
-    }
+    m_connection.recycle(std::move(m_statement));
+    m_columns.clear();
     m_eof = true;
 }
 
 QVariant Query::fieldValue(const QString &field) const
 {
-    const int index = m_columns.indexOf(field);
-    if (!m_query || index < 0)
+    // Names match without regard to case, as the base's own do.
+    const auto found = std::find_if(m_columns.cbegin(), m_columns.cend(), [&field](const QString &name) {
+        return name.compare(field, Qt::CaseInsensitive) == 0;
+    });
+    if (!m_statement || found == m_columns.cend())
         throw DataError::fieldNotFound(objectName(), field);
     if (m_eof)
         return {};
-    return m_query->value(index);
+    return m_statement->value(int(found - m_columns.cbegin()));
 }
 
 QString Query::fieldText(const QString &field) const

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
-#include <optional>
+#include <memory>
 
 class Connection;
+class Statement;
 
 // A query object: one statement text, and while open one forward-only result
 // positioned on a row. Reads are by field name, without regard to case.
@@ -25,7 +25,7 @@ public:
 
     // Runs the statement and positions on its first row.
     void open();
-    bool isOpen() const { return m_query.has_value(); }
+    bool isOpen() const { return m_statement != nullptr; }
     bool eof() const { return m_eof; }
     void next();
     void close();
@@ -40,8 +40,8 @@ private:
 
     Connection &m_connection;
     QString m_sql;
-    std::optional<QSqlQuery> m_query;
-    QSqlRecord m_columns;
+    std::unique_ptr<Statement> m_statement;
+    QStringList m_columns;
     bool m_eof = true;
 };
 

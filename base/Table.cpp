@@ -2,6 +2,7 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Query.h"
+#include "base/Statement.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -459,15 +460,11 @@ struct Table::Impl
     std::vector<qint64> readKeys() const
     {
         std::vector<qint64> result;
-        QSqlQuery query(connection.database());
-        query.setForwardOnly(true);
-        // Answered from the smallest covering index; rows are delivered in rowid order.
-        if (!query.exec(QStringLiteral("select rowid from %1").arg(quoted(tableName))))
-            throw DataError::engine(query.lastError());
-        while (query.next())
-            result.push_back(query.value(0).toLongLong());
-        if (query.lastError().isValid())
-            throw DataError::engine(query.lastError());
+        // Answered from the smallest covering index, and stepped directly: at a
+        // million rows Qt SQL's per-row cache would cost more than the scan.
+        Statement keysOf(connection.handle(), QStringLiteral("select rowid from %1").arg(quoted(tableName)));
+        while (keysOf.step())
+            result.push_back(keysOf.int64(0));
         if (!std::is_sorted(result.begin(), result.end()))
             std::sort(result.begin(), result.end());
         return result;

@@ -16,7 +16,7 @@ MnemonicLabel::MnemonicLabel(QWidget *parent)
 MnemonicLabel::MnemonicLabel(const QString &text, QWidget *parent)
     : QWidget(parent), m_text(text)
 {
-    adjustSize();
+    textOrFontChanged();
 }
 
 void MnemonicLabel::setText(const QString &text)
@@ -24,8 +24,14 @@ void MnemonicLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    adjustSize();
+    textOrFontChanged();
     update();
+}
+
+void MnemonicLabel::textOrFontChanged()
+{
+    m_hint = QSize();
+    adjustSize();
 }
 
 QString MnemonicLabel::shownText(const QString &text)
@@ -46,15 +52,18 @@ QString MnemonicLabel::shownText(const QString &text)
 
 QSize MnemonicLabel::sizeHint() const
 {
-    // An empty caption keeps the size of one blank, so it never vanishes to 0 x 0.
-    const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
-    return QFontMetrics(font()).size(textFlags, measured);
+    if (!m_hint.isValid()) {
+        // An empty caption keeps the size of one blank, so it never vanishes to 0 x 0.
+        const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+        m_hint = QFontMetrics(font()).size(textFlags, measured);
+    }
+    return m_hint;
 }
 
 void MnemonicLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
-        adjustSize();
+        textOrFontChanged();
     QWidget::changeEvent(event);
 }
 

@@ -29,5 +29,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void textOrFontChanged();
+
     QString m_text;
+    mutable QSize m_hint;  // measured once per text and font
 };

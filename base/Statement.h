@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite statement on the connection's own handle, stepped directly: the
+// game's reads and the table objects' key scans run here without Qt SQL's row
+// cache, which costs more than SQLite itself on short reads and long scans.
+// Errors raise DataError with the engine's text.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    QString sql() const { return m_sql; }
+    // Moves to the next row; false past the last one.
+    bool step();
+    // Back before the first row, ready to run again; any result is closed.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // The current row's value: NULL as an invalid QVariant, integers as qint64,
+    // reals as double, text as QString, binary data as QByteArray.
+    QVariant value(int column) const;
+    qint64 int64(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
