@@ -44,6 +44,8 @@ struct EditorFixture
             base.create(schema + rows);
         connection = std::make_unique<Connection>();
         form = std::make_unique<TForm2>(*connection);
+        // The controls, as a user opening the editor would have them.
+        form->form();
     }
 
     ~EditorFixture()

@@ -130,7 +130,6 @@ void TestQuestionWindow::windowMatchesItsLayout()
     QVERIFY(f.Memo2->isHidden());
 
     QCOMPARE(f.Image1->geometry(), QRect(16, 296, 137, 193));
-    QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
     QVERIFY(f.Image1->isHidden());
 
     QCOMPARE(f.Button1->geometry(), QRect(248, 536, 89, 33));
@@ -176,6 +175,7 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
         game.form().Button2->click();
         QVERIFY(game.form().Memo2->isVisible());
         QVERIFY(game.form().Image1->isVisible());
+        QCOMPARE(game.form().Image1->pixmap().size(), QSize(137, 187));
         QCOMPARE(game.form().Memo2->toPlainText(), QStringLiteral("Лев\n"));
         QCOMPARE(game.recorder.count(), 0);
         game.form().Button1->click();

@@ -72,8 +72,7 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
       tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")),
       dsThemes(&tbThemes, themeColumns()),
       dsCat(&tbCat, categoryColumns()),
-      dsQuest(&tbQuest, questionColumns()),
-      ui(std::make_unique<Ui::TForm2>())
+      dsQuest(&tbQuest, questionColumns())
 {
     dsThemes.setObjectName(QStringLiteral("dsThemes"));
     dsCat.setObjectName(QStringLiteral("dsCat"));
@@ -92,27 +91,13 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
                            lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), &tbCat,
                                   QStringLiteral("cat_id"), QStringLiteral("cat_name"))});
 
-    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Редактировать вопросы"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(look::msSansSerif(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
-    ui->surface->setAutoFillBackground(true);
-    ui->scrollArea->viewport()->setAutoFillBackground(true);
-    ui->Label1->setFont(look::msSansSerif(13, true));
-
-    ui->DBGrid1->setDataSource(&dsThemes);
-    ui->DBGrid2->setDataSource(&dsCat);
-    ui->DBGrid2->setTitleColor(Qt::black);
-    ui->DBGrid3->setDataSource(&dsQuest);
-    ui->DBNavigator1->setTable(&tbQuest);
-    ui->DBNavigator2->setTable(&tbThemes);
-    ui->DBNavigator3->setTable(&tbCat);
-    ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
-
-    ui->scrollArea->follow(ui->surface);
     resize(clientSize);
     move(framePosition);
 
@@ -132,6 +117,37 @@ TForm2::~TForm2()
     // The controls go before the tables they are bound to.
     ui.reset();
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+Ui::TForm2 &TForm2::form()
+{
+    if (!ui) {
+        ui = std::make_unique<Ui::TForm2>();
+        ui->setupUi(this);
+        ui->surface->setAutoFillBackground(true);
+        ui->scrollArea->viewport()->setAutoFillBackground(true);
+        ui->Label1->setFont(look::msSansSerif(13, true));
+
+        ui->DBGrid1->setDataSource(&dsThemes);
+        ui->DBGrid2->setDataSource(&dsCat);
+        ui->DBGrid2->setTitleColor(Qt::black);
+        ui->DBGrid3->setDataSource(&dsQuest);
+        ui->DBNavigator1->setTable(&tbQuest);
+        ui->DBNavigator2->setTable(&tbThemes);
+        ui->DBNavigator3->setTable(&tbCat);
+        ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
+
+        ui->scrollArea->follow(ui->surface);
+        resize(clientSize);
+    }
+    return *ui;
+}
+
+void TForm2::setVisible(bool visible)
+{
+    if (visible)
+        form();
+    QDialog::setVisible(visible);
 }
 
 void TForm2::refreshData()

@@ -27,7 +27,11 @@ public:
     // raises and leaves the tables after it closed.
     void refreshData();
 
-    Ui::TForm2 &form() { return *ui; }
+    // The controls, made when the window is first shown or asked for: the
+    // tables open at start-up, the grids only when someone looks at them.
+    Ui::TForm2 &form();
+
+    void setVisible(bool visible) override;
 
     // The window's data objects, named as their messages name them.
     Table tbThemes;

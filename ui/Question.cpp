@@ -31,14 +31,23 @@ void setTextColours(QWidget *box, const QColor &text)
 
 TForm4::TForm4(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TForm4>())
+                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
-    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Вопрос"));
     setFont(look::msSansSerif(11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, look::skyBlue());
     setPalette(pal);
+    resize(clientSize);
+    move(framePosition);
+}
+
+Ui::TForm4 &TForm4::form()
+{
+    if (ui)
+        return *ui;
+    ui = std::make_unique<Ui::TForm4>();
+    ui->setupUi(this);
     ui->surface->setAutoFillBackground(true);
     ui->scrollArea->viewport()->setAutoFillBackground(true);
 
@@ -57,9 +66,6 @@ TForm4::TForm4(QWidget *parent)
         buttonPalette.setColor(QPalette::ButtonText, look::navy());
         button->setPalette(buttonPalette);
     }
-    // The portrait fills the box's width with its proportions kept, from the top-left corner.
-    ui->Image1->setPixmap(QPixmap(QStringLiteral(":/portrait.jpg"))
-                              .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ui->Image1->hide();
     ui->Memo2->hide();
 
@@ -68,16 +74,25 @@ TForm4::TForm4(QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
+    // setupUi sized the window to its layout; keep the size it has now.
     resize(clientSize);
-    move(framePosition);
     // The first opening starts on "Закрыть"; later ones keep whatever had the focus.
     ui->Button1->setFocus();
+    return *ui;
+}
+
+void TForm4::setVisible(bool visible)
+{
+    if (visible)
+        form();
+    QDialog::setVisible(visible);
 }
 
 TForm4::~TForm4() = default;
 
 void TForm4::fill(const QString &title, const QString &text, const QString &answer)
 {
+    form();
     setAppended(ui->Memo1, text);
     setAppended(ui->Memo2, answer);
     ui->Memo2->hide();
@@ -92,6 +107,13 @@ void TForm4::Button1Click()
 
 void TForm4::Button2Click()
 {
+    form();
+    // Decoded when first revealed, not while the program starts.
+    if (ui->Image1->pixmap().isNull()) {
+        // The portrait fills the box's width with its proportions kept, from the top-left corner.
+        ui->Image1->setPixmap(QPixmap(QStringLiteral(":/portrait.jpg"))
+                                  .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     ui->Image1->show();
     ui->Memo2->show();
 }

@@ -26,7 +26,11 @@ public:
     void Button2Click();
     void FormClose();
 
-    Ui::TForm4 &form() { return *ui; }
+    // The controls, made when the window is first filled, shown or asked for,
+    // so that starting the program does not pay for a window not yet seen.
+    Ui::TForm4 &form();
+
+    void setVisible(bool visible) override;
 
 public slots:
     // Esc does not close the question window.
