@@ -80,6 +80,31 @@ QString keyText(const QVariant &value)
     return valueText(value);
 }
 
+// Rowids sorted by 16-bit digits, least significant first: an index scan
+// delivers them in the index's order, and at a million rows this takes a
+// fraction of a comparison sort's time. Negative rowids are rare enough to
+// leave to std::sort.
+void sortKeys(std::vector<qint64> &keys)
+{
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    if (*low < 0) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    const quint64 largest = quint64(*high);
+    std::vector<qint64> spare(keys.size());
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += 16) {
+        std::vector<size_t> start(65537, 0);
+        for (qint64 key : keys)
+            ++start[((quint64(key) >> shift) & 0xFFFF) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        for (qint64 key : keys)
+            spare[start[(quint64(key) >> shift) & 0xFFFF]++] = key;
+        keys.swap(spare);
+    }
+}
+
 struct Row
 {
     QList<QVariant> values;  // per field; long fields hold bool "has a value"
@@ -466,7 +491,7 @@ struct Table::Impl
         while (keysOf.step())
             result.push_back(keysOf.int64(0));
         if (!std::is_sorted(result.begin(), result.end()))
-            std::sort(result.begin(), result.end());
+            sortKeys(result);
         return result;
     }
 };

@@ -119,6 +119,7 @@ private slots:
     void missingTableFailsWithEngineText();
     void lookupOnClosedTableFails();
     void rowsInDeliveryOrder();
+    void manyKeysInDeliveryOrder();
     void lookupsShowMatchingNamesOrEmpty();
     void renamedThemeShowsAtOnce();
     void longFieldsShowOnlyWhetherSet();
@@ -362,6 +363,28 @@ void TestTable::rowsInDeliveryOrder()
     QCOMPARE(column(t.cat, QStringLiteral("cat_id")), delivered);
     QCOMPARE(column(t.cat, QStringLiteral("cat_name")), QVariantList({"А", "Б", "В"}));
     QCOMPARE(column(t.cat, QStringLiteral("theme_id")), QVariantList({3, 2, 1}));
+}
+
+void TestTable::manyKeysInDeliveryOrder()
+{
+    TestBase base;
+    // Keys far apart (past 16 and 32 bits) whose theme index orders them otherwise.
+    base.create(TestBase::schema() + QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)\n"
+        "INSERT INTO Categories (cat_id, cat_name, theme_id)\n"
+        "SELECT (i * 7919) % 100003 + (i % 3) * 5000000000, 'К' || i, (i * 31) % 97 FROM n;\n"));
+    QVariantList delivered;
+    {
+        QSqlQuery q(base.other());
+        SQL_VERIFY(q, QStringLiteral("select * from Categories"));
+        while (q.next())
+            delivered << q.value(0);
+    }
+    QCOMPARE(delivered.size(), 3000);
+    Tables t;
+    t.themes.open();
+    t.cat.open();
+    QCOMPARE(column(t.cat, QStringLiteral("cat_id")), delivered);
 }
 
 void TestTable::lookupsShowMatchingNamesOrEmpty()
