@@ -1,0 +1,64 @@
+// Scrolling the editor's questions grid from top to bottom and back, as a
+// scroll bar dragged by its thumb does: each step moves the view and paints
+// it. Prints the longest step (a stalled frame) and the median.
+// Run it in a folder that holds the base.mdb to measure.
+
+#include "ui/Application.h"
+#include "ui/Boxes.h"
+#include "ui/DbGrid.h"
+#include "ui/EditQuestions.h"
+#include "ui/Main.h"
+#include "ui/Startup.h"
+#include "ui_EditQuestions.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    bool boxShown = false;
+    boxes::setHandler([&boxShown](const boxes::Box &box) {
+        std::fprintf(stderr, "bench_scroll: box: %s\n", qPrintable(box.text));
+        boxShown = true;
+        return boxes::Answer::Ok;
+    });
+    Application app(argc, argv);
+    const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 400;
+    std::optional<Windows> windows = makeWindows();
+    if (!windows || boxShown)
+        return 2;
+    TForm2 &editor = *windows->Form2;
+    editor.show();
+    QCoreApplication::processEvents();
+    DbGrid *grid = editor.form().DBGrid3;
+    QScrollBar *bar = grid->verticalScrollBar();
+    const int top = bar->minimum();
+    const int bottom = bar->maximum();
+
+    std::vector<double> ms;
+    ms.reserve(size_t(2 * steps));
+    QElapsedTimer timer;
+    auto stepTo = [&](int value) {
+        timer.start();
+        bar->setValue(value);
+        grid->viewport()->repaint();
+        QCoreApplication::processEvents();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (int i = 0; i <= steps; ++i)
+        stepTo(top + int((qint64(bottom - top) * i) / steps));
+    for (int i = steps; i >= 0; --i)
+        stepTo(top + int((qint64(bottom - top) * i) / steps));
+
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("bench_scroll: %zu steps over %d rows, median %.2f ms, max %.2f ms\n", sorted.size(),
+                editor.tbQuest.recordCount(), sorted[sorted.size() / 2], sorted.back());
+    std::printf("max_ms=%.3f\n", sorted.back());
+    std::printf("median_ms=%.3f\n", sorted[sorted.size() / 2]);
+    return boxShown ? 2 : 0;
+}
