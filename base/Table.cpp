@@ -456,6 +456,8 @@ struct Table::Impl
 
     void postEdit();
     void postInsert();
+    // Back to browsing after a write, the row re-read as the base now holds it.
+    void finishPost(qint64 key, int row);
 
     // Leaves editing before a move: a modified record is posted, an untouched
     // one left; returns how far rows after an untouched dropped insert shifted.
@@ -518,10 +520,15 @@ void Table::Impl::postEdit()
         if (execWrite(statement, values) == 0)
             throw refused();
     }
-    // Re-read, so the row shows what the base holds (affinity, triggers).
     cache.remove(key);
-    forgetLongValues();
+    finishPost(key, row);
+}
+
+void Table::Impl::finishPost(qint64 key, int row)
+{
     state = State::Browsing;
+    forgetLongValues();
+    // Re-read, so the row shows what the base holds (affinity, defaults, triggers).
     try {
         reloadRow(key);
     } catch (const DataError &) {
@@ -557,16 +564,7 @@ void Table::Impl::postInsert()
     keys.insert(keys.begin() + row, key);
     insertRow = -1;
     rowBeforeInsert = -1;
-    state = State::Browsing;
-    forgetLongValues();
-    try {
-        reloadRow(key);
-    } catch (const DataError &) {
-        cache.remove(key);
-    }
-    rowsMoved();
-    emit q->stateChanged();
-    emit q->rowChanged(row);
+    finishPost(key, row);
 }
 
 Table::Table(Connection &connection, const QString &objectName, const QString &tableName, QObject *parent)
