@@ -507,6 +507,16 @@ void TestEditorKeys::untouchedNewRowIsDroppedWhenTheFocusLeaves()
     QCOMPARE(f.form->tbQuest.state(), State::Browsing);
     QCOMPARE(questionCount(f.base), 3);
 
+    // What is typed then changes the question that has become current.
+    QCOMPARE(f.form->tbQuest.recNo(), 1);
+    QCOMPARE(f.ui().DBMemo1->toPlainText(), QStringLiteral("Где?"));
+    f.ui().DBMemo1->moveCursor(QTextCursor::End);
+    F::type(QStringLiteral(" Здесь"));
+    QCOMPARE(f.form->tbQuest.state(), State::Editing);
+    QTest::mouseClick(f.ui().DBNavigator1->button(DbNavigator::Button::Post), Qt::LeftButton);
+    QCOMPARE(f.base.scalar("select q_text from Questions where q_id = 2").toString(), QStringLiteral("Где? Здесь"));
+    QCOMPARE(questionCount(f.base), 3);
+
     // A new row with a value typed in it stays.
     F::click(f.categories(), 3, "cat_name");
     F::key(Qt::Key_Down);
