@@ -128,7 +128,19 @@ struct Table::Impl
     QList<Field> fields;
     QStringList columns;              // column name in the base per field ("" for lookups)
     std::vector<QPointer<Table>> lookupTables;
-    std::vector<qint64> keys;         // rowids of the stored rows, in row order
+    // Rowids of the stored rows, in row order: read on first need, not at
+    // opening, so a program that opens large tables at start-up does not wait
+    // for their keys before its first window shows.
+    mutable std::vector<qint64> keyList;
+    mutable bool keysPending = false;
+    std::vector<qint64> &keys() const
+    {
+        if (keysPending) {
+            keyList = readKeys();
+            keysPending = false;
+        }
+        return keyList;
+    }
     int current = -1;
     int insertRow = -1;               // row of the record being inserted, or -1
     int rowBeforeInsert = -1;
@@ -145,7 +157,7 @@ struct Table::Impl
     mutable QHash<int, QHash<QString, int>> lookupMaps;  // per key field: key text -> row
 
     QString name() const { return q->objectName(); }
-    int rowCount() const { return int(keys.size()) + (insertRow >= 0 ? 1 : 0); }
+    int rowCount() const { return int(keys().size()) + (insertRow >= 0 ? 1 : 0); }
     bool editing() const { return state == State::Editing || state == State::Inserting; }
     int keyIndex(int row) const { return insertRow >= 0 && row > insertRow ? row - 1 : row; }
 
@@ -227,18 +239,18 @@ struct Table::Impl
     // The stored row at a key index, fetching its page when not held.
     const Row &storedRow(int index) const
     {
-        const qint64 key = keys[size_t(index)];
+        const qint64 key = keys()[size_t(index)];
         auto it = cache.constFind(key);
         if (it != cache.constEnd())
             return *it;
         if (cache.size() + pageSize > maxCachedRows)
             cache.clear();
         const int start = index - index % pageSize;
-        const int end = std::min(int(keys.size()), start + pageSize);
+        const int end = std::min(int(keys().size()), start + pageSize);
         QList<qint64> ids;
         for (int i = start; i < end; ++i) {
-            if (!cache.contains(keys[size_t(i)]))
-                ids << keys[size_t(i)];
+            if (!cache.contains(keys()[size_t(i)]))
+                ids << keys()[size_t(i)];
         }
         fetchInto(ids);
         return *cache.constFind(key);
@@ -296,8 +308,8 @@ struct Table::Impl
         const auto rowOf = [this](int index) { return insertRow >= 0 && index >= insertRow ? index + 1 : index; };
         if (fields[keyField].kind == Kind::AutoInc) {
             // The rowid itself: no statement needed.
-            for (size_t i = 0; i < keys.size(); ++i)
-                add(QString::number(keys[i]), rowOf(int(i)));
+            for (size_t i = 0; i < keys().size(); ++i)
+                add(QString::number(keys()[i]), rowOf(int(i)));
             return map;
         }
         QHash<qint64, QString> byRowid;
@@ -307,8 +319,8 @@ struct Table::Impl
             throw DataError::engine(query.lastError());
         while (query.next())
             byRowid.insert(query.value(0).toLongLong(), keyText(query.value(1)));
-        for (size_t i = 0; i < keys.size(); ++i) {
-            auto it = byRowid.constFind(keys[i]);
+        for (size_t i = 0; i < keys().size(); ++i) {
+            auto it = byRowid.constFind(keys()[i]);
             if (it != byRowid.constEnd())
                 add(*it, rowOf(int(i)));
         }
@@ -501,7 +513,7 @@ struct Table::Impl
 void Table::Impl::postEdit()
 {
     const int row = current;
-    const qint64 key = keys[size_t(keyIndex(row))];
+    const qint64 key = keys()[size_t(keyIndex(row))];
     QStringList sets;
     QList<QVariant> values;
     for (int i = 0; i < fields.size(); ++i) {
@@ -561,7 +573,7 @@ void Table::Impl::postInsert()
     execWrite(statement, values, &id);
     const qint64 key = id.toLongLong();
     const int row = insertRow;
-    keys.insert(keys.begin() + row, key);
+    keys().insert(keys().begin() + row, key);
     insertRow = -1;
     rowBeforeInsert = -1;
     finishPost(key, row);
@@ -706,19 +718,24 @@ void Table::open()
         }
     }
 
-    std::vector<qint64> keys = d->readKeys();
+    // The first row's key tells an empty table from one with rows, and proves
+    // the table readable; the rest of the keys are read when first needed.
+    const bool hasRows = Statement(d->connection.handle(),
+                                   QStringLiteral("select rowid from %1 limit 1").arg(quoted(d->tableName)))
+                             .step();
     // Nothing is changed until every step has succeeded.
     d->fields = fields;
     d->columns = columns;
     d->lookupTables = std::move(lookups);
-    d->keys = std::move(keys);
+    d->keyList.clear();
+    d->keysPending = true;
     d->cache.clear();
     d->forgetLongValues();
     d->rowsMoved();
     d->insertRow = -1;
     d->rowBeforeInsert = -1;
     d->modifiable = writable && QFileInfo(d->connection.dataSource()).isWritable();
-    d->current = d->keys.empty() ? -1 : 0;
+    d->current = hasRows ? 0 : -1;
     d->state = State::Browsing;
     emit rowsReset();
     emit currentChanged();
@@ -730,8 +747,8 @@ void Table::close()
     if (!isOpen())
         return;
     d->state = State::Closed;
-    d->keys.clear();
-    d->keys.shrink_to_fit();
+    d->keyList = {};
+    d->keysPending = false;
     d->cache.clear();
     d->forgetLongValues();
     d->rowsMoved();
@@ -819,7 +836,7 @@ QVariant Table::value(int field) const
         return displayValue(d->current, field);
     if (d->editing() && (d->longLoaded[field] || d->state == State::Inserting))
         return d->longLoaded[field] ? d->buffer[field] : QVariant();
-    const qint64 key = d->keys[size_t(d->keyIndex(d->current))];
+    const qint64 key = d->keys()[size_t(d->keyIndex(d->current))];
     if (d->longKey != key)
         d->forgetLongValues();
     auto it = d->longValues.constFind(field);
@@ -904,14 +921,14 @@ void Table::insert()
 {
     d->requireModifiable();
     const int at = d->leaveRecord(std::max(d->current, 0));
-    d->beginInsert(std::clamp(at, 0, int(d->keys.size())));
+    d->beginInsert(std::clamp(at, 0, int(d->keys().size())));
 }
 
 void Table::append()
 {
     d->requireModifiable();
     d->leaveRecord(d->current);
-    d->beginInsert(int(d->keys.size()));
+    d->beginInsert(int(d->keys().size()));
 }
 
 void Table::post()
@@ -949,7 +966,7 @@ void Table::remove()
     }
     const int row = d->current;
     const int index = d->keyIndex(row);
-    const qint64 key = d->keys[size_t(index)];
+    const qint64 key = d->keys()[size_t(index)];
     if (d->state != State::Editing)
         d->original = d->storedRow(index).values;
     QStringList conditions{QStringLiteral("rowid = ?")};
@@ -958,7 +975,7 @@ void Table::remove()
     if (d->execWrite(QStringLiteral("delete from %1 where %2").arg(quoted(d->tableName), conditions.join(QStringLiteral(" and "))),
                      values) == 0)
         throw d->refused();
-    d->keys.erase(d->keys.begin() + index);
+    d->keys().erase(d->keys().begin() + index);
     d->cache.remove(key);
     d->forgetLongValues();
     const bool wasEditing = d->state == State::Editing;
@@ -976,19 +993,21 @@ void Table::refresh()
     d->requireOpen();
     d->leaveRecord(d->current);
     const int row = d->current;
-    const std::optional<qint64> key = row >= 0 ? std::optional(d->keys[size_t(row)]) : std::nullopt;
-    std::vector<qint64> keys = d->readKeys();
-    d->keys = std::move(keys);
+    // Keys never read yet have no record to keep: the current one is the first.
+    const std::optional<qint64> key =
+        row >= 0 && !d->keysPending ? std::optional(d->keys()[size_t(row)]) : std::nullopt;
+    d->keyList = d->readKeys();
+    d->keysPending = false;
     d->cache.clear();
     d->forgetLongValues();
     d->rowsMoved();
     int current = -1;
-    if (!d->keys.empty()) {
-        current = std::max(0, std::min(row, int(d->keys.size()) - 1));
+    if (!d->keys().empty()) {
+        current = std::max(0, std::min(row, int(d->keys().size()) - 1));
         if (key) {
             // The same record where it still is; else the one nearest after it.
-            const auto it = std::lower_bound(d->keys.begin(), d->keys.end(), *key);
-            current = std::min(int(it - d->keys.begin()), int(d->keys.size()) - 1);
+            const auto it = std::lower_bound(d->keys().begin(), d->keys().end(), *key);
+            current = std::min(int(it - d->keys().begin()), int(d->keys().size()) - 1);
         }
     }
     d->current = current;

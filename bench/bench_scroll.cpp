@@ -1,6 +1,7 @@
-// Scrolling the editor's questions grid from top to bottom and back, as a
-// scroll bar dragged by its thumb does: each step moves the view and paints
-// it. Prints the longest step (a stalled frame) and the median.
+// The editor's first opening, then its questions grid scrolled from top to
+// bottom and back, as a scroll bar dragged by its thumb does: each step moves
+// the view and paints it. Prints the opening time, the longest step (a
+// stalled frame) and the median.
 // Run it in a folder that holds the base.mdb to measure.
 
 #include "ui/Application.h"
@@ -32,8 +33,14 @@ int main(int argc, char *argv[])
     if (!windows || boxShown)
         return 2;
     TForm2 &editor = *windows->Form2;
+    // The first opening of the editor reads the tables' keys and makes its
+    // controls: how long until it is painted.
+    QElapsedTimer opening;
+    opening.start();
     editor.show();
+    editor.repaint();
     QCoreApplication::processEvents();
+    const double openingMs = double(opening.nsecsElapsed()) / 1e6;
     DbGrid *grid = editor.form().DBGrid3;
     QScrollBar *bar = grid->verticalScrollBar();
     const int top = bar->minimum();
@@ -58,6 +65,8 @@ int main(int argc, char *argv[])
     std::sort(sorted.begin(), sorted.end());
     std::printf("bench_scroll: %zu steps over %d rows, median %.2f ms, max %.2f ms\n", sorted.size(),
                 editor.tbQuest.recordCount(), sorted[sorted.size() / 2], sorted.back());
+    std::printf("bench_scroll: first opening of the editor %.1f ms\n", openingMs);
+    std::printf("opening_ms=%.3f\n", openingMs);
     std::printf("max_ms=%.3f\n", sorted.back());
     std::printf("median_ms=%.3f\n", sorted[sorted.size() / 2]);
     return boxShown ? 2 : 0;

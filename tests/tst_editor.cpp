@@ -121,12 +121,12 @@ void TestEditor::dataObjectsCarryTheirNames()
     QCOMPARE(f.form->tbThemes.objectName(), QStringLiteral("tbThemes"));
     QCOMPARE(f.form->tbCat.objectName(), QStringLiteral("tbCat"));
     QCOMPARE(f.form->tbQuest.objectName(), QStringLiteral("tbQuest"));
-    QCOMPARE(f.form->dsThemes.objectName(), QStringLiteral("dsThemes"));
-    QCOMPARE(f.form->dsCat.objectName(), QStringLiteral("dsCat"));
-    QCOMPARE(f.form->dsQuest.objectName(), QStringLiteral("dsQuest"));
-    QCOMPARE(f.themes()->dataSource(), &f.form->dsThemes);
-    QCOMPARE(f.categories()->dataSource(), &f.form->dsCat);
-    QCOMPARE(f.questions()->dataSource(), &f.form->dsQuest);
+    QCOMPARE(f.form->dsThemes->objectName(), QStringLiteral("dsThemes"));
+    QCOMPARE(f.form->dsCat->objectName(), QStringLiteral("dsCat"));
+    QCOMPARE(f.form->dsQuest->objectName(), QStringLiteral("dsQuest"));
+    QCOMPARE(f.themes()->dataSource(), f.form->dsThemes.get());
+    QCOMPARE(f.categories()->dataSource(), f.form->dsCat.get());
+    QCOMPARE(f.questions()->dataSource(), f.form->dsQuest.get());
     QCOMPARE(f.form->tbThemes.tableName(), QStringLiteral("Themes"));
     QCOMPARE(f.form->tbCat.tableName(), QStringLiteral("Categories"));
     QCOMPARE(f.form->tbQuest.tableName(), QStringLiteral("Questions"));

@@ -69,15 +69,8 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
     : QDialog(parent),
       tbThemes(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")),
       tbCat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
-      tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")),
-      dsThemes(&tbThemes, themeColumns()),
-      dsCat(&tbCat, categoryColumns()),
-      dsQuest(&tbQuest, questionColumns())
+      tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"))
 {
-    dsThemes.setObjectName(QStringLiteral("dsThemes"));
-    dsCat.setObjectName(QStringLiteral("dsCat"));
-    dsQuest.setObjectName(QStringLiteral("dsQuest"));
-
     tbCat.setFieldSpecs({column(QStringLiteral("cat_id"), keyKinds),
                          column(QStringLiteral("cat_name"), {Kind::WideString}, nameLength),
                          column(QStringLiteral("theme_id"), integerKinds),
@@ -128,10 +121,17 @@ Ui::TForm2 &TForm2::form()
         ui->scrollArea->viewport()->setAutoFillBackground(true);
         ui->Label1->setFont(look::msSansSerif(13, true));
 
-        ui->DBGrid1->setDataSource(&dsThemes);
-        ui->DBGrid2->setDataSource(&dsCat);
+        dsThemes = std::make_unique<TableModel>(&tbThemes, themeColumns());
+        dsCat = std::make_unique<TableModel>(&tbCat, categoryColumns());
+        dsQuest = std::make_unique<TableModel>(&tbQuest, questionColumns());
+        dsThemes->setObjectName(QStringLiteral("dsThemes"));
+        dsCat->setObjectName(QStringLiteral("dsCat"));
+        dsQuest->setObjectName(QStringLiteral("dsQuest"));
+
+        ui->DBGrid1->setDataSource(dsThemes.get());
+        ui->DBGrid2->setDataSource(dsCat.get());
         ui->DBGrid2->setTitleColor(Qt::black);
-        ui->DBGrid3->setDataSource(&dsQuest);
+        ui->DBGrid3->setDataSource(dsQuest.get());
         ui->DBNavigator1->setTable(&tbQuest);
         ui->DBNavigator2->setTable(&tbThemes);
         ui->DBNavigator3->setTable(&tbCat);

@@ -37,9 +37,11 @@ public:
     Table tbThemes;
     Table tbCat;
     Table tbQuest;
-    TableModel dsThemes;
-    TableModel dsCat;
-    TableModel dsQuest;
+    // Made with the controls: a model counts its table's rows, and that waits
+    // until someone looks.
+    std::unique_ptr<TableModel> dsThemes;
+    std::unique_ptr<TableModel> dsCat;
+    std::unique_ptr<TableModel> dsQuest;
 
 public slots:
     // Esc does not close the editor.
