@@ -119,6 +119,7 @@ private slots:
     void missingTableFailsWithEngineText();
     void lookupOnClosedTableFails();
     void rowsInDeliveryOrder();
+    void rowsAreTheBasesAtTheFirstLook();
     void manyKeysInDeliveryOrder();
     void lookupsShowMatchingNamesOrEmpty();
     void renamedThemeShowsAtOnce();
@@ -363,6 +364,30 @@ void TestTable::rowsInDeliveryOrder()
     QCOMPARE(column(t.cat, QStringLiteral("cat_id")), delivered);
     QCOMPARE(column(t.cat, QStringLiteral("cat_name")), QVariantList({"А", "Б", "В"}));
     QCOMPARE(column(t.cat, QStringLiteral("theme_id")), QVariantList({3, 2, 1}));
+}
+
+void TestTable::rowsAreTheBasesAtTheFirstLook()
+{
+    TestBase base;
+    base.create(TestBase::schema() + QStringLiteral("INSERT INTO Themes VALUES (1, 'Первая');\n"));
+    Tables t;
+    t.themes.open();
+    QCOMPARE(t.themes.recNo(), 0);
+    // Opening reads no rows: one added before anyone looks is there at the first look...
+    QVERIFY(base.exec(QStringLiteral("INSERT INTO Themes VALUES (2, 'Вторая')")));
+    QCOMPARE(t.themes.recordCount(), 2);
+    // ...and from then on the rows are a snapshot until refreshed.
+    QVERIFY(base.exec(QStringLiteral("INSERT INTO Themes VALUES (3, 'Третья')")));
+    QCOMPARE(t.themes.recordCount(), 2);
+    t.themes.refresh();
+    QCOMPARE(t.themes.recordCount(), 3);
+
+    // An empty table opens on no record.
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Themes")));
+    t.themes.close();
+    t.themes.open();
+    QCOMPARE(t.themes.recNo(), -1);
+    QVERIFY(t.themes.isEmpty());
 }
 
 void TestTable::manyKeysInDeliveryOrder()
