@@ -670,30 +670,30 @@ void Table::open()
             lookups.emplace_back();
         }
     } else {
-        for (const FieldSpec &spec : *d->specs) {
+        for (const FieldSpec &wanted : *d->specs) {
             Field f;
-            f.name = spec.name;
-            if (spec.lookupTable) {
+            f.name = wanted.name;
+            if (wanted.lookupTable) {
                 f.kind = Kind::Lookup;
-                f.size = spec.size;
+                f.size = wanted.size;
                 f.readOnly = true;
-                f.keyField = spec.keyField;
-                f.lookupTable = spec.lookupTable;
-                f.lookupKeyField = spec.lookupKeyField;
-                f.lookupResultField = spec.lookupResultField;
+                f.keyField = wanted.keyField;
+                f.lookupTable = wanted.lookupTable;
+                f.lookupKeyField = wanted.lookupKeyField;
+                f.lookupResultField = wanted.lookupResultField;
                 fields << f;
                 columns << QString();
-                lookups.emplace_back(spec.lookupTable);
+                lookups.emplace_back(wanted.lookupTable);
                 continue;
             }
-            const Column *c = findColumn(spec.name);
+            const Column *c = findColumn(wanted.name);
             if (!c)
-                throw DataError::fieldNotFound(objectName(), spec.name);
-            if (!spec.accepted.isEmpty() && !spec.accepted.contains(c->kind))
-                throw DataError::typeMismatch(objectName(), spec.name, kindName(spec.accepted.first()),
+                throw DataError::fieldNotFound(objectName(), wanted.name);
+            if (!wanted.accepted.isEmpty() && !wanted.accepted.contains(c->kind))
+                throw DataError::typeMismatch(objectName(), wanted.name, kindName(wanted.accepted.first()),
                                               kindName(c->kind));
             f.kind = c->kind;
-            f.size = spec.size > 0 ? spec.size : c->size;
+            f.size = wanted.size > 0 ? wanted.size : c->size;
             f.readOnly = c->kind == Kind::AutoInc;
             fields << f;
             columns << c->name;

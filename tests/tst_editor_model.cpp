@@ -20,7 +20,7 @@ const QString rows = QStringLiteral(
     "INSERT INTO Categories VALUES (2, 'Реки', 2);\n"
     "INSERT INTO Categories VALUES (3, 'Сироты', 9);\n");
 
-Table::FieldSpec spec(const char *name, QList<Table::Kind> kinds, int size = 0)
+Table::FieldSpec wanted(const char *name, QList<Table::Kind> kinds, int size = 0)
 {
     Table::FieldSpec s;
     s.name = QString::fromLatin1(name);
@@ -49,9 +49,9 @@ struct Tables
         lookup.lookupTable = &themes;
         lookup.lookupKeyField = QStringLiteral("th_id");
         lookup.lookupResultField = QStringLiteral("th_name");
-        categories.setFieldSpecs({spec("cat_id", {Table::Kind::AutoInc}),
-                                  spec("cat_name", {Table::Kind::WideString}, 50),
-                                  spec("theme_id", {Table::Kind::Integer}), lookup});
+        categories.setFieldSpecs({wanted("cat_id", {Table::Kind::AutoInc}),
+                                  wanted("cat_name", {Table::Kind::WideString}, 50),
+                                  wanted("theme_id", {Table::Kind::Integer}), lookup});
         model = std::make_unique<TableModel>(
             &categories, QList<GridColumn>{{QStringLiteral("cat_id"), 0, false},
                                            {QStringLiteral("cat_name"), 200},

@@ -21,24 +21,24 @@ const QList<Kind> keyKinds{Kind::AutoInc, Kind::Integer};
 
 Table::FieldSpec column(const QString &name, const QList<Kind> &accepted, int size = 0)
 {
-    Table::FieldSpec spec;
-    spec.name = name;
-    spec.accepted = accepted;
-    spec.size = size;
-    return spec;
+    Table::FieldSpec wanted;
+    wanted.name = name;
+    wanted.accepted = accepted;
+    wanted.size = size;
+    return wanted;
 }
 
 Table::FieldSpec lookup(const QString &name, const QString &keyField, Table *table,
                         const QString &lookupKey, const QString &lookupResult)
 {
-    Table::FieldSpec spec;
-    spec.name = name;
-    spec.size = nameLength;
-    spec.keyField = keyField;
-    spec.lookupTable = table;
-    spec.lookupKeyField = lookupKey;
-    spec.lookupResultField = lookupResult;
-    return spec;
+    Table::FieldSpec wanted;
+    wanted.name = name;
+    wanted.size = nameLength;
+    wanted.keyField = keyField;
+    wanted.lookupTable = table;
+    wanted.lookupKeyField = lookupKey;
+    wanted.lookupResultField = lookupResult;
+    return wanted;
 }
 
 QList<GridColumn> themeColumns()
