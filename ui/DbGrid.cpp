@@ -15,19 +15,6 @@
 #include <QTimer>
 
 namespace {
-// Runs a step of the table; a failure is shown and reported as false.
-template<typename F>
-bool attempt(F &&step)
-{
-    try {
-        step();
-        return true;
-    } catch (...) {
-        reportCurrentException();
-        return false;
-    }
-}
-
 // Display widths, in digits, of fields that have no size of their own.
 constexpr int numberDigits = 10;
 constexpr int textDigits = 20;

@@ -76,11 +76,7 @@ void DbMemo::setTable(Table *table, const QString &fieldName)
                       << connect(table, &Table::rowsReset, this, show)
                       // Direct: the text must be in the field before the table reads it.
                       << connect(table, &Table::aboutToPost, this, [this] {
-                             try {
-                                 updateRecord();
-                             } catch (...) {
-                                 reportCurrentException();
-                             }
+                             attempt([this] { updateRecord(); });
                          }, Qt::DirectConnection)
                       << connect(table, &QObject::destroyed, this, [this] {
                              m_table = nullptr;
@@ -124,11 +120,7 @@ void DbMemo::showField()
     QString stored;
     const int field = fieldIndex();
     if (field >= 0 && m_table->recNo() >= 0) {
-        try {
-            stored = m_table->value(field).toString();
-        } catch (...) {
-            reportCurrentException();
-        }
+        attempt([&] { stored = m_table->value(field).toString(); });
     }
     // Text written elsewhere with "\r\n" breaks is written back the same way.
     m_lineBreak = stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
@@ -154,15 +146,8 @@ bool DbMemo::startEditing()
     const int field = fieldIndex();
     if (!t || field < 0 || !t->canModify() || t->field(field).readOnly)
         return false;
-    try {
-        if (t->isEmpty())
-            t->append();
-        else
-            t->edit();
-    } catch (...) {
-        reportCurrentException();
+    if (!attempt([t] { t->isEmpty() ? t->append() : t->edit(); }))
         return false;
-    }
     return !isReadOnly();
 }
 
@@ -208,9 +193,5 @@ void DbMemo::focusOutEvent(QFocusEvent *event)
     // A popup or another window taking over leaves the focus here in this window.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    try {
-        updateRecord();
-    } catch (...) {
-        reportCurrentException();
-    }
+    attempt([this] { updateRecord(); });
 }

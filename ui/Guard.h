@@ -8,6 +8,20 @@
 // a catch block.
 void reportCurrentException();
 
+// Runs `step` now; what it throws is shown in the standard error box, and the
+// answer says whether it went through.
+template<typename F>
+bool attempt(F &&step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
 // Wraps a handler run from Qt's event loop: whatever it throws is shown in the
 // standard error box there, so no exception crosses Qt's own code. The action
 // stops where it failed; nothing it did is undone.
