@@ -5,7 +5,6 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 
 namespace {
@@ -86,15 +85,11 @@ void Connection::open()
     }
     // SQLite opens any file lazily; reading the schema tells a base from a file
     // that is not one (or is damaged) while we are still opening.
-    {
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QSqlError error = probe.lastError();
-            probe.finish();
-            probe = QSqlQuery();
-            db.close();
-            throw DataError::engine(error);
-        }
+    try {
+        Statement(handle(), QStringLiteral("select count(*) from sqlite_master")).step();
+    } catch (const DataError &) {
+        db.close();
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 // frame, menu and splash picture, with no base and no editor. The yardstick
 // for bench_startup.
 
+#include "BareWindow.h"
 #include "FirstPaint.h"
 
 #include <QApplication>
@@ -16,20 +17,7 @@ int main(int argc, char *argv[])
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Тарвелла"));
-    // The main window's face and size, so the menu bar reads the same.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    window.setFont(font);
-    QMenuBar *menu = window.menuBar();
-    QMenu *file = menu->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Новая игра"));
-    file->addAction(QStringLiteral("Выход"));
-    QMenu *actions = menu->addMenu(QStringLiteral("Действия"));
-    actions->addAction(QStringLiteral("Редактировать вопросы"));
-    actions->addAction(QStringLiteral("Обновить данные"));
-    menu->addAction(QStringLiteral("?"));
+    bare::dress(window);
 
     auto *surface = new QWidget;
     QPalette palette = surface->palette();
@@ -42,7 +30,7 @@ int main(int argc, char *argv[])
     splash->setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
     window.setCentralWidget(surface);
 
-    window.resize(802, 602 + menu->sizeHint().height());
+    window.resize(802, 602 + window.menuBar()->sizeHint().height());
     window.move(279, 78);
 
     FirstPaint firstPaint{&window, surface};

@@ -2,6 +2,7 @@
 // full board (7 captions, 42 buttons) with the board's fonts and geometry on a
 // window like the main one: the yardstick for bench_board.
 
+#include "BareWindow.h"
 #include "BuildTimes.h"
 
 #include <QApplication>
@@ -17,16 +18,6 @@
 #include <array>
 
 namespace {
-
-QFont boardFont(int pixelSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 struct Widgets
 {
@@ -54,7 +45,7 @@ void make(Widgets &widgets, QWidget *surface, int &clicks)
         auto *caption = new QLabel(surface);
         caption->setGeometry(20, 100 * row + 100, 200, 30);
         caption->setText(QStringLiteral("Категория %1").arg(row + 1));
-        caption->setFont(boardFont(32, true));
+        caption->setFont(bare::face(32, true));
         QPalette palette = caption->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
         caption->setPalette(palette);
@@ -67,7 +58,7 @@ void make(Widgets &widgets, QWidget *surface, int &clicks)
             button->setGeometry(100 * column + 250, 100 * row + 100, 70, 50);
             button->setText(QString::number(100 * (column + 1)));
             button->setProperty("tag", b + 1);
-            button->setFont(boardFont(21, true));
+            button->setFont(bare::face(21, true));
             button->setAutoDefault(true);
             QObject::connect(button, &QPushButton::clicked, button, [&clicks] { ++clicks; });
             button->show();
@@ -100,15 +91,7 @@ int main(int argc, char *argv[])
     const int count = buildCount(argc, argv, 200);
 
     QMainWindow window;
-    window.setFont(boardFont(11, false));
-    QMenuBar *menu = window.menuBar();
-    QMenu *file = menu->addMenu(QStringLiteral("Файл"));
-    file->addAction(QStringLiteral("Новая игра"));
-    file->addAction(QStringLiteral("Выход"));
-    QMenu *actions = menu->addMenu(QStringLiteral("Действия"));
-    actions->addAction(QStringLiteral("Редактировать вопросы"));
-    actions->addAction(QStringLiteral("Обновить данные"));
-    menu->addAction(QStringLiteral("?"));
+    bare::dress(window);
 
     // The full board reaches to 820 x 750: the same scroll bars as the main window's.
     auto *area = new QScrollArea;
@@ -120,7 +103,7 @@ int main(int argc, char *argv[])
     surface->setAutoFillBackground(true);
     area->setWidget(surface);
     window.setCentralWidget(area);
-    window.resize(802, 602 + menu->sizeHint().height());
+    window.resize(802, 602 + window.menuBar()->sizeHint().height());
     window.move(279, 78);
     window.show();
 
