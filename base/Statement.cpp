@@ -42,6 +42,70 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
 }
 
+void Statement::bind(int index, const QVariant &value)
+{
+    const int position = index + 1;
+    int rc;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, position, qint64(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray data = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, position, data.constData(), sqlite3_uint64(data.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, position, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+int Statement::execute(const QVariantList &values)
+{
+    reset();
+    for (int i = 0; i < values.size(); ++i)
+        bind(i, values.at(i));
+    while (step()) {
+    }
+    const int changed = changes();
+    reset();
+    return changed;
+}
+
+int Statement::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+qint64 Statement::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);

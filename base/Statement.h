@@ -9,7 +9,8 @@ struct sqlite3_stmt;
 // One SQLite statement on the connection's own handle, stepped directly: the
 // game's reads and the table objects' key scans run here without Qt SQL's row
 // cache, which costs more than SQLite itself on short reads and long scans.
-// Errors raise DataError with the engine's text.
+// Values reach it only through bound parameters. Errors raise DataError with
+// the engine's text.
 class Statement
 {
 public:
@@ -23,7 +24,19 @@ public:
     // Moves to the next row; false past the last one.
     bool step();
     // Back before the first row, ready to run again; any result is closed.
+    // Bound values stay until bound again.
     void reset();
+
+    // Binds the value of the `index`th "?" (from 0): an invalid or null QVariant
+    // as NULL, integers and booleans as integers, reals as reals, QByteArray as
+    // binary data, everything else as its text.
+    void bind(int index, const QVariant &value);
+    // Resets, binds `values` in order and runs the statement to its end: for
+    // writes. Returns the number of rows it changed.
+    int execute(const QVariantList &values = {});
+    // The rows changed by the last write of this connection, and its last new rowid.
+    int changes() const;
+    qint64 lastInsertId() const;
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -4,6 +4,7 @@
 #include "base/DataError.h"
 #include "base/Query.h"
 #include "base/QuestionReads.h"
+#include "base/Statement.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -66,6 +67,9 @@ private slots:
     void valuesReadAsTheProgramShowsThem_data();
     void valuesReadAsTheProgramShowsThem();
     void accessLayerMissingIsItsOwnError();
+    void statementBindsValuesExactly_data();
+    void statementBindsValuesExactly();
+    void statementCountsChangedRowsAndNewKeys();
 };
 
 void TestQuestionBase::connectionStringHoldsTheStoredKeys()
@@ -366,6 +370,71 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
     }
     QCOMPARE(messageOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
              QStringLiteral("'abc' is not a valid integer value for field 'q_cost'"));
+}
+
+void TestQuestionBase::statementBindsValuesExactly_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<QVariant>("readBack");
+    const QVariant largest = qint64(9223372036854775807LL);
+    const QVariant text = QStringLiteral("Вопрос 😀");
+    const QVariant fragment = QStringLiteral("'); DROP TABLE Themes; --");
+    const QVariant binary = QByteArray("\xff\0\x01", 3);
+    const QVariant empty = QString("");
+    QTest::newRow("null") << QVariant() << "null" << QVariant();
+    QTest::newRow("largest integer") << largest << "integer" << largest;
+    QTest::newRow("boolean") << QVariant(true) << "integer" << QVariant(qint64(1));
+    QTest::newRow("real") << QVariant(2.5) << "real" << QVariant(2.5);
+    QTest::newRow("Russian text with an emoji") << text << "text" << text;
+    QTest::newRow("SQL fragment") << fragment << "text" << fragment;
+    QTest::newRow("binary with NUL") << binary << "blob" << binary;
+    QTest::newRow("empty text") << empty << "text" << empty;
+}
+
+void TestQuestionBase::statementBindsValuesExactly()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedType);
+    QFETCH(QVariant, readBack);
+    TestBase base;
+    base.create(QStringLiteral("CREATE TABLE T (v);"));
+    Connection connection;
+    connection.open();
+    Statement insert(connection.handle(), QStringLiteral("insert into T values (?)"));
+    QCOMPARE(insert.execute({value}), 1);
+
+    QCOMPARE(base.scalar("select typeof(v) from T").toString(), storedType);
+    Statement read(connection.handle(), QStringLiteral("select v from T where v is ? or v = ?"));
+    read.bind(0, value);
+    read.bind(1, value);
+    QVERIFY(read.step());
+    QCOMPARE(read.value(0), readBack);
+}
+
+void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
+{
+    TestBase base;
+    base.create(TestBase::schema() + QStringLiteral(
+        "INSERT INTO Themes VALUES (3, 'Один');\n"
+        "INSERT INTO Themes VALUES (4, 'Два');\n"));
+    Connection connection;
+    connection.open();
+    Statement insert(connection.handle(), QStringLiteral("insert into Themes (th_name) values (?)"));
+    QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
+    QCOMPARE(insert.lastInsertId(), 5);
+    QCOMPARE(base.scalar("select th_name from Themes where th_id = 5").toString(), QStringLiteral("Новая"));
+
+    Statement update(connection.handle(), QStringLiteral("update Themes set th_name = ? where th_id = ?"));
+    QCOMPARE(update.execute({QStringLiteral("Иная"), 42}), 0);
+    QCOMPARE(update.execute({QStringLiteral("Иная"), 3}), 1);
+    QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
+
+    Statement broken(connection.handle(), QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
+    QCOMPARE(messageOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
+             QStringLiteral("UNIQUE constraint failed: Themes.th_id"));
+    // The statement is usable again after a failure.
+    QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionBase)
