@@ -3,11 +3,9 @@ set(CPACK_PACKAGE_NAME tarvella)
 set(CPACK_PACKAGE_VENDOR "Tarvella")
 set(CPACK_PACKAGE_CONTACT "Tarvella developers <tarvella@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quiz-board game for a host and a room of players")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Тарвелла shows a board of categories with question values; the host opens a question,\n"
-    "reveals its answer and the board empties as the game goes on. A second window edits\n"
-    "the question base, an SQLite file. The sample base comes with the game.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "Тарвелла shows a board of categories with question values. \
+The host opens a question, reveals its answer, and the board empties as the game goes on. \
+A second window edits the question base, an SQLite file. The sample base comes with the game.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
