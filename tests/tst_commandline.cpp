@@ -13,12 +13,14 @@ class TestCommandLine : public QObject
 private:
     struct Run
     {
-        int status = -1;
+        int status = -1;  // -1: crashed or did not end by itself; -2: it made a base
         QString out;
         QString err;
     };
-    // Runs the program in an empty folder; `display` false takes away every way to a display.
-    Run run(const QStringList &arguments, bool display = true);
+    // Runs the program in an empty folder. `display`: "offscreen" for Qt's
+    // offscreen platform (a window opened by mistake needs no screen), empty for
+    // no way to a display at all, else the X display to name in DISPLAY.
+    Run run(const QStringList &arguments, const QString &display);
 
 private slots:
     void helpAndVersionPrintAndExit_data();
@@ -29,27 +31,25 @@ private slots:
     void noDisplayIsOneLineAndStatusOne();
 };
 
-TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, bool display)
+TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QString &display)
 {
     QTemporaryDir dir;
     QProcess process;
     process.setWorkingDirectory(dir.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (display) {
-        // Still offscreen: a window that opened by mistake must not need a screen.
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-    }
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    if (display == QLatin1String("offscreen"))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), display);
+    else if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TARVELLA_BINARY), arguments);
     Run result;
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
-        return result;  // status -1: it did not end by itself
+        return result;
     }
     if (process.exitStatus() == QProcess::NormalExit)
         result.status = process.exitCode();
@@ -75,7 +75,7 @@ void TestCommandLine::helpAndVersionPrintAndExit()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, firstLine);
-    for (bool display : {true, false}) {
+    for (const QString display : {"offscreen", ""}) {
         const Run r = run(arguments, display);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out.section(u'\n', 0, 0), firstLine);
@@ -106,7 +106,7 @@ void TestCommandLine::otherArgumentsAreRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, line);
-    for (bool display : {true, false}) {
+    for (const QString display : {"offscreen", ""}) {
         const Run r = run(arguments, display);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err, line);
@@ -131,22 +131,10 @@ void TestCommandLine::noDisplayIsOneLineAndStatusOne()
 {
     QFETCH(QString, display);
     QFETCH(QString, line);
-    QTemporaryDir dir;
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("DISPLAY"));
-    if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TARVELLA_BINARY), QStringList());
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);  // no abort, no crash
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), line);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    const Run r = run({}, display);
+    QCOMPARE(r.status, 1);  // ended by itself: no abort, no crash
+    QCOMPARE(r.err, line);
+    QCOMPARE(r.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
