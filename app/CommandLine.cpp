@@ -1,31 +1,10 @@
 #include "app/CommandLine.h"
 
-#include <optional>
-
 #ifndef TARVELLA_VERSION
 #define TARVELLA_VERSION "0"
 #endif
 
 namespace {
-// The value of option `name` at arguments[i]: "--name=VALUE" or "--name VALUE"
-// (then i moves past it). Nothing when arguments[i] is another option; an empty
-// optional with `missing` set when the value is absent.
-[[maybe_unused]] std::optional<QString> takeValue(const QStringList &arguments, qsizetype &i,
-                                                  const QString &name, bool &missing)
-{
-    const QString &argument = arguments.at(i);
-    missing = false;
-    if (argument.startsWith(name + u'='))
-        return argument.mid(name.size() + 1);
-    if (argument != name)
-        return std::nullopt;
-    if (i + 1 >= arguments.size()) {
-        missing = true;
-        return std::nullopt;
-    }
-    return arguments.at(++i);
-}
-
 CommandLine refused(const QString &error)
 {
     CommandLine line;
@@ -40,8 +19,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     // Every argument is looked at: one that is not understood refuses the whole
     // line, wherever it stands. Of --help and --version the first one given counts.
     CommandLine line;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
+    for (const QString &argument : arguments) {
         Action asked = Action::Play;
         if (argument == QLatin1String("--help"))
             asked = Action::Help;

@@ -6,8 +6,9 @@
 // What the program's arguments ask for. Read before the application object is
 // made, so that --help, --version and a refused argument never need a display.
 //
-// To add an option: give it a field here, a line in helpText() and a branch in
-// parse(); takeValue() there reads "--name VALUE" and "--name=VALUE" alike.
+// To add an option: give it an Action (or a field for its value) here, a line
+// in helpText() and a branch in parse(). An option that takes a value should
+// accept both "--name VALUE" and "--name=VALUE", as GNU programs do.
 struct CommandLine
 {
     enum class Action {
