@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <sqlite3.h>
+
 namespace {
 QAtomicInt connectionSerial;
 
@@ -81,15 +83,17 @@ void Connection::open()
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db.close();
-        throw DataError::engine(error);
+        throw DataError::cannotOpen(m_dataSource, error.nativeErrorCode().toInt(),
+                                    DataError::engine(error).message());
     }
     // SQLite opens any file lazily; reading the schema tells a base from a file
     // that is not one (or is damaged) while we are still opening.
     try {
         Statement(handle(), QStringLiteral("select count(*) from sqlite_master")).step();
-    } catch (const DataError &) {
+    } catch (const DataError &e) {
+        const int code = sqlite3_errcode(handle());
         db.close();
-        throw;
+        throw DataError::cannotOpen(m_dataSource, code, e.message());
     }
 }
 

@@ -1,6 +1,10 @@
 #include "base/DataError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 DataError::DataError(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())
@@ -20,6 +24,51 @@ DataError DataError::engine(const QSqlError &error)
     if (text.trimmed().isEmpty())
         text = error.driverText();
     return DataError(cleanEngineText(text));
+}
+
+DataError DataError::cannotOpen(const QString &path, int engineCode, const QString &engineText)
+{
+    const QFileInfo file(path);
+    const QString full = QDir::toNativeSeparators(file.absoluteFilePath());
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString sample = QStringLiteral("образец базы делает команда tarvella-make-base");
+    QString reason;
+    switch (engineCode & 0xff) {
+    case SQLITE_CANTOPEN:
+        if (file.isDir()) {
+            reason = QStringLiteral("это папка, а не файл. Положите на её место файл базы вопросов (%1)")
+                         .arg(sample);
+        } else if (!file.exists()) {
+            reason = QStringLiteral("файла нет. Положите файл %1 в папку %2 (%3); "
+                                    "перезапускать игру не нужно")
+                         .arg(file.fileName(), folder, sample);
+        } else if (!file.isReadable()) {
+            reason = QStringLiteral("нет прав на чтение файла. Дайте их (chmod u+rw %1) "
+                                    "и повторите команду")
+                         .arg(full);
+        }
+        break;
+    case SQLITE_NOTADB:
+        reason = QStringLiteral("это не база SQLite. Положите на место этого файла базу вопросов (%1)")
+                     .arg(sample);
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        reason = QStringLiteral("база занята другой программой. Дождитесь, пока та закончит запись, "
+                                "или закройте её, и повторите команду");
+        break;
+    case SQLITE_READONLY:
+        reason = QStringLiteral("файл или папка %1 закрыты для записи. Разрешите запись "
+                                "и повторите команду")
+                     .arg(folder);
+        break;
+    default:
+        break;
+    }
+    // Where the engine's words say more than ours, they stay, at the end.
+    if (reason.isEmpty())
+        reason = engineText;
+    return DataError(QStringLiteral("Не удалось открыть базу вопросов %1: %2").arg(full, reason));
 }
 
 DataError DataError::fieldNotFound(const QString &object, const QString &field)

@@ -17,6 +17,10 @@ public:
     // "<object>: <text>"
     static DataError named(const QString &object, const QString &text);
     static DataError engine(const QSqlError &error);
+    // The base file `path` could not be opened: the file's full name, what went
+    // wrong in the host's words and what to do, then the engine's words where
+    // they say more. `engineCode` is SQLite's result code.
+    static DataError cannotOpen(const QString &path, int engineCode, const QString &engineText);
 
     static DataError fieldNotFound(const QString &object, const QString &field);
     static DataError typeMismatch(const QString &object, const QString &field,

@@ -98,12 +98,17 @@ void TestQuestionBase::missingBaseFailsAndIsNotCreated()
 {
     TestBase base;
     Connection connection;
-    QCOMPARE(messageOf([&] { connection.open(); }), QStringLiteral("unable to open database file"));
+    // The file's full name, what is wrong and what to do, in the host's words.
+    const QString missing = QStringLiteral(
+        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
+        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно")
+        .arg(base.basePath(), base.dir());
+    QCOMPARE(messageOf([&] { connection.open(); }), missing);
     QVERIFY(!connection.isOpen());
     QVERIFY(!QFile::exists(base.basePath()));
 
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("unable to open database file"));
+    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), missing);
     QVERIFY(!QFile::exists(base.basePath()));
 }
 
@@ -112,9 +117,13 @@ void TestQuestionBase::badFilesFailWithoutBeingChanged_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty file") << QByteArray() << "no such table: categories";
+    // {base} stands for the base file's full name.
+    const QString notABase = QStringLiteral(
+        "Не удалось открыть базу вопросов {base}: это не база SQLite. Положите на место этого файла "
+        "базу вопросов (образец базы делает команда tarvella-make-base)");
     QTest::newRow("text file") << QByteArray("Это не база данных, а просто текст.\n").repeated(200)
-                               << "file is not a database";
-    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) << "file is not a database";
+                               << notABase;
+    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) << notABase;
 }
 
 void TestQuestionBase::badFilesFailWithoutBeingChanged()
@@ -131,7 +140,8 @@ void TestQuestionBase::badFilesFailWithoutBeingChanged()
     {
         Connection connection;
         Query query(connection, "ADOQuery1");
-        QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), message);
+        QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }),
+                 QString(message).replace(QLatin1String("{base}"), base.basePath()));
         QVERIFY(!query.isOpen());
     }
     QCOMPARE(fileHash(base.basePath()), before);
@@ -181,7 +191,10 @@ void TestQuestionBase::lockedBaseIsWaitedForThenFails()
 
     Connection connection;
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("database is locked"));
+    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }),
+             QStringLiteral("Не удалось открыть базу вопросов %1: база занята другой программой. "
+                            "Дождитесь, пока та закончит запись, или закройте её, и повторите команду")
+                 .arg(base.basePath()));
 
     SQL_VERIFY(lock, "ROLLBACK");
     CategoriesOfTheme(query, 3);

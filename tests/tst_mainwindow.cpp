@@ -155,8 +155,13 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows.has_value());
-    // The connection, then each of the editor's three tables, tried again in turn.
-    QCOMPARE(recorder.texts(), QStringList(4, QStringLiteral("unable to open database file.")));
+    // The connection, then each of the editor's three tables, tried again in turn;
+    // each box names the file and what to do.
+    const QString missing = QStringLiteral(
+        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
+        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно.")
+        .arg(base.basePath(), base.dir());
+    QCOMPARE(recorder.texts(), QStringList(4, missing));
     for (const boxes::Box &box : recorder.boxes()) {
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());
@@ -167,7 +172,7 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
 
     recorder.clear();
     window.action("N6")->trigger();
-    QCOMPARE(recorder.texts(), QStringList({"unable to open database file."}));
+    QCOMPARE(recorder.texts(), QStringList({missing}));
     QCOMPARE(window.themeLine()->text(), QStringLiteral("Тема игры: Варконий"));
     QCOMPARE(window.themeLine()->font().pixelSize(), 40);
     QVERIFY(window.splash()->isHidden());

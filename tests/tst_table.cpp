@@ -305,7 +305,8 @@ void TestTable::missingBaseFailsAndIsRetried()
     TestBase base;
     Tables t;
     const QString message = errorOf([&] { t.themes.open(); });
-    QVERIFY2(message.contains(QStringLiteral("unable to open database file"), Qt::CaseInsensitive),
+    QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть базу вопросов %1: файла нет.")
+                                    .arg(base.basePath())),
              qPrintable(message));
     QVERIFY(!message.endsWith(u'.'));
     QVERIFY(!t.themes.isOpen());

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program's arguments ask for. Read before the application object is
+// made, so that --help, --version and a refused argument never need a display.
+//
+// To add an option: give it an Action (or a field for its value) here, a line
+// in helpText() and a branch in parse(). An option that takes a value should
+// accept both "--name VALUE" and "--name=VALUE", as GNU programs do.
+struct CommandLine
+{
+    enum class Action {
+        Play,     // no arguments: the game, as ever
+        Help,     // print helpText() to standard output, exit 0
+        Version,  // print versionText() to standard output, exit 0
+        Refused,  // print error to standard error, exit 2
+    };
+
+    Action action = Action::Play;
+    QString error;  // one line, without the program's name, for Refused
+
+    // `arguments` without the program's own name.
+    static CommandLine parse(const QStringList &arguments);
+
+    static QString helpText(const QString &program);
+    static QString versionText(const QString &program);
+    // The one line printed for a refused argument: "<program>: <error>; ...".
+    QString refusal(const QString &program) const;
+};
+
+// Exit statuses of the program besides 0.
+namespace exitStatus {
+constexpr int noDisplay = 1;
+constexpr int badArguments = 2;
+}
