@@ -1,5 +1,6 @@
 #include "ui/Question.h"
 #include "ui/Boxes.h"
+#include "ui/LongLines.h"
 #include "ui_Question.h"
 
 #include "game/Board.h"
@@ -13,11 +14,12 @@ constexpr QSize clientSize(760, 580);
 constexpr QPoint framePosition(299, 83);
 
 // A text box holds the text as appended to an emptied box: the text, then one line break.
+// Very long lines reach the box in pieces, so that it lays out only what it shows.
 void setAppended(QPlainTextEdit *box, QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    box->setPlainText(text + u'\n');
+    box->setPlainText(cutLongLines(text) + u'\n');
 }
 
 void setTextColours(QWidget *box, const QColor &text)
