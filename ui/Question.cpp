@@ -70,6 +70,10 @@ Ui::TForm4 &TForm4::form()
     }
     ui->Image1->hide();
     ui->Memo2->hide();
+    // What a screen reader calls the boxes and the picture, which show no caption of their own.
+    ui->Memo1->setAccessibleName(QStringLiteral("Текст вопроса"));
+    ui->Memo2->setAccessibleName(QStringLiteral("Ответ"));
+    ui->Image1->setAccessibleName(QStringLiteral("Рисунок к ответу"));
 
     ui->scrollArea->follow(ui->surface);
 
