@@ -1,10 +1,19 @@
 #include "game/MnemonicLabel.h"
+#include "game/MnemonicLabelAccessible.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
+// Screen readers ask Qt for an interface by class name: ours says what the caption shows.
+void installAccessibleFactory()
+{
+    QAccessible::installFactory(&MnemonicLabelAccessible::create);
+}
+Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
+
 constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
 }
 
@@ -26,6 +35,8 @@ void MnemonicLabel::setText(const QString &text)
     m_text = text;
     textOrFontChanged();
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MnemonicLabel::textOrFontChanged()

@@ -87,12 +87,31 @@ QIcon glyph(Button which)
     return QIcon(pixmap);
 }
 
+// What a screen reader says for each button; the buttons show no tooltips.
+QString spokenName(Button which)
+{
+    switch (which) {
+    case Button::First: return QStringLiteral("Первая запись");
+    case Button::Prior: return QStringLiteral("Предыдущая запись");
+    case Button::Next: return QStringLiteral("Следующая запись");
+    case Button::Last: return QStringLiteral("Последняя запись");
+    case Button::Insert: return QStringLiteral("Добавить запись");
+    case Button::Delete: return QStringLiteral("Удалить запись");
+    case Button::Edit: return QStringLiteral("Изменить запись");
+    case Button::Post: return QStringLiteral("Сохранить изменения");
+    case Button::Cancel: return QStringLiteral("Отменить изменения");
+    case Button::Refresh: return QStringLiteral("Обновить записи");
+    }
+    return {};
+}
+
 } // namespace
 
 DbNavigator::DbNavigator(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Навигация по записям"));
     for (int i = 0; i < buttonCount; ++i) {
         const auto which = Button(i);
         auto *b = new QToolButton(this);
@@ -101,6 +120,7 @@ DbNavigator::DbNavigator(QWidget *parent)
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setIcon(glyph(which));
         b->setIconSize(QSize(16, 16));
+        b->setAccessibleName(spokenName(which));
         b->setEnabled(false);
         connect(b, &QToolButton::clicked, this, guarded([this, which] { act(which); }));
         m_buttons[size_t(i)] = b;

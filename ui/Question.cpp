@@ -1,5 +1,6 @@
 #include "ui/Question.h"
 #include "ui/Boxes.h"
+#include "ui/LongLines.h"
 #include "ui_Question.h"
 
 #include "game/Board.h"
@@ -13,11 +14,12 @@ constexpr QSize clientSize(760, 580);
 constexpr QPoint framePosition(299, 83);
 
 // A text box holds the text as appended to an emptied box: the text, then one line break.
+// Very long lines reach the box in pieces, so that it lays out only what it shows.
 void setAppended(QPlainTextEdit *box, QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    box->setPlainText(text + u'\n');
+    box->setPlainText(cutLongLines(text) + u'\n');
 }
 
 void setTextColours(QWidget *box, const QColor &text)
@@ -68,6 +70,10 @@ Ui::TForm4 &TForm4::form()
     }
     ui->Image1->hide();
     ui->Memo2->hide();
+    // What a screen reader calls the boxes and the picture, which show no caption of their own.
+    ui->Memo1->setAccessibleName(QStringLiteral("Текст вопроса"));
+    ui->Memo2->setAccessibleName(QStringLiteral("Ответ"));
+    ui->Image1->setAccessibleName(QStringLiteral("Рисунок к ответу"));
 
     ui->scrollArea->follow(ui->surface);
 

@@ -1,0 +1,23 @@
+#include "game/MnemonicLabelAccessible.h"
+
+#include "game/MnemonicLabel.h"
+
+MnemonicLabelAccessible::MnemonicLabelAccessible(MnemonicLabel *label)
+    : QAccessibleWidget(label, QAccessible::StaticText)
+{
+}
+
+QString MnemonicLabelAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return MnemonicLabel::shownText(static_cast<const MnemonicLabel *>(widget())->text());
+    return QAccessibleWidget::text(t);
+}
+
+QAccessibleInterface *MnemonicLabelAccessible::create(const QString &className, QObject *object)
+{
+    if (className != QLatin1StringView(MnemonicLabel::staticMetaObject.className()))
+        return nullptr;
+    auto *label = qobject_cast<MnemonicLabel *>(object);
+    return label ? new MnemonicLabelAccessible(label) : nullptr;
+}

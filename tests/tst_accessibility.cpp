@@ -1,0 +1,176 @@
+#include "BoxRecorder.h"
+#include "TestBase.h"
+
+#include "game/Board.h"
+#include "game/MnemonicLabel.h"
+#include "ui/DbNavigator.h"
+#include "ui/Main.h"
+#include "ui/Question.h"
+#include "ui_Question.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *i = accessible(object);
+    return i ? i->text(QAccessible::Name) : QStringLiteral("(no interface)");
+}
+
+QAccessible::Role roleOf(QObject *object)
+{
+    QAccessibleInterface *i = accessible(object);
+    return i ? i->role() : QAccessible::NoRole;
+}
+
+}
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captionIsNamedByItsShownText_data();
+    void captionIsNamedByItsShownText();
+    void boardCaptionsAndButtons();
+    void questionWindowControls();
+    void navigatorButtonsAreNamed_data();
+    void navigatorButtonsAreNamed();
+};
+
+void TestAccessibility::captionIsNamedByItsShownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Звери") << QStringLiteral("Звери");
+    QTest::newRow("a marker") << QStringLiteral("Зв&ери - 300") << QStringLiteral("Звери - 300");
+    QTest::newRow("a doubled marker") << QStringLiteral("Рок && джаз") << QStringLiteral("Рок & джаз");
+    QTest::newRow("three markers") << QStringLiteral("a&&&b") << QStringLiteral("a&b");
+    QTest::newRow("a marker at the end") << QStringLiteral("Конец&") << QStringLiteral("Конец");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// A caption is a label to a screen reader, named by what it shows, and the
+// name follows the text.
+void TestAccessibility::captionIsNamedByItsShownText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QWidget window;
+    auto *label = new MnemonicLabel(&window);
+    label->setText(QStringLiteral("до"));
+    window.show();
+    QCOMPARE(nameOf(label), QStringLiteral("до"));
+    label->setText(text);
+    QCOMPARE(roleOf(label), QAccessible::StaticText);
+    QCOMPARE(nameOf(label), name);
+    QAccessibleInterface *i = accessible(label);
+    QCOMPARE(i->object(), label);
+    QVERIFY(i->isValid());
+    QCOMPARE(i->parent()->object(), &window);
+    QVERIFY(!i->state().invisible);
+}
+
+// The main window's theme line, the board's captions and its buttons, as a screen reader finds them.
+void TestAccessibility::boardCaptionsAndButtons()
+{
+    TestBase base;
+    BoxRecorder recorder;
+    base.create(TestBase::schema()
+                + "INSERT INTO Categories VALUES (1, 'Рок && джаз', 3);\n"
+                  "INSERT INTO Categories VALUES (2, 'Зв&ери', 3);\n"
+                  "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто?', 1, 100, 'Я');\n"
+                  "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Где?', 2, 300, 'Тут');\n");
+    TForm1 main;
+    main.show();
+    main.N6Click();
+    QCOMPARE(roleOf(main.themeLine()), QAccessible::StaticText);
+    QCOMPARE(nameOf(main.themeLine()), QStringLiteral("Тема игры: Варконий"));
+    Board &board = main.board();
+    QCOMPARE(board.LabelCount, 2);
+    QCOMPARE(roleOf(board.CategoryLabels[0]), QAccessible::StaticText);
+    QCOMPARE(nameOf(board.CategoryLabels[0]), QStringLiteral("Рок & джаз"));
+    QCOMPARE(nameOf(board.CategoryLabels[1]), QStringLiteral("Звери"));
+    QCOMPARE(board.ButtonCount, 2);
+    QCOMPARE(roleOf(board.QuestionButtons[0]), QAccessible::Button);
+    QCOMPARE(nameOf(board.QuestionButtons[0]), QStringLiteral("100"));
+    QCOMPARE(nameOf(board.QuestionButtons[1]), QStringLiteral("300"));
+    QVERIFY(recorder.boxes().isEmpty());
+}
+
+void TestAccessibility::questionWindowControls()
+{
+    TForm4 window;
+    window.fill(QStringLiteral("Зв&ери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
+    window.show();
+    window.Button2Click();
+    Ui::TForm4 &f = window.form();
+    QCOMPARE(roleOf(f.Label1), QAccessible::StaticText);
+    QCOMPARE(nameOf(f.Label1), QStringLiteral("Звери - 100"));
+    window.fill(QStringLiteral("Реки - 200"), QString(), QString());
+    QCOMPARE(nameOf(f.Label1), QStringLiteral("Реки - 200"));
+    window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
+    window.Button2Click();
+
+    QCOMPARE(roleOf(f.Memo1), QAccessible::EditableText);
+    QCOMPARE(nameOf(f.Memo1), QStringLiteral("Текст вопроса"));
+    QCOMPARE(accessible(f.Memo1)->text(QAccessible::Value), QStringLiteral("Кто рычит?\n"));
+    QVERIFY(accessible(f.Memo1)->state().readOnly);
+    QCOMPARE(roleOf(f.Memo2), QAccessible::EditableText);
+    QCOMPARE(nameOf(f.Memo2), QStringLiteral("Ответ"));
+    QCOMPARE(accessible(f.Memo2)->text(QAccessible::Value), QStringLiteral("Лев\n"));
+    QCOMPARE(roleOf(f.Image1), QAccessible::Graphic);
+    QCOMPARE(nameOf(f.Image1), QStringLiteral("Рисунок к ответу"));
+    QCOMPARE(roleOf(f.Button1), QAccessible::Button);
+    QCOMPARE(nameOf(f.Button1), QStringLiteral("Закрыть"));
+    QCOMPARE(roleOf(f.Button2), QAccessible::Button);
+    QCOMPARE(nameOf(f.Button2), QStringLiteral("Правильный ответ"));
+}
+
+void TestAccessibility::navigatorButtonsAreNamed_data()
+{
+    QTest::addColumn<DbNavigator::Button>("button");
+    QTest::addColumn<QString>("name");
+    using B = DbNavigator::Button;
+    QTest::newRow("First") << B::First << QStringLiteral("Первая запись");
+    QTest::newRow("Prior") << B::Prior << QStringLiteral("Предыдущая запись");
+    QTest::newRow("Next") << B::Next << QStringLiteral("Следующая запись");
+    QTest::newRow("Last") << B::Last << QStringLiteral("Последняя запись");
+    QTest::newRow("Insert") << B::Insert << QStringLiteral("Добавить запись");
+    QTest::newRow("Delete") << B::Delete << QStringLiteral("Удалить запись");
+    QTest::newRow("Edit") << B::Edit << QStringLiteral("Изменить запись");
+    QTest::newRow("Post") << B::Post << QStringLiteral("Сохранить изменения");
+    QTest::newRow("Cancel") << B::Cancel << QStringLiteral("Отменить изменения");
+    QTest::newRow("Refresh") << B::Refresh << QStringLiteral("Обновить записи");
+}
+
+// Each button of a navigation bar is a button named by what it does, with no
+// tooltip, and a closed table's bar says its buttons are disabled.
+void TestAccessibility::navigatorButtonsAreNamed()
+{
+    QFETCH(DbNavigator::Button, button);
+    QFETCH(QString, name);
+    DbNavigator bar;
+    bar.show();
+    QToolButton *b = bar.button(button);
+    QAccessibleInterface *i = accessible(b);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::Button);
+    QCOMPARE(i->text(QAccessible::Name), name);
+    QVERIFY(i->state().disabled);
+    QCOMPARE(b->toolTip(), QString());
+    QCOMPARE(i->parent()->object(), &bar);
+    QCOMPARE(nameOf(&bar), QStringLiteral("Навигация по записям"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
