@@ -1,6 +1,8 @@
 #include "base/CsvReader.h"
 #include "base/DataError.h"
 
+#include <QStringDecoder>
+
 namespace {
 constexpr qint64 chunkBytes = 64 * 1024;
 constexpr char quote = '"';
@@ -91,13 +93,11 @@ void CsvReader::detectSeparator()
     m_separator = candidates[best];
 }
 
-void CsvReader::appendField(QStringList &fields, QByteArray &raw, int startLine)
+void CsvReader::appendField(QByteArrayList &fields, QByteArray &raw, int startLine)
 {
     if (raw.contains('\0'))
         fail(startLine, QStringLiteral("файл не текстовый (в нём есть нулевые байты)"));
-    m_decoder.resetState();
-    QString text = m_decoder.decode(raw);
-    if (m_decoder.hasError()) {
+    if (!QByteArrayView(raw).isValidUtf8()) {
         // The line of the bad byte itself, which may lie inside a quoted field.
         qsizetype good = 0;
         QStringDecoder probe(QStringDecoder::Utf8);
@@ -111,46 +111,83 @@ void CsvReader::appendField(QStringList &fields, QByteArray &raw, int startLine)
         fail(startLine + int(QByteArrayView(raw).first(good).count('\n')),
              QStringLiteral("текст не в кодировке UTF-8"));
     }
-    fields.append(std::move(text));
-    raw.clear();
+    fields.append(raw);
+    raw.resize(0);
 }
 
-bool CsvReader::next(QStringList &fields)
+qsizetype CsvReader::runEnd(bool quoted) const
+{
+    const char *data = m_buffer.constData();
+    qsizetype end = m_pos;
+    const qsizetype size = m_buffer.size();
+    if (quoted) {
+        while (end < size && data[end] != quote && data[end] != '\n')
+            ++end;
+    } else {
+        while (end < size && data[end] != m_separator && data[end] != '\n' && data[end] != '\r'
+               && data[end] != quote)
+            ++end;
+    }
+    return end;
+}
+
+void CsvReader::takeRun(QByteArray &raw, bool quoted)
+{
+    // Plain bytes are taken a run at a time, up to the next byte that matters.
+    for (;;) {
+        const qsizetype end = runEnd(quoted);
+        raw.append(m_buffer.constData() + m_pos, end - m_pos);
+        m_pos = end;
+        if (end < m_buffer.size() || !fill())
+            return;
+    }
+}
+
+bool CsvReader::next(QByteArrayList &fields)
 {
     fields.clear();
     if (peekByte() < 0)
         return false;
     m_recordLine = m_line;
-    QByteArray raw;
+    QByteArray &raw = m_raw;
+    raw.resize(0);
     int fieldLine = m_line;
+    bool fieldStart = true;
     for (;;) {
+        if (!fieldStart || peekByte() != quote) {
+            takeRun(raw, false);
+            fieldStart = false;
+        }
         int c = takeByte();
-        if (c == quote && raw.isEmpty()) {
+        if (c == quote && fieldStart) {
             // A quoted field, up to the quote that is not doubled.
             const int opened = m_line;
             for (;;) {
+                takeRun(raw, true);
                 c = takeByte();
                 if (c < 0)
                     fail(opened, QStringLiteral("кавычка не закрыта до конца файла"));
-                if (c == quote) {
-                    if (peekByte() == quote) {
-                        takeByte();
-                        raw.append(quote);
-                        continue;
-                    }
-                    break;
-                }
-                if (c == '\n')
+                if (c == '\n') {
                     ++m_line;
-                raw.append(char(c));
+                    raw.append('\n');
+                    continue;
+                }
+                if (peekByte() == quote) {
+                    takeByte();
+                    raw.append(quote);
+                    continue;
+                }
+                break;
             }
             c = takeByte();
             if (c >= 0 && c != m_separator && c != '\n' && c != '\r')
                 fail(m_line, QStringLiteral("после закрывающей кавычки ожидается разделитель или конец строки"));
         }
+        fieldStart = false;
         if (c == m_separator) {
             appendField(fields, raw, fieldLine);
             fieldLine = m_line;
+            fieldStart = true;
             continue;
         }
         if (c < 0 || c == '\n' || c == '\r') {
@@ -161,8 +198,7 @@ bool CsvReader::next(QStringList &fields)
             appendField(fields, raw, fieldLine);
             return true;
         }
-        if (c == quote)
-            fail(m_line, QStringLiteral("кавычка внутри поля без кавычек"));
-        raw.append(char(c));
+        // Only a quote stops a run of an unquoted field.
+        fail(m_line, QStringLiteral("кавычка внутри поля без кавычек"));
     }
 }

@@ -2,9 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
+#include <QByteArrayList>
 #include <QString>
-#include <QStringDecoder>
 
 // Reads a CSV file one record at a time, as RFC 4180 writes it and spreadsheet
 // programs save it: an optional UTF-8 byte-order mark; comma, semicolon or tab
@@ -22,8 +21,9 @@ public:
 
     char separator() const { return m_separator; }
 
-    // Reads the next record into `fields`; false at the end of the file.
-    bool next(QStringList &fields);
+    // Reads the next record into `fields`, each checked to be UTF-8 text;
+    // false at the end of the file.
+    bool next(QByteArrayList &fields);
     // The line the last record started on, counting from 1.
     int line() const { return m_recordLine; }
 
@@ -32,7 +32,9 @@ private:
     bool fill();
     int peekByte();
     int takeByte();
-    void appendField(QStringList &fields, QByteArray &raw, int startLine);
+    qsizetype runEnd(bool quoted) const;
+    void takeRun(QByteArray &raw, bool quoted);
+    void appendField(QByteArrayList &fields, QByteArray &raw, int startLine);
     [[noreturn]] void fail(int line, const QString &text) const;
 
     QFile m_file;
@@ -42,5 +44,5 @@ private:
     char m_separator = ',';
     int m_line = 1;
     int m_recordLine = 0;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QByteArray m_raw; // the field being read, its room kept from field to field
 };

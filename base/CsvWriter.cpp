@@ -14,21 +14,39 @@ CsvWriter::CsvWriter(const QString &path)
     m_buffer.append("\xEF\xBB\xBF");
 }
 
-void CsvWriter::append(const QString &field)
+void CsvWriter::append(QByteArrayView text)
 {
-    const QByteArray text = field.toUtf8();
-    const bool needsQuotes = text.contains(',') || text.contains('"') || text.contains('\n') || text.contains('\r');
+    bool needsQuotes = false;
+    for (char c : text) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            needsQuotes = true;
+            break;
+        }
+    }
     if (!needsQuotes) {
         m_buffer.append(text);
         return;
     }
     m_buffer.append('"');
-    for (char c : text) {
-        if (c == '"')
-            m_buffer.append('"');
-        m_buffer.append(c);
+    // Each quote doubled: the text between quotes goes in whole.
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf('"', from);
+        if (at < 0) {
+            m_buffer.append(text.sliced(from));
+            break;
+        }
+        m_buffer.append(text.sliced(from, at + 1 - from));
+        m_buffer.append('"');
+        from = at + 1;
     }
     m_buffer.append('"');
+}
+
+void CsvWriter::endRecord()
+{
+    m_buffer.append("\r\n");
+    if (m_buffer.size() >= flushBytes)
+        flush();
 }
 
 void CsvWriter::write(const QStringList &fields)
@@ -36,11 +54,21 @@ void CsvWriter::write(const QStringList &fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             m_buffer.append(',');
-        append(fields.at(i));
+        append(fields.at(i).toUtf8());
     }
-    m_buffer.append("\r\n");
-    if (m_buffer.size() >= flushBytes)
-        flush();
+    endRecord();
+}
+
+void CsvWriter::write(std::initializer_list<QByteArrayView> fields)
+{
+    bool first = true;
+    for (QByteArrayView field : fields) {
+        if (!first)
+            m_buffer.append(',');
+        first = false;
+        append(field);
+    }
+    endRecord();
 }
 
 void CsvWriter::flush()

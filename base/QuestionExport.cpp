@@ -2,7 +2,6 @@
 #include "base/Connection.h"
 #include "base/CsvWriter.h"
 #include "base/DataError.h"
-#include "base/Query.h"
 #include "base/Statement.h"
 
 #include <QStringList>
@@ -55,29 +54,25 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
     // Opened only once the statements stand, so a base that cannot be read
     // leaves no file behind.
     std::unique_ptr<CsvWriter> out;
-    QStringList row{QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
-                    QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+    const QStringList header{QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
+                             QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
     while (themes.step()) {
         if (!out) {
             out = std::make_unique<CsvWriter>(path);
-            out->write(row);
+            out->write(header);
         }
         ++counts.themes;
-        row[0] = themes.value(1).toString();
         categories->reset();
         categories->bind(0, themes.value(0));
         while (categories->step()) {
             ++counts.categories;
-            row[1] = categories->value(1).toString();
             questions->reset();
             questions->bind(0, categories->value(0));
             while (questions->step()) {
                 ++counts.questions;
-                row[2] = valueText(questions->value(0));
-                row[3] = questions->value(1).toString();
-                row[4] = questions->value(2).toString();
-                row[5] = questions->value(3) == QVariant(qint64(1)) ? QStringLiteral("1") : QStringLiteral("0");
-                out->write(row);
+                const bool inPlay = questions->value(3) == QVariant(qint64(1));
+                out->write({themes.utf8(1), categories->utf8(1), questions->utf8(0), questions->utf8(1),
+                            questions->utf8(2), inPlay ? "1" : "0"});
             }
         }
     }
@@ -85,7 +80,7 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
         if (!values.isEmpty())
             throw DataError(QStringLiteral("Темы с номером %1 в базе нет").arg(values.first().toString()));
         out = std::make_unique<CsvWriter>(path);
-        out->write(row);
+        out->write(header);
     }
     out->commit();
     return counts;

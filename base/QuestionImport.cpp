@@ -27,9 +27,9 @@ const QString insertQuestion = QStringLiteral(
     throw DataError(QStringLiteral("Строка %1, столбец %2: пустое значение").arg(QString::number(line), column));
 }
 
-bool allEmpty(const QStringList &fields)
+bool allEmpty(const QByteArrayList &fields)
 {
-    for (const QString &field : fields) {
+    for (const QByteArray &field : fields) {
         if (!field.isEmpty())
             return false;
     }
@@ -48,11 +48,11 @@ struct QuestionImport::Columns
     std::array<int, Count> at{-1, -1, -1, -1, -1, -1};
     qsizetype width = 0;
 
-    explicit Columns(const QStringList &header)
+    explicit Columns(const QByteArrayList &header)
     {
         width = header.size();
         for (int i = 0; i < header.size(); ++i) {
-            const QString name = header.at(i).trimmed();
+            const QString name = QString::fromUtf8(header.at(i)).trimmed();
             int which = Count;
             for (int n = 0; n < Count; ++n) {
                 if (name.compare(names[n], Qt::CaseInsensitive) == 0)
@@ -72,7 +72,7 @@ struct QuestionImport::Columns
         }
     }
 
-    QString field(const QStringList &fields, Name n) const { return at[n] < 0 ? QString() : fields.at(at[n]); }
+    QByteArray field(const QByteArrayList &fields, Name n) const { return at[n] < 0 ? QByteArray() : fields.at(at[n]); }
 };
 
 // The writing half of commit(): the insert statements and the transaction that
@@ -126,9 +126,17 @@ public:
         return m_category->lastInsertId();
     }
 
-    void question(const QString &text, qint64 categoryId, const QVariant &cost, const QVariant &answer, int inPlay)
+    void question(QByteArrayView text, qint64 categoryId, const QVariant &cost, QByteArrayView answer, int inPlay)
     {
-        m_question->execute({text, categoryId, cost, answer, inPlay});
+        Statement &q = *m_question;
+        q.reset();
+        q.bindUtf8(0, text);
+        q.bind(1, categoryId);
+        q.bind(2, cost);
+        q.bindUtf8(3, answer);
+        q.bind(4, inPlay);
+        while (q.step()) {
+        }
     }
 
 private:
@@ -213,13 +221,18 @@ QuestionCounts QuestionImport::pass(Writer *writer)
 {
     using C = Columns;
     CsvReader reader(m_path);
-    QStringList fields;
+    QByteArrayList fields;
     if (!reader.next(fields) || allEmpty(fields))
         throw DataError(QStringLiteral("Строка 1: нет строки заголовка (%1)")
                             .arg(QStringList(C::names.begin(), C::names.end()).join(u',')));
     const Columns columns(fields);
 
     QuestionCounts counts;
+    // Rows of one category usually follow each other: while the names stay
+    // the same bytes, the last row's checks and key hold.
+    QByteArray lastTheme;
+    QByteArray lastCategory;
+    qint64 categoryId = 0;
     while (reader.next(fields)) {
         if (allEmpty(fields))
             continue;
@@ -229,40 +242,45 @@ QuestionCounts QuestionImport::pass(Writer *writer)
                                 .arg(line).arg(fields.size()).arg(columns.width));
         }
         auto name = [&](C::Name n) {
-            const QString value = columns.field(fields, n).trimmed();
+            const QString value = QString::fromUtf8(columns.field(fields, n)).trimmed();
             if (value.isEmpty())
                 emptyValue(line, C::names[n]);
             if (value.size() > nameLength)
                 badValue(line, C::names[n], value, QStringLiteral("длиннее %1 символов").arg(nameLength));
             return value;
         };
-        const QString theme = name(C::Theme);
-        const QString category = name(C::Category);
-        const QString text = columns.field(fields, C::Question);
+        const QByteArray themeBytes = columns.field(fields, C::Theme);
+        const QByteArray categoryBytes = columns.field(fields, C::Category);
+        if (counts.questions == 0 || themeBytes != lastTheme || categoryBytes != lastCategory) {
+            const QString theme = name(C::Theme);
+            const QString category = name(C::Category);
+            categoryId = categoryOf(themeOf(theme, writer, counts), category, writer, counts);
+            lastTheme = themeBytes;
+            lastCategory = categoryBytes;
+        }
+        const QByteArray text = columns.field(fields, C::Question);
         if (text.trimmed().isEmpty())
             emptyValue(line, C::names[C::Question]);
 
         QVariant cost;
-        const QString costText = columns.field(fields, C::Cost).trimmed();
+        const QByteArray costText = columns.field(fields, C::Cost).trimmed();
         if (!costText.isEmpty()) {
             bool ok = false;
             cost = costText.toLongLong(&ok);
             if (!ok)
-                badValue(line, C::names[C::Cost], costText, QStringLiteral("не целое число"));
+                badValue(line, C::names[C::Cost], QString::fromUtf8(costText), QStringLiteral("не целое число"));
         }
         int inPlay = 1;
-        const QString inPlayText = columns.field(fields, C::InPlay).trimmed();
+        const QByteArray inPlayText = columns.field(fields, C::InPlay).trimmed();
         if (!inPlayText.isEmpty()) {
-            if (inPlayText != u"0" && inPlayText != u"1")
-                badValue(line, C::names[C::InPlay], inPlayText, QStringLiteral("ожидается 1 или 0"));
-            inPlay = inPlayText == u"1" ? 1 : 0;
+            if (inPlayText != "0" && inPlayText != "1")
+                badValue(line, C::names[C::InPlay], QString::fromUtf8(inPlayText), QStringLiteral("ожидается 1 или 0"));
+            inPlay = inPlayText == "1" ? 1 : 0;
         }
-        const QString answerText = columns.field(fields, C::Answer);
-        const QVariant answer = answerText.isEmpty() ? QVariant() : QVariant(answerText);
+        const QByteArray answer = columns.field(fields, C::Answer);
 
-        const qint64 categoryId = categoryOf(themeOf(theme, writer, counts), category, writer, counts);
         if (writer)
-            writer->question(text, categoryId, cost, answer, inPlay);
+            writer->question(text, categoryId, cost, answer.isEmpty() ? QByteArrayView() : QByteArrayView(answer), inPlay);
         ++counts.questions;
     }
     if (counts.questions == 0)

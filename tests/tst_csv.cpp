@@ -31,9 +31,13 @@ class TestCsv : public QObject
         if (separator)
             *separator = reader.separator();
         QList<QStringList> records;
-        QStringList fields;
-        while (reader.next(fields))
-            records.append(fields);
+        QByteArrayList fields;
+        while (reader.next(fields)) {
+            QStringList texts;
+            for (const QByteArray &field : fields)
+                texts.append(QString::fromUtf8(field));
+            records.append(texts);
+        }
         return records;
     }
 
@@ -72,14 +76,14 @@ private slots:
     void countsLinesOfQuotedBreaks()
     {
         CsvReader reader(file("a,b\n\"1\n2\n3\",x\ny,z\n"));
-        QStringList fields;
+        QByteArrayList fields;
         QVERIFY(reader.next(fields));
         QCOMPARE(reader.line(), 1);
         QVERIFY(reader.next(fields));
         QCOMPARE(reader.line(), 2);
         QVERIFY(reader.next(fields));
         QCOMPARE(reader.line(), 5);
-        QCOMPARE(fields, QStringList({"y", "z"}));
+        QCOMPARE(fields, QByteArrayList({"y", "z"}));
         QVERIFY(!reader.next(fields));
     }
 
