@@ -6,6 +6,7 @@
 #include "base/QuestionImport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTest>
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(fileHash(path), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     }
 
-    void missingAndHugeFilesChangeNothing()
+    void missingUnreadableAndHugeFilesChangeNothing()
     {
         TestBase base;
         base.create(TestBase::schema() + sampleRows);
@@ -306,6 +307,11 @@ private slots:
         const QString missing = base.dir() + QStringLiteral("/none.csv");
         QVERIFY(failure([&] { QuestionImport(connection, missing).commit(); })
                     .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(missing)));
+        // Unreadable: a folder stands where the file should be (root reads any file).
+        const QString folder = base.dir() + QStringLiteral("/folder.csv");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(failure([&] { QuestionImport(connection, folder).check(); })
+                    .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(folder)));
         const QString huge = base.dir() + QStringLiteral("/huge.csv");
         {
             QFile f(huge);
