@@ -14,24 +14,68 @@ CommandLine refused(const QString &error)
 }
 }
 
+namespace {
+// The value of an option given as "--name VALUE" or "--name=VALUE"; empty when
+// there is none.
+std::optional<QString> valueOf(const QStringList &arguments, qsizetype &i, const QString &option)
+{
+    const QString &argument = arguments.at(i);
+    if (argument.startsWith(option + u'='))
+        return argument.mid(option.size() + 1);
+    if (argument != option || i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+        return std::nullopt;
+    return arguments.at(++i);
+}
+
+bool names(const QString &argument, const QString &option)
+{
+    return argument == option || argument.startsWith(option + u'=');
+}
+}
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     // Every argument is looked at: one that is not understood refuses the whole
-    // line, wherever it stands. Of --help and --version the first one given counts.
+    // line, wherever it stands. Of --help and --version the first one given counts
+    // and wins over --import and --export.
+    const QString importOption = QStringLiteral("--import");
+    const QString exportOption = QStringLiteral("--export");
+    const QString themeOption = QStringLiteral("--theme");
     CommandLine line;
-    for (const QString &argument : arguments) {
-        Action asked = Action::Play;
-        if (argument == QLatin1String("--help"))
-            asked = Action::Help;
-        else if (argument == QLatin1String("--version"))
-            asked = Action::Version;
-        else if (argument.startsWith(u'-'))
+    Action asked = Action::Play;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("--version")) {
+            if (line.action == Action::Play)
+                line.action = argument == QLatin1String("--help") ? Action::Help : Action::Version;
+        } else if (names(argument, importOption) || names(argument, exportOption)) {
+            const bool importing = names(argument, importOption);
+            const QString &option = importing ? importOption : exportOption;
+            if (asked != Action::Play)
+                return refused(QStringLiteral("укажите что-то одно: --import или --export"));
+            const std::optional<QString> file = valueOf(arguments, i, option);
+            if (!file)
+                return refused(QStringLiteral("после %1 нужно указать имя файла").arg(option));
+            asked = importing ? Action::Import : Action::Export;
+            line.file = *file;
+        } else if (names(argument, themeOption)) {
+            const std::optional<QString> text = valueOf(arguments, i, themeOption);
+            if (!text)
+                return refused(QStringLiteral("после --theme нужно указать номер темы"));
+            bool ok = false;
+            line.theme = text->toLongLong(&ok);
+            if (!ok)
+                return refused(QStringLiteral("номер темы «%1» — не целое число").arg(*text));
+        } else if (argument.startsWith(u'-')) {
             return refused(QStringLiteral("неизвестный параметр «%1»").arg(argument));
-        else
+        } else {
             return refused(QStringLiteral("лишний аргумент «%1»").arg(argument));
-        if (line.action == Action::Play)
-            line.action = asked;
+        }
     }
+    if (line.theme && asked != Action::Export)
+        return refused(QStringLiteral("--theme относится только к --export"));
+    if (line.action == Action::Play)
+        line.action = asked;
     return line;
 }
 
@@ -44,16 +88,21 @@ QString CommandLine::helpText(const QString &program)
                "Без параметров открывает окно игры. База вопросов — файл base.mdb\n"
                "в текущей папке; если его нет, игра скажет об этом и продолжит работу.\n"
                "\n"
-               "  --help     показать эту справку и выйти\n"
-               "  --version  показать версию и выйти\n"
+               "  --help                 показать эту справку и выйти\n"
+               "  --version              показать версию и выйти\n"
+               "  --import ФАЙЛ.csv      добавить вопросы из файла CSV в base.mdb, без окна\n"
+               "  --export ФАЙЛ.csv      выгрузить все темы из base.mdb в файл CSV, без окна\n"
+               "  --export ФАЙЛ.csv --theme НОМЕР\n"
+               "                         выгрузить одну тему\n"
                "\n"
                "Команда tarvella-start запускает игру в её собственной папке\n"
                "($XDG_DATA_HOME/tarvella, обычно ~/.local/share/tarvella) и при первом\n"
                "запуске кладёт туда образец базы. Образец базы в любой папке делает\n"
                "команда tarvella-make-base.\n"
                "\n"
-               "Код завершения: 0 после выхода из игры; 1, если нет дисплея или в Qt нет\n"
-               "драйвера SQLite; 2 при неверных аргументах.\n")
+               "Код завершения: 0 после выхода из игры или выполненной команды; 1, если нет\n"
+               "дисплея, в Qt нет драйвера SQLite или импорт либо выгрузка не удались;\n"
+               "2 при неверных аргументах.\n")
         .arg(program);
 }
 

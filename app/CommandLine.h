@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the program's arguments ask for. Read before the application object is
 // made, so that --help, --version and a refused argument never need a display.
 //
@@ -15,11 +17,15 @@ struct CommandLine
         Play,     // no arguments: the game, as ever
         Help,     // print helpText() to standard output, exit 0
         Version,  // print versionText() to standard output, exit 0
+        Import,   // add the questions of `file` to the base, no window
+        Export,   // write the questions of `theme` (or all) to `file`, no window
         Refused,  // print error to standard error, exit 2
     };
 
     Action action = Action::Play;
     QString error;  // one line, without the program's name, for Refused
+    QString file;                 // for Import and Export
+    std::optional<qint64> theme;  // for Export: one theme's th_id, else every theme
 
     // `arguments` without the program's own name.
     static CommandLine parse(const QStringList &arguments);

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CsvCommand.h"
 #include "app/Display.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Refused:
         print(stderr, line.refusal(program));
         return exitStatus::badArguments;
+    case CommandLine::Action::Import:
+    case CommandLine::Action::Export:
+        return runCsvCommand(line, argc, argv);
     case CommandLine::Action::Play:
         break;
     }

@@ -84,6 +84,15 @@ void Statement::bind(int index, const QVariant &value)
         fail();
 }
 
+void Statement::bindUtf8(int index, QByteArrayView text)
+{
+    const int rc = text.isNull() ? sqlite3_bind_null(m_stmt, index + 1)
+                                 : sqlite3_bind_text64(m_stmt, index + 1, text.data(), sqlite3_uint64(text.size()),
+                                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        fail();
+}
+
 int Statement::execute(const QVariantList &values)
 {
     reset();
@@ -139,4 +148,10 @@ QVariant Statement::value(int column) const
 qint64 Statement::int64(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, column) : 0);
 }

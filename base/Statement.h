@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,9 @@ public:
     // as NULL, integers and booleans as integers, reals as reals, QByteArray as
     // binary data, everything else as its text.
     void bind(int index, const QVariant &value);
+    // Binds UTF-8 text as it stands, without a trip through QString: for rows
+    // read from files. A null view binds NULL.
+    void bindUtf8(int index, QByteArrayView text);
     // Resets, binds `values` in order and runs the statement to its end: for
     // writes. Returns the number of rows it changed.
     int execute(const QVariantList &values = {});
@@ -44,6 +48,9 @@ public:
     // reals as double, text as QString, binary data as QByteArray.
     QVariant value(int column) const;
     qint64 int64(int column) const;
+    // The current row's value as UTF-8 text (NULL as empty, numbers as the
+    // engine writes them), without a copy: valid until the next step or reset.
+    QByteArrayView utf8(int column) const;
 
 private:
     [[noreturn]] void fail() const;

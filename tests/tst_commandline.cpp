@@ -100,6 +100,16 @@ void TestCommandLine::otherArgumentsAreRefused_data()
         << QStringLiteral("tarvella: неизвестный параметр «--help=1»; справка: tarvella --help\n");
     QTest::newRow("help, then an unknown option") << QStringList{"--help", "--bogus"}
         << QStringLiteral("tarvella: неизвестный параметр «--bogus»; справка: tarvella --help\n");
+    QTest::newRow("import without a file") << QStringList{"--import"}
+        << QStringLiteral("tarvella: после --import нужно указать имя файла; справка: tarvella --help\n");
+    QTest::newRow("import and export at once") << QStringList{"--import", "a.csv", "--export", "b.csv"}
+        << QStringLiteral("tarvella: укажите что-то одно: --import или --export; справка: tarvella --help\n");
+    QTest::newRow("theme not a number") << QStringList{"--export", "out.csv", "--theme", "x"}
+        << QStringLiteral("tarvella: номер темы «x» — не целое число; справка: tarvella --help\n");
+    QTest::newRow("theme for an import") << QStringList{"--import", "in.csv", "--theme=3"}
+        << QStringLiteral("tarvella: --theme относится только к --export; справка: tarvella --help\n");
+    QTest::newRow("export, then an unknown option") << QStringList{"--export", "out.csv", "--fast"}
+        << QStringLiteral("tarvella: неизвестный параметр «--fast»; справка: tarvella --help\n");
 }
 
 void TestCommandLine::otherArgumentsAreRefused()

@@ -32,18 +32,21 @@ Answer showReal(const Box &box)
         mb.setIcon(QMessageBox::NoIcon);
         mb.setStandardButtons(QMessageBox::Ok);
         break;
-    case Kind::Confirm: {
+    case Kind::Confirm:
+    case Kind::Ask: {
+        const bool own = box.kind == Kind::Ask;
         mb.setIcon(QMessageBox::Question);
         mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         mb.setDefaultButton(QMessageBox::Ok);
         mb.setEscapeButton(QMessageBox::Cancel);
-        mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-        mb.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+        mb.button(QMessageBox::Ok)->setText(own ? QStringLiteral("ОК") : QStringLiteral("OK"));
+        mb.button(QMessageBox::Cancel)->setText(own ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
         break;
     }
     }
     // Esc and the close box of a one-button box press OK, as Enter does.
-    return mb.exec() == QMessageBox::Ok ? Answer::Ok : (box.kind == Kind::Confirm ? Answer::Cancel : Answer::Ok);
+    const bool twoButtons = box.kind == Kind::Confirm || box.kind == Kind::Ask;
+    return mb.exec() == QMessageBox::Ok ? Answer::Ok : (twoButtons ? Answer::Cancel : Answer::Ok);
 }
 }
 
@@ -97,6 +100,11 @@ void message(const QString &text)
 bool confirmDelete()
 {
     return show({Kind::Confirm, QStringLiteral("Confirm"), QStringLiteral("Delete record?")}) == Answer::Ok;
+}
+
+bool ask(const QString &text)
+{
+    return show({Kind::Ask, applicationTitle(), text}) == Answer::Ok;
 }
 
 } // namespace boxes

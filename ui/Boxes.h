@@ -14,6 +14,7 @@ enum class Kind {
     Message,          // a game message: no icon, OK, centred on the screen
     Confirm,          // "Confirm": question icon, OK (default) and Cancel
     ApplicationError, // start-up cannot go on: error icon, OK
+    Ask,              // a question of the program's own: question icon, "ОК" (default) and "Отмена"
 };
 
 enum class Answer { Ok, Cancel };
@@ -44,5 +45,7 @@ QString errorText(const QString &message);
 void error(const QString &message);
 void message(const QString &text);
 bool confirmDelete();
+// A yes-or-no question with the application's title; true for "ОК".
+bool ask(const QString &text);
 
 } // namespace boxes

@@ -3,6 +3,7 @@
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
 #include "ui/Guard.h"
+#include "ui/QuestionFiles.h"
 #include "ui_EditQuestions.h"
 
 #include "base/DataError.h"
@@ -93,6 +94,7 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
     setPalette(pal);
     resize(clientSize);
     move(framePosition);
+    m_files = new QuestionFiles(connection, *this);
 
     // Stored as open: each table opens while the window is made, and a failure
     // is reported without stopping the others (each tries the connection again).
@@ -136,6 +138,10 @@ Ui::TForm2 &TForm2::form()
         ui->DBNavigator2->setTable(&tbThemes);
         ui->DBNavigator3->setTable(&tbCat);
         ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
+
+        connect(ui->ImportButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
+        connect(ui->ExportThemeButton, &QPushButton::clicked, this, guarded([this] { m_files->exportTheme(); }));
+        connect(ui->ExportAllButton, &QPushButton::clicked, this, guarded([this] { m_files->exportAllThemes(); }));
 
         ui->scrollArea->follow(ui->surface);
         resize(clientSize);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Connection;
+class QuestionFiles;
 
 namespace Ui { class TForm2; }
 
@@ -53,5 +54,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TForm2> ui;
+    // The CSV commands of the buttons below the grids.
+    QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;
 };

@@ -1,0 +1,87 @@
+#include "base/QuestionExport.h"
+#include "base/Connection.h"
+#include "base/CsvWriter.h"
+#include "base/DataError.h"
+#include "base/Statement.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+// The shapes of the game's reads of categories and questions, with the key
+// bound: the same plans, so the same order.
+const QString categoriesSql = QStringLiteral("select cat_id, cat_name from categories where theme_id = ?");
+const QString questionsSql =
+    QStringLiteral("select q_cost, q_text, q_answer, q_en from questions where category_id = ?");
+
+// Hands the statement back to the connection on every way out.
+struct Borrowed
+{
+    Connection &connection;
+    std::unique_ptr<Statement> statement;
+    Borrowed(Connection &c, const QString &sql) : connection(c), statement(c.statement(sql)) {}
+    ~Borrowed() { connection.recycle(std::move(statement)); }
+    Statement *operator->() const { return statement.get(); }
+};
+}
+
+QuestionExport::QuestionExport(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+QuestionCounts QuestionExport::theme(qint64 themeId, const QString &path)
+{
+    return write(QStringLiteral("select th_id, th_name from Themes where th_id = ?"), {themeId}, path);
+}
+
+QuestionCounts QuestionExport::allThemes(const QString &path)
+{
+    return write(QStringLiteral("select th_id, th_name from Themes"), {}, path);
+}
+
+QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantList &values, const QString &path)
+{
+    m_connection.ensureOpen();
+    Statement themes(m_connection.handle(), themesSql);
+    for (int i = 0; i < values.size(); ++i)
+        themes.bind(i, values.at(i));
+    Borrowed categories(m_connection, categoriesSql);
+    Borrowed questions(m_connection, questionsSql);
+
+    QuestionCounts counts;
+    // Opened only once the statements stand, so a base that cannot be read
+    // leaves no file behind.
+    std::unique_ptr<CsvWriter> out;
+    const QStringList header{QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
+                             QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+    while (themes.step()) {
+        if (!out) {
+            out = std::make_unique<CsvWriter>(path);
+            out->write(header);
+        }
+        ++counts.themes;
+        categories->reset();
+        categories->bind(0, themes.value(0));
+        while (categories->step()) {
+            ++counts.categories;
+            questions->reset();
+            questions->bind(0, categories->value(0));
+            while (questions->step()) {
+                ++counts.questions;
+                const bool inPlay = questions->value(3) == QVariant(qint64(1));
+                out->write({themes.utf8(1), categories->utf8(1), questions->utf8(0), questions->utf8(1),
+                            questions->utf8(2), inPlay ? "1" : "0"});
+            }
+        }
+    }
+    if (!out) {
+        if (!values.isEmpty())
+            throw DataError(QStringLiteral("Темы с номером %1 в базе нет").arg(values.first().toString()));
+        out = std::make_unique<CsvWriter>(path);
+        out->write(header);
+    }
+    out->commit();
+    return counts;
+}

@@ -1,0 +1,289 @@
+#include "base/QuestionImport.h"
+#include "base/Connection.h"
+#include "base/CsvReader.h"
+#include "base/DataError.h"
+#include "base/Statement.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+namespace {
+constexpr int nameLength = 50;
+
+const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
+const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
+const QString insertQuestion = QStringLiteral(
+    "insert into Questions (q_text, category_id, q_cost, q_answer, q_en) values (?, ?, ?, ?, ?)");
+
+[[noreturn]] void badValue(int line, const QString &column, const QString &value, const QString &why)
+{
+    throw DataError(QStringLiteral("Строка %1, столбец %2: «%3» — %4").arg(QString::number(line), column, value, why));
+}
+
+[[noreturn]] void emptyValue(int line, const QString &column)
+{
+    throw DataError(QStringLiteral("Строка %1, столбец %2: пустое значение").arg(QString::number(line), column));
+}
+
+bool allEmpty(const QByteArrayList &fields)
+{
+    for (const QByteArray &field : fields) {
+        if (!field.isEmpty())
+            return false;
+    }
+    return true;
+}
+}
+
+// The positions of the file's columns, found by name in its header.
+struct QuestionImport::Columns
+{
+    enum Name { Theme, Category, Cost, Question, Answer, InPlay, Count };
+    static inline const std::array<QString, Count> names{
+        QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
+        QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+
+    std::array<int, Count> at{-1, -1, -1, -1, -1, -1};
+    qsizetype width = 0;
+
+    explicit Columns(const QByteArrayList &header)
+    {
+        width = header.size();
+        for (int i = 0; i < header.size(); ++i) {
+            const QString name = QString::fromUtf8(header.at(i)).trimmed();
+            int which = Count;
+            for (int n = 0; n < Count; ++n) {
+                if (name.compare(names[n], Qt::CaseInsensitive) == 0)
+                    which = n;
+            }
+            if (which == Count) {
+                throw DataError(QStringLiteral("Строка 1: неизвестный столбец «%1»; столбцы файла: %2")
+                                    .arg(name, QStringList(names.begin(), names.end()).join(QStringLiteral(", "))));
+            }
+            if (at[which] >= 0)
+                throw DataError(QStringLiteral("Строка 1: столбец %1 указан дважды").arg(names[which]));
+            at[which] = i;
+        }
+        for (int n : {Theme, Category, Cost, Question}) {
+            if (at[n] < 0)
+                throw DataError(QStringLiteral("Строка 1: в заголовке нет столбца %1").arg(names[n]));
+        }
+    }
+
+    QByteArray field(const QByteArrayList &fields, Name n) const { return at[n] < 0 ? QByteArray() : fields.at(at[n]); }
+};
+
+// The writing half of commit(): the insert statements and the transaction that
+// holds them. Rolled back unless finish() ran.
+class QuestionImport::Writer
+{
+public:
+    explicit Writer(Connection &connection)
+        : m_connection(connection),
+          m_theme(connection.statement(insertTheme)),
+          m_category(connection.statement(insertCategory)),
+          m_question(connection.statement(insertQuestion))
+    {
+    }
+
+    ~Writer()
+    {
+        if (m_begun && !m_done) {
+            try {
+                Statement(m_connection.handle(), QStringLiteral("rollback")).execute();
+            } catch (const DataError &) {
+                // The engine rolls back by itself when the transaction failed.
+            }
+        }
+        for (auto *statement : {&m_theme, &m_category, &m_question})
+            m_connection.recycle(std::move(*statement));
+    }
+
+    void begin()
+    {
+        // Immediate: a base another program holds is refused here, before a row.
+        Statement(m_connection.handle(), QStringLiteral("begin immediate")).execute();
+        m_begun = true;
+    }
+
+    void finish()
+    {
+        Statement(m_connection.handle(), QStringLiteral("commit")).execute();
+        m_done = true;
+    }
+
+    qint64 theme(const QString &name)
+    {
+        m_theme->execute({name});
+        return m_theme->lastInsertId();
+    }
+
+    qint64 category(const QString &name, qint64 themeId)
+    {
+        m_category->execute({name, themeId});
+        return m_category->lastInsertId();
+    }
+
+    void question(QByteArrayView text, qint64 categoryId, const QVariant &cost, QByteArrayView answer, int inPlay)
+    {
+        Statement &q = *m_question;
+        q.reset();
+        q.bindUtf8(0, text);
+        q.bind(1, categoryId);
+        q.bind(2, cost);
+        q.bindUtf8(3, answer);
+        q.bind(4, inPlay);
+        while (q.step()) {
+        }
+    }
+
+private:
+    Connection &m_connection;
+    std::unique_ptr<Statement> m_theme;
+    std::unique_ptr<Statement> m_category;
+    std::unique_ptr<Statement> m_question;
+    bool m_begun = false;
+    bool m_done = false;
+};
+
+QuestionImport::QuestionImport(Connection &connection, const QString &path)
+    : m_connection(connection), m_path(path)
+{
+}
+
+QuestionCounts QuestionImport::check()
+{
+    m_connection.ensureOpen();
+    // Prepared only, never run: a base without the columns fails here.
+    Writer writer(m_connection);
+    loadNames();
+    return pass(nullptr);
+}
+
+QuestionCounts QuestionImport::commit()
+{
+    m_connection.ensureOpen();
+    Writer writer(m_connection);
+    writer.begin();
+    loadNames();
+    const QuestionCounts counts = pass(&writer);
+    writer.finish();
+    return counts;
+}
+
+void QuestionImport::loadNames()
+{
+    m_themes.clear();
+    m_categories.clear();
+    m_nextPending = 0;
+    // The first of equal names, in the order the base delivers them.
+    Statement themes(m_connection.handle(), QStringLiteral("select th_id, th_name from Themes"));
+    while (themes.step()) {
+        if (!themes.value(0).isNull())
+            m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
+    }
+    m_themes.squeeze();
+    Statement categories(m_connection.handle(), QStringLiteral("select cat_id, cat_name, theme_id from Categories"));
+    while (categories.step()) {
+        const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};
+        if (!m_categories.contains(key))
+            m_categories.insert(key, categories.int64(0));
+    }
+}
+
+qint64 QuestionImport::themeOf(const QString &name, Writer *writer, QuestionCounts &counts)
+{
+    const QString key = name.toCaseFolded();
+    const auto found = m_themes.constFind(key);
+    if (found != m_themes.constEnd())
+        return *found;
+    const qint64 id = writer ? writer->theme(name) : --m_nextPending;
+    m_themes.insert(key, id);
+    ++counts.themes;
+    return id;
+}
+
+qint64 QuestionImport::categoryOf(qint64 themeId, const QString &name, Writer *writer, QuestionCounts &counts)
+{
+    std::pair key{themeId, name.toCaseFolded()};
+    const auto found = m_categories.constFind(key);
+    if (found != m_categories.constEnd())
+        return *found;
+    const qint64 id = writer ? writer->category(name, themeId) : --m_nextPending;
+    m_categories.insert(std::move(key), id);
+    ++counts.categories;
+    return id;
+}
+
+QuestionCounts QuestionImport::pass(Writer *writer)
+{
+    using C = Columns;
+    CsvReader reader(m_path);
+    QByteArrayList fields;
+    if (!reader.next(fields) || allEmpty(fields))
+        throw DataError(QStringLiteral("Строка 1: нет строки заголовка (%1)")
+                            .arg(QStringList(C::names.begin(), C::names.end()).join(u',')));
+    const Columns columns(fields);
+
+    QuestionCounts counts;
+    // Rows of one category usually follow each other: while the names stay
+    // the same bytes, the last row's checks and key hold.
+    QByteArray lastTheme;
+    QByteArray lastCategory;
+    qint64 categoryId = 0;
+    while (reader.next(fields)) {
+        if (allEmpty(fields))
+            continue;
+        const int line = reader.line();
+        if (fields.size() != columns.width) {
+            throw DataError(QStringLiteral("Строка %1: полей %2, а в заголовке %3")
+                                .arg(line).arg(fields.size()).arg(columns.width));
+        }
+        auto name = [&](C::Name n) {
+            const QString value = QString::fromUtf8(columns.field(fields, n)).trimmed();
+            if (value.isEmpty())
+                emptyValue(line, C::names[n]);
+            if (value.size() > nameLength)
+                badValue(line, C::names[n], value, QStringLiteral("длиннее %1 символов").arg(nameLength));
+            return value;
+        };
+        const QByteArray themeBytes = columns.field(fields, C::Theme);
+        const QByteArray categoryBytes = columns.field(fields, C::Category);
+        if (counts.questions == 0 || themeBytes != lastTheme || categoryBytes != lastCategory) {
+            const QString theme = name(C::Theme);
+            const QString category = name(C::Category);
+            categoryId = categoryOf(themeOf(theme, writer, counts), category, writer, counts);
+            lastTheme = themeBytes;
+            lastCategory = categoryBytes;
+        }
+        const QByteArray text = columns.field(fields, C::Question);
+        if (text.trimmed().isEmpty())
+            emptyValue(line, C::names[C::Question]);
+
+        QVariant cost;
+        const QByteArray costText = columns.field(fields, C::Cost).trimmed();
+        if (!costText.isEmpty()) {
+            bool ok = false;
+            cost = costText.toLongLong(&ok);
+            if (!ok)
+                badValue(line, C::names[C::Cost], QString::fromUtf8(costText), QStringLiteral("не целое число"));
+        }
+        int inPlay = 1;
+        const QByteArray inPlayText = columns.field(fields, C::InPlay).trimmed();
+        if (!inPlayText.isEmpty()) {
+            if (inPlayText != "0" && inPlayText != "1")
+                badValue(line, C::names[C::InPlay], QString::fromUtf8(inPlayText), QStringLiteral("ожидается 1 или 0"));
+            inPlay = inPlayText == "1" ? 1 : 0;
+        }
+        const QByteArray answer = columns.field(fields, C::Answer);
+
+        if (writer)
+            writer->question(text, categoryId, cost, answer.isEmpty() ? QByteArrayView() : QByteArrayView(answer), inPlay);
+        ++counts.questions;
+    }
+    if (counts.questions == 0)
+        throw DataError(QStringLiteral("В файле «%1» нет ни одного вопроса").arg(m_path));
+    return counts;
+}

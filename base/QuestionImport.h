@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/QuestionCounts.h"
+
+#include <QHash>
+#include <QString>
+
+#include <utility>
+
+class Connection;
+
+// Adds the questions of a CSV file (columns theme, category, cost, question and
+// optionally answer and in_play, in any order) to the base. A theme the base
+// has under the same name, letters' case aside, receives the rows; otherwise a
+// new theme is made; categories likewise within their theme.
+//
+// The file is read twice, one record at a time: check() validates every row
+// and counts what would be added without writing anything; commit() reads it
+// again and writes it in one transaction, all or nothing. Only the names of
+// themes and categories are held meanwhile. Every error is a DataError naming
+// the line and the column.
+class QuestionImport
+{
+public:
+    QuestionImport(Connection &connection, const QString &path);
+
+    QuestionCounts check();
+    QuestionCounts commit();
+
+private:
+    struct Columns;
+    class Writer;
+    QuestionCounts pass(Writer *writer);
+    void loadNames();
+    qint64 themeOf(const QString &name, Writer *writer, QuestionCounts &counts);
+    qint64 categoryOf(qint64 themeId, const QString &name, Writer *writer, QuestionCounts &counts);
+
+    Connection &m_connection;
+    QString m_path;
+    // Case-folded names to keys; themes and categories still to be made carry
+    // negative keys during check().
+    QHash<QString, qint64> m_themes;
+    QHash<std::pair<qint64, QString>, qint64> m_categories;
+    qint64 m_nextPending = 0;
+};

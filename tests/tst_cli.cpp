@@ -1,0 +1,139 @@
+#include "TestBase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The built program in the test's folder, with no display to open a window on:
+// a window would end it with an error.
+Run run(const QString &dir, const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TARVELLA_PROGRAM), args);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString rows = QStringLiteral(
+    "INSERT INTO Themes VALUES (1, 'История');\n"
+    "INSERT INTO Themes VALUES (2, 'Наука');\n"
+    "INSERT INTO Categories VALUES (1, 'Россия', 1);\n"
+    "INSERT INTO Categories VALUES (2, 'Физика', 2);\n"
+    "INSERT INTO Questions VALUES (1, 'Кто основал Петербург?', 1, NULL, 200, 'Пётр I', 1);\n"
+    "INSERT INTO Questions VALUES (2, 'Что такое ом?', 2, NULL, 100, 'Единица, сопротивления', 0);\n");
+
+const QByteArray history = "\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
+                           "История,Россия,200,Кто основал Петербург?,Пётр I,1\r\n";
+const QByteArray science = "Наука,Физика,100,Что такое ом?,\"Единица, сопротивления\",0\r\n";
+}
+
+// tarvella --import FILE / --export FILE [--theme ID], run as a script would.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportsAllAndOneTheme()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        Run r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("all.csv")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «all.csv»: 2 темы, 2 категории, 2 вопроса\n"));
+        QCOMPARE(contents(base.dir() + QStringLiteral("/all.csv")), history + science);
+
+        r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("one.csv"), QStringLiteral("--theme"),
+                             QStringLiteral("1")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «one.csv»: 1 тема, 1 категория, 1 вопрос\n"));
+        QCOMPARE(contents(base.dir() + QStringLiteral("/one.csv")), history);
+    }
+
+    void imports()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        QFile f(base.dir() + QStringLiteral("/in.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("theme;category;cost;question\nистория;Россия;300;Когда?\nНовая;Новая;1;Что?\n");
+        f.close();
+        const Run r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("in.csv")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Добавлено из «in.csv»: 1 тема, 1 категория, 2 вопроса\n"));
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 1")).toInt(), 2);
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), 3);
+    }
+
+    void failsWithTheFirstError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("bad cost") << QStringList{"--import", "in.csv"}
+                                  << QByteArray("theme,category,cost,question\nТ,К,1,В\nТ,К,сто,В\n")
+                                  << QStringLiteral("tarvella: Строка 3, столбец cost: «сто» — не целое число\n");
+        QTest::newRow("missing file") << QStringList{"--import", "none.csv"} << QByteArray()
+                                      << QStringLiteral("tarvella: Не удалось открыть файл «none.csv»");
+        QTest::newRow("missing theme") << QStringList{"--export", "out.csv", "--theme", "9"} << QByteArray()
+                                       << QStringLiteral("tarvella: Темы с номером 9 в базе нет\n");
+    }
+
+    void failsWithTheFirstError()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, err);
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        if (!file.isEmpty()) {
+            QFile f(base.dir() + QStringLiteral("/in.csv"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+        const QByteArray before = QCryptographicHash::hash(contents(base.basePath()), QCryptographicHash::Sha256);
+        const Run r = run(base.dir(), args);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+        QCOMPARE(QCryptographicHash::hash(contents(base.basePath()), QCryptographicHash::Sha256), before);
+        QVERIFY(!QFile::exists(base.dir() + QStringLiteral("/out.csv")));
+    }
+
+    void withoutABaseMakesNone()
+    {
+        TestBase base;
+        const Run r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("out.csv")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("tarvella: ")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(base.basePath()));
+        QVERIFY(!QFile::exists(base.dir() + QStringLiteral("/out.csv")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,361 @@
+#include "TestBase.h"
+
+#include "base/Connection.h"
+#include "base/DataError.h"
+#include "base/QuestionExport.h"
+#include "base/QuestionImport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Rows of categories of theme 1 come before those of theme 2 in the board's
+// order, though their keys say otherwise; one question is out of play and one
+// without cost or answer.
+const QString sampleRows = QStringLiteral(
+    "INSERT INTO Themes VALUES (1, 'История');\n"
+    "INSERT INTO Themes VALUES (2, 'Варконий');\n"
+    "INSERT INTO Categories VALUES (1, 'Звери', 2);\n"
+    "INSERT INTO Categories VALUES (2, 'Россия', 1);\n"
+    "INSERT INTO Categories VALUES (3, 'Магия, и \"чары\"', 2);\n"
+    "INSERT INTO Categories VALUES (4, 'Сироты', 99);\n"
+    "INSERT INTO Questions VALUES (1, 'Кто воет\nна луну?', 1, X'FF00', 100, 'Волк', 1);\n"
+    "INSERT INTO Questions VALUES (2, 'Кто основал Петербург?', 2, NULL, 200, 'Пётр I', 1);\n"
+    "INSERT INTO Questions VALUES (3, 'Полосатый, \"тигр\"?', 1, NULL, 300, 'Тигр; да', 0);\n"
+    "INSERT INTO Questions VALUES (4, 'Что за чары?', 3, NULL, NULL, NULL, NULL);\n"
+    "INSERT INTO Questions VALUES (5, 'Ничья', 77, NULL, 100, 'x', 1);\n"
+    "INSERT INTO Questions VALUES (6, 'Когда?', 2, NULL, 100, 'Давно', 1);\n");
+
+const QByteArray sampleCsv =
+    "\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
+    "История,Россия,200,Кто основал Петербург?,Пётр I,1\r\n"
+    "История,Россия,100,Когда?,Давно,1\r\n"
+    "Варконий,Звери,100,\"Кто воет\nна луну?\",Волк,1\r\n"
+    "Варконий,Звери,300,\"Полосатый, \"\"тигр\"\"?\",Тигр; да,0\r\n"
+    "Варконий,\"Магия, и \"\"чары\"\"\",,Что за чары?,,0\r\n";
+
+const QString boardOrder = QStringLiteral(
+    "select th_name, cat_name, q_cost, q_text, q_answer, ifnull(q_en = 1, 0) from Themes, Categories, Questions "
+    "where theme_id = th_id and category_id = cat_id order by th_id, cat_id, q_id");
+}
+
+// Import and export of questions as CSV against a real base file.
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+    static QList<QVariantList> rows(TestBase &base, const QString &sql = boardOrder)
+    {
+        QSqlQuery q(base.other());
+        if (!q.exec(sql))
+            qWarning("%s", qPrintable(q.lastError().text()));
+        QList<QVariantList> result;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.append(q.value(i));
+            result.append(row);
+        }
+        return result;
+    }
+
+    static QString failure(const std::function<void()> &step)
+    {
+        try {
+            step();
+        } catch (const DataError &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+private slots:
+    void exportsInBoardOrder()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        Connection connection;
+        const QString path = base.dir() + QStringLiteral("/all.csv");
+        const QuestionCounts counts = QuestionExport(connection).allThemes(path);
+        QCOMPARE(readFile(path), sampleCsv);
+        QCOMPARE(counts.text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
+
+        const QString one = base.dir() + QStringLiteral("/one.csv");
+        QCOMPARE(QuestionExport(connection).theme(1, one).questions, 2);
+        QCOMPARE(readFile(one), sampleCsv.left(sampleCsv.indexOf("Варконий")));
+    }
+
+    void exportOfAMissingThemeWritesNothing()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        Connection connection;
+        const QString path = base.dir() + QStringLiteral("/none.csv");
+        QCOMPARE(failure([&] { QuestionExport(connection).theme(42, path); }),
+                 QStringLiteral("Темы с номером 42 в базе нет"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void roundTripIntoAnEmptyBase()
+    {
+        TestBase source;
+        source.create(TestBase::schema() + sampleRows);
+        const QString path = source.dir() + QStringLiteral("/all.csv");
+        {
+            Connection connection;
+            QuestionExport(connection).allThemes(path);
+        }
+        const QList<QVariantList> expected = rows(source);
+        QCOMPARE(expected.size(), 5);
+
+        TestBase target;
+        target.create(TestBase::schema());
+        Connection connection;
+        QuestionImport import(connection, path);
+        QCOMPARE(import.check().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
+        QCOMPARE(import.commit().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
+        QCOMPARE(rows(target), expected);
+        // And out again, byte for byte.
+        const QString again = target.dir() + QStringLiteral("/again.csv");
+        QuestionExport(connection).allThemes(again);
+        QCOMPARE(readFile(again), readFile(path));
+    }
+
+    void separatorsAndLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray lf = sampleCsv;
+        lf.replace("\r\n", "\n");
+        QTest::newRow("comma, CRLF, BOM") << sampleCsv;
+        QTest::newRow("comma, LF, no BOM") << lf.mid(3);
+        QByteArray semicolons = "theme;category;cost;question;answer;in_play\n"
+                                "История;Россия;200;Кто основал Петербург?;Пётр I;1\n"
+                                "История;Россия;100;Когда?;Давно;1\n"
+                                "Варконий;Звери;100;\"Кто воет\nна луну?\";Волк;1\n"
+                                "Варконий;Звери;300;Полосатый, \"\"\"тигр\"\"?\";\"Тигр; да\";0\n"
+                                "Варконий;Магия, и \"\"\"чары\"\"\";;Что за чары?;;0\n";
+        semicolons.replace("Полосатый, \"\"\"тигр\"\"?\"", "\"Полосатый, \"\"тигр\"\"?\"");
+        semicolons.replace("Магия, и \"\"\"чары\"\"\"", "\"Магия, и \"\"чары\"\"\"");
+        QTest::newRow("semicolon, LF") << semicolons;
+        QByteArray tabs = semicolons;
+        tabs.replace("\"Тигр; да\"", "Тигр; да").replace(';', '\t').replace("Тигр\t да", "Тигр; да");
+        QTest::newRow("tab, CRLF, BOM") << "\xEF\xBB\xBF" + tabs.replace("\n", "\r\n").replace("воет\r\nна", "воет\nна");
+    }
+
+    void separatorsAndLineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        TestBase source;
+        source.create(TestBase::schema() + sampleRows);
+        const QList<QVariantList> expected = rows(source);
+
+        TestBase target;
+        target.create(TestBase::schema());
+        Connection connection;
+        QuestionImport(connection, writeFile(target.dir() + QStringLiteral("/in.csv"), bytes)).commit();
+        QCOMPARE(rows(target), expected);
+    }
+
+    void matchesNamesIgnoringCase()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        Connection connection;
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
+                                       "Theme,CATEGORY,cost,question\n"
+                                       "варконий,ЗВЕРИ,400,Кто рычит?\n"
+                                       " ВАРКОНИЙ , Птицы ,100,Кто поёт?\n"
+                                       "Наука,Физика,100,Что такое ток?\n"
+                                       "наука,физика,200,Что такое ом?\n");
+        QuestionImport import(connection, path);
+        QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 4 вопроса"));
+        import.commit();
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 1")).toInt(), 3);
+        QCOMPARE(rows(base, QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
+                 (QList<QVariantList>{{QStringLiteral("Птицы"), 2}, {QStringLiteral("Физика"), 3}}));
+        QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 3")).toString(),
+                 QStringLiteral("Наука"));
+        // Without in_play a question is in play; without answer it has none.
+        QCOMPARE(rows(base, QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
+                 (QList<QVariantList>(4, {1, 1})));
+    }
+
+    void duplicateRowsAreImportedTwice()
+    {
+        TestBase base;
+        base.create(TestBase::schema());
+        Connection connection;
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
+                                       "theme,category,cost,question,answer,in_play\n"
+                                       "Т,К,100,Вопрос,Ответ,1\n"
+                                       "Т,К,100,Вопрос,Ответ,1\n");
+        QCOMPARE(QuestionImport(connection, path).commit().text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where q_text = 'Вопрос'")).toInt(), 2);
+    }
+
+    void valuesAreBoundNotPasted()
+    {
+        TestBase base;
+        base.create(TestBase::schema());
+        Connection connection;
+        const QByteArray evil = "x'); drop table Themes; --";
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
+                                       "theme,category,cost,question\n" + evil + "," + evil + ",1," + evil + "\n");
+        QuestionImport(connection, path).commit();
+        QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes")).toByteArray(), evil);
+        QCOMPARE(base.scalar(QStringLiteral("select q_text from Questions")).toByteArray(), evil);
+    }
+
+    void badInputChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray header = "theme,category,cost,question,answer,in_play\n";
+        QByteArray rows;
+        for (int i = 2; i < 17; ++i)
+            rows += "Новая тема,Категория " + QByteArray::number(i) + "," + QByteArray::number(i * 100) + ",Вопрос?,,1\n";
+        const QString name51(51, u'Я');
+        QTest::newRow("cost not a whole number") << header + rows + "Новая тема,К,сто,Вопрос?,,1\n"
+                                                 << QStringLiteral("Строка 17, столбец cost: «сто» — не целое число");
+        QTest::newRow("cost with a fraction") << header + "Т,К,1.5,В,,1\n"
+                                              << QStringLiteral("Строка 2, столбец cost: «1.5» — не целое число");
+        QTest::newRow("empty theme") << header + rows + " ,К,100,В,,1\n"
+                                     << QStringLiteral("Строка 17, столбец theme: пустое значение");
+        QTest::newRow("empty category") << header + "Т,,100,В,,1\n"
+                                        << QStringLiteral("Строка 2, столбец category: пустое значение");
+        QTest::newRow("empty question") << header + "Т,К,100,\"\",,1\n"
+                                        << QStringLiteral("Строка 2, столбец question: пустое значение");
+        QTest::newRow("theme longer than 50") << header + name51.toUtf8() + ",К,100,В,,1\n"
+                                              << QStringLiteral("Строка 2, столбец theme: «%1» — длиннее 50 символов").arg(name51);
+        QTest::newRow("category longer than 50") << header + "Т," + name51.toUtf8() + ",100,В,,1\n"
+                                                 << QStringLiteral("Строка 2, столбец category: «%1» — длиннее 50 символов").arg(name51);
+        QTest::newRow("in_play not a flag") << header + "Т,К,100,В,,да\n"
+                                            << QStringLiteral("Строка 2, столбец in_play: «да» — ожидается 1 или 0");
+        QTest::newRow("too few fields") << header + rows + "Т,К,100\n"
+                                        << QStringLiteral("Строка 17: полей 3, а в заголовке 6");
+        QTest::newRow("no rows") << header << QStringLiteral("В файле «in.csv» нет ни одного вопроса");
+        QTest::newRow("empty file") << QByteArray()
+                                    << QStringLiteral("Строка 1: нет строки заголовка (theme,category,cost,question,answer,in_play)");
+        QTest::newRow("no header") << QByteArray("Т,К,100,В,,1\n")
+                                   << QStringLiteral("Строка 1: неизвестный столбец «Т»; столбцы файла: "
+                                                     "theme, category, cost, question, answer, in_play");
+        QTest::newRow("unknown column") << QByteArray("theme,category,cost,question,notes\n")
+                                        << QStringLiteral("Строка 1: неизвестный столбец «notes»; столбцы файла: "
+                                                          "theme, category, cost, question, answer, in_play");
+        QTest::newRow("missing column") << QByteArray("theme,category,question\nТ,К,В\n")
+                                        << QStringLiteral("Строка 1: в заголовке нет столбца cost");
+        QTest::newRow("column twice") << QByteArray("theme,category,cost,question,Cost\n")
+                                      << QStringLiteral("Строка 1: столбец cost указан дважды");
+        QTest::newRow("not UTF-8") << header + rows + "\xD2\xE5\xEC\xE0,К,100,В,,1\n"
+                                   << QStringLiteral("Строка 17: текст не в кодировке UTF-8");
+        QTest::newRow("not text") << header + QByteArrayLiteral("\x89PNG\x00\x01,К,100,В,,1\n")
+                                  << QStringLiteral("Строка 2: файл не текстовый (в нём есть нулевые байты)");
+    }
+
+    // Refused by check() and by commit() alike, the base left as it was: the
+    // bad row comes after good ones, so commit() must undo what it wrote.
+    void badInputChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), bytes);
+        const QByteArray before = fileHash(base.basePath());
+        Connection connection;
+        const QString expected = QString(message).replace(QStringLiteral("«in.csv»"), QStringLiteral("«%1»").arg(path));
+        QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }), expected);
+        QCOMPARE(failure([&] { QuestionImport(connection, path).commit(); }), expected);
+        connection.close();
+        QCOMPARE(fileHash(base.basePath()), before);
+        QCOMPARE(fileHash(path), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    }
+
+    void missingUnreadableAndHugeFilesChangeNothing()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        const QByteArray before = fileHash(base.basePath());
+        Connection connection;
+        const QString missing = base.dir() + QStringLiteral("/none.csv");
+        QVERIFY(failure([&] { QuestionImport(connection, missing).commit(); })
+                    .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(missing)));
+        // Unreadable: a folder stands where the file should be (root reads any file).
+        const QString folder = base.dir() + QStringLiteral("/folder.csv");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(failure([&] { QuestionImport(connection, folder).check(); })
+                    .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(folder)));
+        const QString huge = base.dir() + QStringLiteral("/huge.csv");
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("theme,category,cost,question\n");
+            QVERIFY(f.resize(100 * 1024 * 1024));
+        }
+        QVERIFY(failure([&] { QuestionImport(connection, huge).check(); }).contains(QStringLiteral("слишком велик")));
+        connection.close();
+        QCOMPARE(fileHash(base.basePath()), before);
+    }
+
+    void lockedBaseWritesNothing()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + sampleRows);
+        const QByteArray before = fileHash(base.basePath());
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), sampleCsv);
+        Connection connection;
+        QSqlQuery other(base.other());
+        SQL_VERIFY(other, QStringLiteral("begin immediate"));
+        SQL_VERIFY(other, QStringLiteral("insert into Themes (th_name) values ('Чужая')"));
+        QuestionImport import(connection, path);
+        QCOMPARE(import.check().questions, 5);
+        QCOMPARE(failure([&] { import.commit(); }), QStringLiteral("database is locked"));
+        SQL_VERIFY(other, QStringLiteral("rollback"));
+        connection.close();
+        QCOMPARE(fileHash(base.basePath()), before);
+    }
+
+    void baseWithoutAnswersIsRefusedBeforeConfirming()
+    {
+        TestBase base;
+        base.create(QStringLiteral(
+            "CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50));\n"
+            "CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50), theme_id INTEGER);\n"
+            "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT, category_id INTEGER,"
+            " q_img BLOB, q_cost INTEGER);\n"));
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), sampleCsv);
+        Connection connection;
+        QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }),
+                 QStringLiteral("table Questions has no column named q_answer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The one seam through which the program asks for a file name. The program
+// shows the platform's file dialog; a test installs a handler that answers
+// with a path (or "" for a cancelled dialog).
+namespace fileDialogs {
+
+enum class Kind { Open, Save };
+
+struct Request
+{
+    Kind kind;
+    QString caption;
+    QString suggested; // the name offered for a new file
+};
+
+using Handler = std::function<QString(const Request &)>;
+
+// Installs `handler` (an empty one restores the real dialogs); returns the previous one.
+Handler setHandler(Handler handler);
+
+// The chosen file of CSV files, or "" when the dialog was cancelled.
+QString openCsv(const QString &caption);
+QString saveCsv(const QString &caption, const QString &suggested);
+
+} // namespace fileDialogs

@@ -1,0 +1,71 @@
+#include "ui/QuestionFiles.h"
+#include "ui/Boxes.h"
+#include "ui/EditQuestions.h"
+#include "ui/FileDialogs.h"
+
+#include "base/DataError.h"
+#include "base/QuestionExport.h"
+#include "base/QuestionImport.h"
+
+#include <QRegularExpression>
+
+QuestionFiles::QuestionFiles(Connection &connection, TForm2 &editor)
+    : QObject(&editor), m_connection(connection), m_editor(editor)
+{
+    setObjectName(QStringLiteral("QuestionFiles"));
+}
+
+void QuestionFiles::postPending()
+{
+    for (Table *table : {&m_editor.tbThemes, &m_editor.tbCat, &m_editor.tbQuest}) {
+        if (table->state() == Table::State::Editing || table->state() == Table::State::Inserting)
+            table->post();
+    }
+}
+
+void QuestionFiles::importQuestions()
+{
+    const QString path = fileDialogs::openCsv(QStringLiteral("Импорт вопросов"));
+    if (path.isEmpty())
+        return;
+    postPending();
+    QuestionImport import(m_connection, path);
+    const QuestionCounts counts = import.check();
+    if (!boxes::ask(QStringLiteral("Будет добавлено: %1").arg(counts.text())))
+        return;
+    import.commit();
+    for (Table *table : {&m_editor.tbThemes, &m_editor.tbCat, &m_editor.tbQuest}) {
+        if (table->isOpen())
+            table->refresh();
+    }
+}
+
+void QuestionFiles::exportTheme()
+{
+    postPending();
+    Table &themes = m_editor.tbThemes;
+    const QVariant id = themes.isOpen() && !themes.isEmpty() ? themes.value(themes.fieldIndex(QStringLiteral("th_id")))
+                                                             : QVariant();
+    if (id.isNull())
+        throw DataError(QStringLiteral("Нет темы для экспорта: выберите тему в списке тем"));
+    // The theme's name as a file name, without what a file name cannot hold.
+    QString name = themes.value(themes.fieldIndex(QStringLiteral("th_name"))).toString();
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("Тема %1").arg(id.toLongLong());
+    const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт темы"), name + QStringLiteral(".csv"));
+    if (path.isEmpty())
+        return;
+    const QuestionCounts written = QuestionExport(m_connection).theme(id.toLongLong(), path);
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+}
+
+void QuestionFiles::exportAllThemes()
+{
+    postPending();
+    const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт всех тем"), QStringLiteral("Все темы.csv"));
+    if (path.isEmpty())
+        return;
+    const QuestionCounts written = QuestionExport(m_connection).allThemes(path);
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+}

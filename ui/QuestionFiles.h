@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class Connection;
+class TForm2;
+
+// The editor's CSV commands: "Импорт вопросов…", "Экспорт темы…" and "Экспорт
+// всех тем…". Each asks for a file through the file-dialog seam; the import
+// shows what it will add and asks before writing, and afterwards the editor's
+// grids show the new rows. Errors raise DataError for the caller to show.
+class QuestionFiles : public QObject
+{
+    Q_OBJECT
+public:
+    QuestionFiles(Connection &connection, TForm2 &editor);
+
+    void importQuestions();
+    // The theme current in the themes grid.
+    void exportTheme();
+    void exportAllThemes();
+
+private:
+    // An unposted change is posted first, so the file and the grids agree.
+    void postPending();
+
+    Connection &m_connection;
+    TForm2 &m_editor;
+};
