@@ -6,11 +6,15 @@
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/Main.h"
+#include "ui/NewGame.h"
+#include "ui_NewGame.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 // A theme 3 with `categories` categories of `questions` enabled questions each
@@ -255,14 +259,21 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
 void TestBoard::unreachableBaseHidesSplashAndOldBoard()
 {
     TestBase base;
-    base.create(TestBase::schema() + boardSql(2, 2));
+    base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Тема');\n" + boardSql(2, 2));
     BoxRecorder recorder;
     TForm1 window;
+    TForm3 themes(window.connection());
+    window.attach(nullptr, nullptr, &themes);
     Board &board = window.board();
     board.BuildBoard(3);
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
+    // New game, theme 3 chosen with Enter.
+    QTimer::singleShot(0, &themes, [&themes] {
+        if (QTest::qWaitForWindowExposed(&themes))
+            QTest::keyClick(themes.form().DBGrid1, Qt::Key_Return);
+    });
     window.action("N6")->trigger();
     QCOMPARE(recorder.texts(), QStringList({"no such table: questions."}));
     QVERIFY(window.splash()->isHidden());
