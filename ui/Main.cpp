@@ -146,6 +146,7 @@ void TForm1::DynamicButtonClick(QPushButton *sender)
                          ADOQuery2.fieldText(QStringLiteral("q_text")),
                          ADOQuery2.fieldText(QStringLiteral("q_answer")));
     }
+    m_question->setPicture(&ADOConnection1, Board::tagOf(sender));
     --m_board->QuestionsLeft;
     m_question->exec();
     sender->hide();
