@@ -96,7 +96,12 @@ void message(const QString &text)
 
 bool confirmDelete()
 {
-    return show({Kind::Confirm, QStringLiteral("Confirm"), QStringLiteral("Delete record?")}) == Answer::Ok;
+    return confirm(QStringLiteral("Delete record?"));
+}
+
+bool confirm(const QString &text)
+{
+    return show({Kind::Confirm, QStringLiteral("Confirm"), text}) == Answer::Ok;
 }
 
 } // namespace boxes

@@ -44,5 +44,7 @@ QString errorText(const QString &message);
 void error(const QString &message);
 void message(const QString &text);
 bool confirmDelete();
+// The same confirmation box with another question.
+bool confirm(const QString &text);
 
 } // namespace boxes
