@@ -1,5 +1,7 @@
 #include "base/QuestionReads.h"
+#include "base/Connection.h"
 #include "base/Query.h"
+#include "base/Statement.h"
 
 #include <QString>
 
@@ -24,4 +26,20 @@ void QuestionWithCategory(Query &query, qint64 questionId)
     query.setSql(QStringLiteral("select * from questions, categories where category_id=cat_id and q_id = ")
                  + QString::number(questionId));
     query.open();
+}
+
+QByteArray QuestionPicture(Connection &connection, qint64 questionId)
+{
+    connection.ensureOpen();
+    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img from questions where q_id = ?"));
+    read->bind(0, questionId);
+    QByteArray bytes;
+    if (read->step()) {
+        const QVariant value = read->value(0);
+        // Only binary data can be a picture; text or a number stored there is none.
+        if (value.typeId() == QMetaType::QByteArray)
+            bytes = value.toByteArray();
+    }
+    connection.recycle(std::move(read));
+    return bytes;
 }

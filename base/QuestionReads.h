@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 class Query;
@@ -10,3 +11,10 @@ class Query;
 void CategoriesOfTheme(Query &query, qint64 themeId);
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId);
 void QuestionWithCategory(Query &query, qint64 questionId);
+
+class Connection;
+
+// The picture stored with a question (its q_img), read by its id when the
+// answer is revealed: empty when there is none. Raises when the base or the
+// column is not there.
+QByteArray QuestionPicture(Connection &connection, qint64 questionId);

@@ -65,6 +65,16 @@ Table::Kind kindOfDeclared(const QString &declared, bool soleKey, int *size)
     return Table::Kind::Float;
 }
 
+// Text cut to at most `size` characters, never between the two halves of one.
+void cutTo(QString &text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return;
+    text.truncate(size);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -341,8 +351,7 @@ struct Table::Impl
         if (row < 0)
             return {};
         QString text = valueText(other->displayValue(row, otherResult));
-        if (f.size > 0)
-            text.truncate(f.size);
+        cutTo(text, f.size);
         return text;
     }
 
@@ -378,8 +387,7 @@ struct Table::Impl
         case Kind::String:
         case Kind::WideString: {
             QString text = valueText(value);
-            if (f.size > 0)
-                text.truncate(f.size);
+            cutTo(text, f.size);
             return text;
         }
         case Kind::Memo:
@@ -687,6 +695,9 @@ void Table::open()
                 continue;
             }
             const Column *c = findColumn(wanted.name);
+            const bool fits = c && (wanted.accepted.isEmpty() || wanted.accepted.contains(c->kind));
+            if (!fits && wanted.optional)
+                continue;
             if (!c)
                 throw DataError::fieldNotFound(objectName(), wanted.name);
             if (!wanted.accepted.isEmpty() && !wanted.accepted.contains(c->kind))

@@ -58,11 +58,14 @@ public:
     {
         QString name;
         QList<Kind> accepted;  // empty for a lookup
-        int size = 0;
+        int size = 0;          // 0: the size the column's declared type gives
         QString keyField;      // lookup only
         Table *lookupTable = nullptr;
         QString lookupKeyField;
         QString lookupResultField;
+        // A column the base may lack: missing, or of a kind not accepted, it is
+        // left out of the field list (fieldIndex() gives -1) and the opening goes on.
+        bool optional = false;
     };
 
     Table(Connection &connection, const QString &objectName, const QString &tableName,

@@ -25,6 +25,14 @@ QString TestBase::basePath() const
     return m_dir.filePath(QStringLiteral("base.mdb"));
 }
 
+QString TestBase::missingBaseText() const
+{
+    return QStringLiteral(
+        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
+        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно.")
+        .arg(basePath(), dir());
+}
+
 QString TestBase::schema()
 {
     return QStringLiteral(

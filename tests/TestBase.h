@@ -34,6 +34,9 @@ public:
     // The usual three tables with their kinds, empty.
     static QString schema();
 
+    // The error box's text for this folder's base.mdb when it is missing.
+    QString missingBaseText() const;
+
     // A second, independent connection to base.mdb, as another program would have.
     QSqlDatabase other();
     // Runs statements on the second connection; returns false and warns on failure.

@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "NewGameDriver.h"
 #include "TestBase.h"
 
 #include "game/Board.h"
@@ -86,13 +87,16 @@ void TestAccessibility::boardCaptionsAndButtons()
     TestBase base;
     BoxRecorder recorder;
     base.create(TestBase::schema()
-                + "INSERT INTO Categories VALUES (1, 'Рок && джаз', 3);\n"
+                + "INSERT INTO Themes VALUES (3, 'Варконий');\n"
+                  "INSERT INTO Categories VALUES (1, 'Рок && джаз', 3);\n"
                   "INSERT INTO Categories VALUES (2, 'Зв&ери', 3);\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто?', 1, 100, 'Я');\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Где?', 2, 300, 'Тут');\n");
     TForm1 main;
+    TForm3 themes(main.connection());
+    main.attach(nullptr, nullptr, &themes);
     main.show();
-    main.N6Click();
+    newGameWithEnter(themes, main.action("N6"));
     QCOMPARE(roleOf(main.themeLine()), QAccessible::StaticText);
     QCOMPARE(nameOf(main.themeLine()), QStringLiteral("Тема игры: Варконий"));
     Board &board = main.board();

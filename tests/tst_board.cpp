@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "NewGameDriver.h"
 #include "TestBase.h"
 
 #include "base/DataError.h"
@@ -6,11 +7,15 @@
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/Main.h"
+#include "ui/NewGame.h"
+#include "ui_NewGame.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 // A theme 3 with `categories` categories of `questions` enabled questions each
@@ -255,15 +260,18 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
 void TestBoard::unreachableBaseHidesSplashAndOldBoard()
 {
     TestBase base;
-    base.create(TestBase::schema() + boardSql(2, 2));
+    base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Тема');\n" + boardSql(2, 2));
     BoxRecorder recorder;
     TForm1 window;
+    TForm3 themes(window.connection());
+    window.attach(nullptr, nullptr, &themes);
     Board &board = window.board();
     board.BuildBoard(3);
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
-    window.action("N6")->trigger();
+    // New game, theme 3 chosen with Enter.
+    newGameWithEnter(themes, window.action("N6"));
     QCOMPARE(recorder.texts(), QStringList({"no such table: questions."}));
     QVERIFY(window.splash()->isHidden());
     for (const QPointer<QWidget> &control : old)

@@ -39,7 +39,7 @@ private slots:
 
     void fixedFieldMissingFailsThatTableOnly_data();
     void fixedFieldMissingFailsThatTableOnly();
-    void missingBaseAtStartUpIsReportedFourTimes();
+    void missingBaseAtStartUpIsReportedFiveTimes();
     void refreshDataReopensOnceTheBaseIsThere();
     void refreshDataStopsAtTheFirstFailure();
     void closedTableShowsOneEmptyRowAndTakesNoKeys();
@@ -339,17 +339,18 @@ void TestEditor::fixedFieldMissingFailsThatTableOnly()
     QCOMPARE(f.questions()->model()->rowCount(), 1);
 }
 
-void TestEditor::missingBaseAtStartUpIsReportedFourTimes()
+void TestEditor::missingBaseAtStartUpIsReportedFiveTimes()
 {
     TestBase base;
     BoxRecorder boxes;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
     const QStringList texts = boxes.texts();
-    QCOMPARE(texts.size(), 4);
+    // The connection, the editor's three tables, then the theme window's.
+    QCOMPARE(texts.size(), 5);
     QVERIFY(!texts.first().isEmpty());
     // Each table tried the connection again and got the base's own error.
-    QCOMPARE(texts.mid(1), QStringList(3, texts.first()));
+    QCOMPARE(texts.mid(1), QStringList(4, texts.first()));
     TForm2 &editor = *windows->Form2;
     for (Table *t : {&editor.tbThemes, &editor.tbCat, &editor.tbQuest})
         QVERIFY(!t->isOpen());

@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "NewGameDriver.h"
 #include "TestBase.h"
 
 #include "base/DataError.h"
@@ -7,13 +8,17 @@
 #include "ui/Application.h"
 #include "ui/Boxes.h"
 #include "ui/Main.h"
+#include "ui/NewGame.h"
 #include "ui/Startup.h"
+#include "ui_NewGame.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
 
 namespace {
 const char themeThree[] =
@@ -21,6 +26,12 @@ const char themeThree[] =
     "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
     "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Кто?', 1, 100, 'Лев');\n"
     "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Где?', 1, 200, 'Там');\n";
+
+// New game, then Enter in the theme window once it shows.
+void newGameWithEnter(Windows &windows)
+{
+    newGameWithEnter(*windows.Form3, windows.Form1->action("N6"));
+}
 
 // An object whose handler fails, as a menu command's might.
 class Failing : public QObject
@@ -120,18 +131,19 @@ void TestMainWindow::questionMarkDoesNothing()
     QCOMPARE(window.board().ButtonCount, 0);
 }
 
+// New game opens the theme window; Enter there plays theme 3 under its name.
 void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
 {
     TestBase base;
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
-    TForm1 window;
+    std::optional<Windows> windows = makeWindows();
+    TForm1 &window = *windows->Form1;
     window.show();
-    window.action("N6")->trigger();
+    newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
     MnemonicLabel *line = window.themeLine();
-    // The theme's name in the base is not read.
-    QCOMPARE(line->text(), QStringLiteral("Тема игры: Варконий"));
+    QCOMPARE(line->text(), QStringLiteral("Тема игры: Что угодно"));
     QCOMPARE(line->font().pixelSize(), 40);
     QVERIFY(line->font().bold());
     QCOMPARE(line->font().families().first(), QStringLiteral("MS Sans Serif"));
@@ -144,7 +156,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
 
     // A second New game in the middle of a game replaces the board.
     QPointer<QPushButton> first = window.board().QuestionButtons[0];
-    window.action("N6")->trigger();
+    newGameWithEnter(*windows);
     QVERIFY(first.isNull());
     QCOMPARE(window.board().ButtonCount, 2);
 }
@@ -155,13 +167,10 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows.has_value());
-    // The connection, then each of the editor's three tables, tried again in turn;
-    // each box names the file and what to do.
-    const QString missing = QStringLiteral(
-        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
-        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно.")
-        .arg(base.basePath(), base.dir());
-    QCOMPARE(recorder.texts(), QStringList(4, missing));
+    // The connection, each of the editor's three tables, then the theme window's, tried
+    // again in turn; each box names the file and what to do.
+    const QString missing = base.missingBaseText();
+    QCOMPARE(recorder.texts(), QStringList(5, missing));
     for (const boxes::Box &box : recorder.boxes()) {
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());
@@ -170,17 +179,17 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     window.show();
     QVERIFY(window.splash()->isVisible());
 
+    // The theme window cannot open: nothing changes.
     recorder.clear();
     window.action("N6")->trigger();
     QCOMPARE(recorder.texts(), QStringList({missing}));
-    QCOMPARE(window.themeLine()->text(), QStringLiteral("Тема игры: Варконий"));
-    QCOMPARE(window.themeLine()->font().pixelSize(), 40);
-    QVERIFY(window.splash()->isHidden());
+    QCOMPARE(window.themeLine()->text(), QString());
+    QVERIFY(window.splash()->isVisible());
     QCOMPARE(window.board().ButtonCount, 0);
 
     base.create(TestBase::schema() + themeThree);
     recorder.clear();
-    window.action("N6")->trigger();
+    newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
     QCOMPARE(window.board().ButtonCount, 2);
     window.action("N7")->trigger();
@@ -192,9 +201,11 @@ void TestMainWindow::exitClosesTheMainWindow()
     TestBase base;
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
-    TForm1 window;
+    std::optional<Windows> windows = makeWindows();
+    TForm1 &window = *windows->Form1;
     window.show();
-    window.action("N6")->trigger();
+    newGameWithEnter(*windows);
+    QCOMPARE(window.board().ButtonCount, 2);
     window.action("N3")->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(recorder.count(), 0);

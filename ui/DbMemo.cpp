@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -52,6 +53,7 @@ DbMemo::DbMemo(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::keepWithinSize);
     showField();
 }
 
@@ -126,8 +128,11 @@ void DbMemo::showField()
     m_lineBreak = stored.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // The same text stays as it is, so starting to edit keeps the cursor where it was.
-    if (stored != shownText())
+    if (stored != shownText()) {
+        m_showing = true;
         setPlainText(stored);
+        m_showing = false;
+    }
     document()->setModified(false);
 
     const bool editable = recordEditing() && field >= 0;
@@ -138,6 +143,41 @@ void DbMemo::showField()
         // Composed input, too, starts editing (see inputMethodEvent).
         setAttribute(Qt::WA_InputMethodEnabled, m_table && m_table->canModify() && field >= 0);
     }
+}
+
+int DbMemo::sizeLimit() const
+{
+    const int field = fieldIndex();
+    if (field < 0)
+        return 0;
+    const Table::Field &f = m_table->field(field);
+    return f.kind == Table::Kind::String || f.kind == Table::Kind::WideString ? f.size : 0;
+}
+
+// Typed or pasted text past the field's size is dropped where it went in,
+// never half a character.
+void DbMemo::keepWithinSize()
+{
+    const int limit = sizeLimit();
+    if (m_showing || limit <= 0 || isReadOnly())
+        return;
+    const QString shown = shownText();
+    const int excess = int(shown.size()) - limit;
+    if (excess <= 0)
+        return;
+    QTextCursor cursor = textCursor();
+    int end = cursor.position();
+    int start = end - excess;
+    if (start < 0) {
+        start = limit;
+        end = int(shown.size());
+    }
+    if (start > 0 && shown.at(start - 1).isHighSurrogate())
+        --start;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
 }
 
 bool DbMemo::startEditing()

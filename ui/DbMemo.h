@@ -14,6 +14,7 @@ class Table;
 // record on an empty table). Typed text is handed to the field when the box
 // loses the focus and when the table is about to post or leave the record, so
 // buttons that never take the focus (the navigation bar) lose nothing.
+// A text field of a declared size takes no more characters than that as typed.
 class DbMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -42,9 +43,12 @@ private:
     bool startEditing();
     void showField();
     QString shownText() const;
+    int sizeLimit() const;
+    void keepWithinSize();
 
     QPointer<Table> m_table;
     QString m_fieldName;
     QString m_lineBreak = QStringLiteral("\n");
+    bool m_showing = false;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -1,7 +1,10 @@
 #include "ui/EditQuestions.h"
+#include "ui/Boxes.h"
+#include "ui/DbCheckBox.h"
 #include "ui/DbGrid.h"
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
+#include "ui/DbPicture.h"
 #include "ui/Guard.h"
 #include "ui/QuestionFiles.h"
 #include "ui_EditQuestions.h"
@@ -10,6 +13,8 @@
 #include "game/Look.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QPushButton>
 
 namespace {
 constexpr QSize clientSize(809, 531);
@@ -26,6 +31,14 @@ Table::FieldSpec column(const QString &name, const QList<Kind> &accepted, int si
     wanted.name = name;
     wanted.accepted = accepted;
     wanted.size = size;
+    return wanted;
+}
+
+// A column an older base may lack: its control is then disabled.
+Table::FieldSpec optionalColumn(const QString &name, const QList<Kind> &accepted)
+{
+    Table::FieldSpec wanted = column(name, accepted);
+    wanted.optional = true;
     return wanted;
 }
 
@@ -83,7 +96,10 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
                            column(QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}),
                            column(QStringLiteral("q_cost"), integerKinds),
                            lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), &tbCat,
-                                  QStringLiteral("cat_id"), QStringLiteral("cat_name"))});
+                                  QStringLiteral("cat_id"), QStringLiteral("cat_name")),
+                           // Not in the grid: the answer box and the in-play check box show them.
+                           optionalColumn(QStringLiteral("q_answer"), {Kind::String, Kind::WideString, Kind::Memo}),
+                           optionalColumn(QStringLiteral("q_en"), {Kind::Integer})});
 
     setWindowTitle(QStringLiteral("Редактировать вопросы"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -138,6 +154,14 @@ Ui::TForm2 &TForm2::form()
         ui->DBNavigator2->setTable(&tbThemes);
         ui->DBNavigator3->setTable(&tbCat);
         ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
+        ui->DBMemo2->setTable(&tbQuest, QStringLiteral("q_answer"));
+        ui->DBCheckBox1->setTable(&tbQuest, QStringLiteral("q_en"));
+        ui->DBImage1->setTable(&tbQuest, QStringLiteral("q_img"));
+        connect(&tbQuest, &Table::rowsReset, this, [this] { followQuestionFields(); });
+        connect(ui->DBImage1, &DbPicture::changed, this, [this] { followQuestionFields(); });
+        connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+        connect(ui->Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+        followQuestionFields();
 
         connect(ui->ImportButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
         connect(ui->ExportThemeButton, &QPushButton::clicked, this, guarded([this] { m_files->exportTheme(); }));
@@ -178,4 +202,33 @@ void TForm2::closeEvent(QCloseEvent *event)
     // Not QDialog's own handler: that rejects, and rejecting does nothing here.
     // The window is hidden, not destroyed; a record left in editing stays so.
     event->accept();
+}
+
+void TForm2::followQuestionFields()
+{
+    // A base without the answer column opens as before, its box disabled.
+    ui->DBMemo2->setEnabled(!tbQuest.isOpen() || tbQuest.fieldIndex(QStringLiteral("q_answer")) >= 0);
+    ui->Label2->setEnabled(ui->DBMemo2->isEnabled());
+    ui->Button1->setEnabled(ui->DBImage1->canChange());
+    ui->Button2->setEnabled(ui->DBImage1->canChange() && ui->DBImage1->hasPicture());
+}
+
+void TForm2::Button1Click()
+{
+    QFileDialog dialog(this, QStringLiteral("Картинка вопроса"));
+    dialog.setObjectName(QStringLiteral("pictureDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"),
+                           QStringLiteral("Все файлы (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ui->DBImage1->loadFile(dialog.selectedFiles().first());
+}
+
+void TForm2::Button2Click()
+{
+    if (!ui->DBImage1->hasPicture())
+        return;
+    if (boxes::ask(QStringLiteral("Убрать картинку вопроса?")))
+        ui->DBImage1->removePicture();
 }

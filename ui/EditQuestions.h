@@ -53,6 +53,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // "Картинка…" and "Убрать": the current question's picture.
+    void Button1Click();
+    void Button2Click();
+    void followQuestionFields();
+
     std::unique_ptr<Ui::TForm2> ui;
     // The CSV commands of the buttons below the grids.
     QuestionFiles *m_files = nullptr;

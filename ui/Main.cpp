@@ -2,6 +2,7 @@
 #include "ui/AutoScrollArea.h"
 #include "ui/EditQuestions.h"
 #include "ui/Guard.h"
+#include "ui/NewGame.h"
 #include "ui/Question.h"
 #include "ui_Main.h"
 
@@ -23,8 +24,6 @@ namespace {
 // The client area below the menu bar.
 constexpr QSize clientSize(802, 602);
 constexpr QPoint framePosition(279, 78);
-// The one theme the game plays, under its fixed theme line.
-constexpr qint64 gameTheme = 3;
 }
 
 TForm1::TForm1(const QString &driver, QWidget *parent)
@@ -75,10 +74,11 @@ TForm1::TForm1(const QString &driver, QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::attach(TForm2 *editor, TForm4 *question)
+void TForm1::attach(TForm2 *editor, TForm4 *question, TForm3 *themes)
 {
     m_editor = editor;
     m_question = question;
+    m_themes = themes;
     if (m_question)
         m_question->setBoard(m_board.get());
 }
@@ -94,11 +94,17 @@ QAction *TForm1::action(const char *name) const
 
 void TForm1::N6Click()
 {
-    ui->Label1->setText(QStringLiteral("Тема игры: Варконий"));
+    if (!m_themes)
+        return;
+    // Cancelled: the board, the counters and the theme line stay as they were.
+    const std::optional<TForm3::Theme> theme = m_themes->choose();
+    if (!theme)
+        return;
+    ui->Label1->setText(QStringLiteral("Тема игры: ") + theme->name);
     QFont font = ui->Label1->font();
     font.setPixelSize(40);
     ui->Label1->setFont(font);
-    m_board->BuildBoard(gameTheme);
+    m_board->BuildBoard(theme->id);
 }
 
 void TForm1::N3Click()
@@ -114,8 +120,17 @@ void TForm1::N4Click()
 
 void TForm1::N7Click()
 {
-    if (m_editor)
-        m_editor->refreshData();
+    try {
+        if (m_editor)
+            m_editor->refreshData();
+    } catch (...) {
+        // The tables after a failed one stay closed, the theme window's too.
+        if (m_themes)
+            m_themes->closeData();
+        throw;
+    }
+    if (m_themes)
+        m_themes->refreshData();
 }
 
 void TForm1::DynamicButtonClick(QPushButton *sender)
@@ -131,6 +146,7 @@ void TForm1::DynamicButtonClick(QPushButton *sender)
                          ADOQuery2.fieldText(QStringLiteral("q_text")),
                          ADOQuery2.fieldText(QStringLiteral("q_answer")));
     }
+    m_question->setPicture(&ADOConnection1, Board::tagOf(sender));
     --m_board->QuestionsLeft;
     m_question->exec();
     sender->hide();

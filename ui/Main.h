@@ -13,6 +13,7 @@ class MnemonicLabel;
 class QLabel;
 class QPushButton;
 class TForm2;
+class TForm3;
 class TForm4;
 
 namespace Ui { class TForm1; }
@@ -29,7 +30,7 @@ public:
     ~TForm1() override;
 
     // The windows made after this one.
-    void attach(TForm2 *editor, TForm4 *question);
+    void attach(TForm2 *editor, TForm4 *question, TForm3 *themes = nullptr);
 
     Connection &connection() { return ADOConnection1; }
     Board &board() { return *m_board; }
@@ -54,4 +55,5 @@ private:
     std::unique_ptr<Board> m_board;
     TForm2 *m_editor = nullptr;
     TForm4 *m_question = nullptr;
+    TForm3 *m_themes = nullptr;
 };

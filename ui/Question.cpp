@@ -1,8 +1,11 @@
 #include "ui/Question.h"
 #include "ui/Boxes.h"
 #include "ui/LongLines.h"
+#include "ui/Pictures.h"
 #include "ui_Question.h"
 
+#include "base/DataError.h"
+#include "base/QuestionReads.h"
 #include "game/Board.h"
 #include "game/Look.h"
 
@@ -99,6 +102,8 @@ TForm4::~TForm4() = default;
 void TForm4::fill(const QString &title, const QString &text, const QString &answer)
 {
     form();
+    m_connection = nullptr;
+    m_pictureShown = false;
     setAppended(ui->Memo1, text);
     setAppended(ui->Memo2, answer);
     ui->Memo2->hide();
@@ -111,14 +116,36 @@ void TForm4::Button1Click()
     close();
 }
 
+void TForm4::setPicture(Connection *connection, qint64 questionId)
+{
+    m_connection = connection;
+    m_questionId = questionId;
+    m_pictureShown = false;
+}
+
 void TForm4::Button2Click()
 {
     form();
-    // Decoded when first revealed, not while the program starts.
-    if (ui->Image1->pixmap().isNull()) {
-        // The portrait fills the box's width with its proportions kept, from the top-left corner.
-        ui->Image1->setPixmap(QPixmap(QStringLiteral(":/portrait.jpg"))
-                                  .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Read and decoded when first revealed, not when the question opens.
+    if (!m_pictureShown) {
+        m_pictureShown = true;
+        QPixmap own;
+        if (m_connection) {
+            try {
+                own = pictures::fitted(QuestionPicture(*m_connection, m_questionId), ui->Image1->size());
+            } catch (const DataError &) {
+                // Revealing never needed the base: without a picture there, the portrait.
+            }
+        }
+        if (own.isNull()) {
+            if (m_portrait.isNull()) {
+                // The portrait fills the box's width with its proportions kept, from the top-left corner.
+                m_portrait = QPixmap(QStringLiteral(":/portrait.jpg"))
+                                 .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
+            own = m_portrait;
+        }
+        ui->Image1->setPixmap(own);
     }
     ui->Image1->show();
     ui->Memo2->show();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 #include <memory>
 
 class Board;
+class Connection;
 
 namespace Ui { class TForm4; }
 
@@ -21,6 +23,10 @@ public:
 
     // Fills the window for one question, answer and portrait hidden.
     void fill(const QString &title, const QString &text, const QString &answer);
+
+    // The question whose own picture "Правильный ответ" shows, read from the
+    // base only when the answer is revealed. Call after fill(), which forgets it.
+    void setPicture(Connection *connection, qint64 questionId);
 
     void Button1Click();
     void Button2Click();
@@ -42,4 +48,8 @@ protected:
 private:
     std::unique_ptr<Ui::TForm4> ui;
     Board *m_board = nullptr;
+    Connection *m_connection = nullptr;
+    qint64 m_questionId = 0;
+    bool m_pictureShown = false;   // this question's picture is in Image1
+    QPixmap m_portrait;            // decoded on the first reveal that needs it
 };

@@ -2,6 +2,7 @@
 #include "ui/Boxes.h"
 #include "ui/EditQuestions.h"
 #include "ui/Main.h"
+#include "ui/NewGame.h"
 #include "ui/Question.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ Windows::Windows(Windows &&) noexcept = default;
 Windows::~Windows()
 {
     Form4.reset();
+    Form3.reset();
     Form2.reset();
     Form1.reset();
 }
@@ -54,7 +56,8 @@ std::optional<Windows> makeWindows(const QString &driver)
         return std::nullopt;
     }
     windows.Form2 = std::make_unique<TForm2>(windows.Form1->connection());
+    windows.Form3 = std::make_unique<TForm3>(windows.Form1->connection());
     windows.Form4 = std::make_unique<TForm4>();
-    windows.Form1->attach(windows.Form2.get(), windows.Form4.get());
+    windows.Form1->attach(windows.Form2.get(), windows.Form4.get(), windows.Form3.get());
     return windows;
 }

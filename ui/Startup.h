@@ -7,6 +7,7 @@
 
 class TForm1;
 class TForm2;
+class TForm3;
 class TForm4;
 
 // The program's windows, made once in a fixed order and destroyed in the
@@ -15,6 +16,7 @@ struct Windows
 {
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TForm3> Form3;
     std::unique_ptr<TForm4> Form4;
 
     Windows();
@@ -23,7 +25,8 @@ struct Windows
 };
 
 // Makes the windows: the main window (which opens the base), the editor (which
-// opens its tables) and the question window. Failures of the base are reported
+// opens its tables), the theme window (which opens its own) and the question
+// window. Failures of the base are reported
 // and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.

@@ -1,0 +1,351 @@
+#include "BoxRecorder.h"
+#include "TestBase.h"
+
+#include "base/Table.h"
+#include "game/Board.h"
+#include "game/MnemonicLabel.h"
+#include "ui/Application.h"
+#include "ui/EditQuestions.h"
+#include "ui/Main.h"
+#include "ui/NewGame.h"
+#include "ui/Startup.h"
+#include "ui_NewGame.h"
+
+#include <QAbstractItemModelTester>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Theme 3 is not named as the old fixed line said, and it is not the first row.
+const char themes[] =
+    "INSERT INTO Themes VALUES (1, 'История');\n"
+    "INSERT INTO Themes VALUES (2, 'География');\n"
+    "INSERT INTO Themes VALUES (3, 'Моя викторина');\n"
+    "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+    "INSERT INTO Categories VALUES (2, 'Реки', 1);\n"
+    "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Кто?', 1, 100, 'Лев');\n"
+    "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Где?', 1, 200, 'Там');\n"
+    "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Какая?', 2, 300, 'Волга');\n";
+
+struct Game
+{
+    TestBase base;
+    BoxRecorder boxes;
+    std::optional<Windows> windows;
+
+    explicit Game(const QString &sql = TestBase::schema() + themes)
+    {
+        if (!sql.isEmpty())
+            base.create(sql);
+        windows.emplace(*makeWindows());
+        windows->Form1->show();
+    }
+    TForm1 &main() { return *windows->Form1; }
+    TForm3 &themesWindow() { return *windows->Form3; }
+    Ui::TForm3 &ui() { return themesWindow().form(); }
+    QTableView *list() { return ui().DBGrid1; }
+
+    // Runs New game; `act` runs once the theme window is up. Whatever `act`
+    // leaves open is cancelled, so a test never hangs on the modal window.
+    bool opened = false;
+    void newGame(const std::function<void()> &act)
+    {
+        opened = false;
+        QTimer pending;
+        pending.setSingleShot(true);
+        QObject::connect(&pending, &QTimer::timeout, &themesWindow(), [this, act] {
+            if (!QTest::qWaitForWindowExposed(&themesWindow()))
+                return;
+            opened = true;
+            act();
+            if (themesWindow().isVisible())
+                themesWindow().reject();
+        });
+        pending.start(0);
+        main().action("N6")->trigger();
+        // A window that never opened leaves nothing to run later.
+        pending.stop();
+    }
+};
+}
+
+class TestNewGame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowMatchesItsLayout();
+    void listStartsOnThemeThreeAndEnterPlaysIt();
+    void listStartsOnTheFirstRowWithoutThemeThree();
+    void chosenThemePlaysUnderItsName();
+    void doubleClickStartsTheTheme();
+    void cancellingLeavesEverything_data();
+    void cancellingLeavesEverything();
+    void noThemesDisablesStart();
+    void missingThemesTableIsReported();
+    void missingBaseGivesFiveBoxesAndRecovers();
+    void editorChangesShowNextTime();
+    void refreshReopensTheTable();
+    void failedRefreshLeavesTheTableClosed();
+};
+
+void TestNewGame::windowMatchesItsLayout()
+{
+    Game g;
+    g.newGame([&] {
+        TForm3 &w = g.themesWindow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Новая игра"));
+        QCOMPARE(w.size(), QSize(257, 265));
+        QCOMPARE(g.ui().Label1->text(), QStringLiteral("Выберите тему игры"));
+        QCOMPARE(g.ui().Button1->text(), QStringLiteral("Начать игру"));
+        QCOMPARE(g.ui().Button2->text(), QStringLiteral("Отмена"));
+        QVERIFY(g.ui().Button1->isDefault());
+        QVERIFY(g.list()->horizontalHeader()->isHidden());
+        QVERIFY(g.list()->verticalHeader()->isHidden());
+        QCOMPARE(g.list()->model()->columnCount(), 2);
+        QCOMPARE(g.list()->columnWidth(0), 40);
+        QCOMPARE(g.list()->columnWidth(1), 150);
+        QCOMPARE(g.list()->model()->index(0, 1).data().toString(), QStringLiteral("История"));
+        QCOMPARE(g.list()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(g.list()->hasFocus());
+    });
+    QVERIFY(g.opened);
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::listStartsOnThemeThreeAndEnterPlaysIt()
+{
+    Game g;
+    g.newGame([&] {
+        QCOMPARE(g.list()->currentIndex().row(), 2);
+        QTest::keyClick(g.list(), Qt::Key_Return);
+        QVERIFY(!g.themesWindow().isVisible());
+    });
+    QVERIFY(g.opened);
+    MnemonicLabel *line = g.main().themeLine();
+    QCOMPARE(line->text(), QStringLiteral("Тема игры: Моя викторина"));
+    QCOMPARE(line->font().pixelSize(), 40);
+    QVERIFY(line->font().bold());
+    QCOMPARE(g.main().board().ButtonCount, 2);
+    QCOMPARE(g.main().board().QuestionButtons[1]->text(), QStringLiteral("200"));
+    QCOMPARE(g.main().board().QuestionsLeft, 2);
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::listStartsOnTheFirstRowWithoutThemeThree()
+{
+    Game g(TestBase::schema()
+           + "INSERT INTO Themes VALUES (7, 'Седьмая');\n"
+             "INSERT INTO Themes VALUES (8, 'Восьмая');\n"
+             "INSERT INTO Categories VALUES (1, 'Звери', 7);\n"
+             "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n");
+    g.newGame([&] {
+        QCOMPARE(g.list()->currentIndex().row(), 0);
+        QTest::keyClick(g.list(), Qt::Key_Enter);
+    });
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Седьмая"));
+    QCOMPARE(g.main().board().ButtonCount, 1);
+}
+
+void TestNewGame::chosenThemePlaysUnderItsName()
+{
+    Game g;
+    g.newGame([&] {
+        QTest::keyClick(g.list(), Qt::Key_Up);
+        QTest::keyClick(g.list(), Qt::Key_Up);
+        QCOMPARE(g.list()->currentIndex().row(), 0);
+        QTest::mouseClick(g.ui().Button1, Qt::LeftButton);
+    });
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: История"));
+    QCOMPARE(g.main().board().ButtonCount, 1);
+    QCOMPARE(g.main().board().QuestionButtons[0]->text(), QStringLiteral("300"));
+}
+
+void TestNewGame::doubleClickStartsTheTheme()
+{
+    Game g;
+    g.newGame([&] {
+        QTableView *list = g.list();
+        const QRect r = list->visualRect(list->model()->index(1, 1));
+        // As a mouse delivers it: a click, then the second press as a double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    });
+    // Theme 2 has no categories: an empty board under its name.
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: География"));
+    QVERIFY(g.main().splash()->isHidden());
+    QCOMPARE(g.main().board().ButtonCount, 0);
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::cancellingLeavesEverything_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Отмена") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestNewGame::cancellingLeavesEverything()
+{
+    QFETCH(int, how);
+    Game g;
+    g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
+    QPointer<QPushButton> first = g.main().board().QuestionButtons[0];
+    --g.main().board().QuestionsLeft;
+    g.newGame([&] {
+        QTest::keyClick(g.list(), Qt::Key_Up);
+        if (how == 0)
+            QTest::mouseClick(g.ui().Button2, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(g.list(), Qt::Key_Escape);
+        else
+            g.themesWindow().close();
+        QVERIFY(!g.themesWindow().isVisible());
+    });
+    QVERIFY(g.opened);
+    QVERIFY(!first.isNull());
+    QCOMPARE(g.main().board().ButtonCount, 2);
+    QCOMPARE(g.main().board().QuestionsLeft, 1);
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::noThemesDisablesStart()
+{
+    Game g(TestBase::schema());
+    g.newGame([&] {
+        QVERIFY(!g.ui().Button1->isEnabled());
+        QCOMPARE(g.themesWindow().tbGameThemes.recordCount(), 0);
+        // Enter finds no default button to press; the window stays.
+        QTest::keyClick(g.list(), Qt::Key_Return);
+        QVERIFY(g.themesWindow().isVisible());
+        QTest::mouseClick(g.list()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+        QTest::mouseDClick(g.list()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+        QVERIFY(g.themesWindow().isVisible());
+    });
+    QVERIFY(g.opened);
+    QCOMPARE(g.main().themeLine()->text(), QString());
+    QVERIFY(g.main().splash()->isVisible());
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::missingThemesTableIsReported()
+{
+    Game g(QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50),"
+                          " theme_id INTEGER);\n"
+                          "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
+                          " category_id INTEGER, q_img BLOB, q_cost INTEGER);\n"));
+    const QStringList atStart = g.boxes.texts();
+    // The editor's themes, the categories and questions whose lookups need
+    // the table before, then the theme window's own.
+    QCOMPARE(atStart.size(), 4);
+    QVERIFY2(atStart.first().contains(QStringLiteral("Themes")), qPrintable(atStart.first()));
+    QVERIFY2(atStart.last().contains(QStringLiteral("Themes")), qPrintable(atStart.last()));
+    QVERIFY(!g.windows->Form2->tbQuest.isOpen());
+    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+
+    g.boxes.clear();
+    g.newGame([] {});
+    QVERIFY(!g.opened);
+    QCOMPARE(g.boxes.count(), 1);
+    QCOMPARE(g.boxes.texts().first(), atStart.last());
+    QCOMPARE(g.main().themeLine()->text(), QString());
+}
+
+void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
+{
+    Game g(QString{});
+    // The connection, the editor's three tables, then the theme window's table.
+    QCOMPARE(g.boxes.texts(), QStringList(5, g.base.missingBaseText()));
+    for (const boxes::Box &box : g.boxes.boxes())
+        QCOMPARE(box.kind, boxes::Kind::Error);
+
+    g.boxes.clear();
+    g.newGame([] {});
+    QVERIFY(!g.opened);
+    QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
+    QCOMPARE(g.main().themeLine()->text(), QString());
+    QVERIFY(g.main().splash()->isVisible());
+
+    // A base copied in meanwhile: no restart, no refresh.
+    g.base.create(TestBase::schema() + themes);
+    g.boxes.clear();
+    g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
+    QVERIFY(g.opened);
+    QCOMPARE(g.boxes.count(), 0);
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
+    QCOMPARE(g.main().board().ButtonCount, 2);
+}
+
+void TestNewGame::editorChangesShowNextTime()
+{
+    Game g;
+    g.newGame([] {});
+    QAbstractItemModelTester tester(g.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    Table &editorThemes = g.windows->Form2->tbThemes;
+    editorThemes.last();
+    editorThemes.setRecNo(2);
+    editorThemes.setValue(editorThemes.fieldIndex(QStringLiteral("th_name")), QStringLiteral("Переименована"));
+    editorThemes.append();
+    editorThemes.setValue(editorThemes.fieldIndex(QStringLiteral("th_name")), QStringLiteral("Новая тема"));
+    editorThemes.post();
+    QCOMPARE(g.base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), 4);
+
+    g.newGame([&] {
+        QAbstractItemModel *m = g.list()->model();
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->index(2, 1).data().toString(), QStringLiteral("Переименована"));
+        QCOMPARE(m->index(3, 1).data().toString(), QStringLiteral("Новая тема"));
+        QCOMPARE(g.list()->currentIndex().row(), 2);
+        QTest::keyClick(g.list(), Qt::Key_Return);
+    });
+    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Переименована"));
+    QCOMPARE(g.boxes.count(), 0);
+}
+
+void TestNewGame::refreshReopensTheTable()
+{
+    Game g(QString{});
+    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+    g.base.create(TestBase::schema() + themes);
+    g.boxes.clear();
+    g.main().action("N7")->trigger();
+    QCOMPARE(g.boxes.count(), 0);
+    QVERIFY(g.windows->Form2->tbQuest.isOpen());
+    QVERIFY(g.themesWindow().tbGameThemes.isOpen());
+    QCOMPARE(g.themesWindow().tbGameThemes.recordCount(), 3);
+
+    // Its table closes and opens again after the editor's three.
+    QStringList order;
+    for (Table *t : {&g.windows->Form2->tbThemes, &g.windows->Form2->tbCat, &g.windows->Form2->tbQuest,
+                     &g.themesWindow().tbGameThemes}) {
+        connect(t, &Table::rowsReset, t, [&order, t] { order << t->objectName() + (t->isOpen() ? "+" : "-"); });
+    }
+    g.main().action("N7")->trigger();
+    QCOMPARE(order, QStringList({"tbThemes-", "tbCat-", "tbQuest-", "tbThemes+", "tbCat+", "tbQuest+",
+                                 "tbGameThemes-", "tbGameThemes+"}));
+}
+
+void TestNewGame::failedRefreshLeavesTheTableClosed()
+{
+    Game g;
+    QVERIFY(QFile::remove(g.base.basePath()));
+    g.windows->Form1->connection().close();
+    g.main().action("N7")->trigger();
+    QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
+    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestNewGame test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_newgame.moc"

@@ -1,0 +1,116 @@
+#include "ui/DbPicture.h"
+
+#include "base/DataError.h"
+#include "base/Table.h"
+#include "ui/Guard.h"
+#include "ui/Pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QString shownName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+}
+
+DbPicture::DbPicture(QWidget *parent)
+    : QLabel(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAlignment(Qt::AlignCenter);
+    showField();
+}
+
+DbPicture::~DbPicture() = default;
+
+void DbPicture::setTable(Table *table, const QString &fieldName)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_table = table;
+    m_fieldName = fieldName;
+    if (table) {
+        const auto show = [this] { showField(); };
+        m_connections << connect(table, &Table::currentChanged, this, show)
+                      << connect(table, &Table::stateChanged, this, show)
+                      << connect(table, &Table::rowsReset, this, show)
+                      << connect(table, &Table::rowChanged, this, [this](int row) {
+                             if (m_table && row == m_table->recNo())
+                                 showField();
+                         });
+    }
+    showField();
+}
+
+int DbPicture::fieldIndex() const
+{
+    return m_table && m_table->isOpen() ? m_table->fieldIndex(m_fieldName) : -1;
+}
+
+bool DbPicture::canChange() const
+{
+    const int field = fieldIndex();
+    return field >= 0 && m_table->recNo() >= 0 && m_table->canModify() && !m_table->field(field).readOnly;
+}
+
+bool DbPicture::hasPicture() const
+{
+    return m_hasPicture;
+}
+
+void DbPicture::showField()
+{
+    const int field = fieldIndex();
+    QVariant value;
+    if (field >= 0 && m_table->recNo() >= 0)
+        attempt([&] { value = m_table->value(field); });
+    m_hasPicture = !value.isNull();
+    const QPixmap picture = m_hasPicture ? pictures::fitted(value.toByteArray(), contentsRect().size()) : QPixmap();
+    if (!picture.isNull()) {
+        setPixmap(picture);
+    } else {
+        QLabel::clear();
+        setText(m_hasPicture ? QStringLiteral("Не картинка") : QStringLiteral("Нет картинки"));
+    }
+    emit changed();
+}
+
+void DbPicture::loadFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > pictures::maxFileBytes)
+        throw DataError(QStringLiteral("Файл «%1» больше 10 МБ: такую картинку вопроса взять нельзя").arg(shownName(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("Файл «%1» не удаётся прочитать: %2").arg(shownName(path), file.errorString()));
+    // Read whole, so that a file growing meanwhile is still held to the limit.
+    const QByteArray bytes = file.read(pictures::maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw DataError(QStringLiteral("Файл «%1» не удаётся прочитать: %2").arg(shownName(path), file.errorString()));
+    if (bytes.size() > pictures::maxFileBytes)
+        throw DataError(QStringLiteral("Файл «%1» больше 10 МБ: такую картинку вопроса взять нельзя").arg(shownName(path)));
+    if (bytes.isEmpty())
+        throw DataError(QStringLiteral("Файл «%1» пуст: в нём нет картинки").arg(shownName(path)));
+    if (!pictures::decodes(bytes))
+        throw DataError(QStringLiteral("Файл «%1» не картинка JPEG или PNG").arg(shownName(path)));
+    store(bytes);
+}
+
+void DbPicture::removePicture()
+{
+    store(QVariant());
+}
+
+void DbPicture::store(const QVariant &value)
+{
+    if (!canChange())
+        throw DataError(QStringLiteral("Нет вопроса, которому можно дать картинку"));
+    Table *t = m_table;
+    t->setValue(fieldIndex(), value);
+    t->post();
+}

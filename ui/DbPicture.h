@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+class Table;
+
+// A small preview of one binary field of the current record (a question's
+// picture), and the two ways of changing it. Only the current record's value
+// is ever read, never the other rows'. Changes are written at once.
+class DbPicture : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit DbPicture(QWidget *parent = nullptr);
+    ~DbPicture() override;
+
+    void setTable(Table *table, const QString &fieldName);
+
+    // There is a current record whose field can be changed.
+    bool canChange() const;
+    bool hasPicture() const;
+
+    // Stores the file's bytes in the field and posts the record. The file is
+    // read and checked first (readable, not empty, at most 10 MB, a JPEG or
+    // PNG picture); otherwise raises a message naming it and writes nothing.
+    void loadFile(const QString &path);
+    // Sets the field to NULL and posts the record.
+    void removePicture();
+
+signals:
+    // The shown value or whether it can be changed moved.
+    void changed();
+
+private:
+    int fieldIndex() const;
+    void showField();
+    void store(const QVariant &value);
+
+    QPointer<Table> m_table;
+    QString m_fieldName;
+    bool m_hasPicture = false;
+    QList<QMetaObject::Connection> m_connections;
+};

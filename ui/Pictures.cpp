@@ -1,0 +1,60 @@
+#include "ui/Pictures.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+namespace pictures {
+
+namespace {
+bool isKnownFormat(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg" || format == "png";
+}
+}
+
+QPixmap fitted(const QByteArray &bytes, const QSize &box)
+{
+    if (bytes.isEmpty() || box.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isKnownFormat(reader.format()))
+        return {};
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid()) {
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+            size.transpose();
+        if (size.width() > box.width() || size.height() > box.height()) {
+            const QSize target = size.scaled(box, Qt::KeepAspectRatio);
+            QSize decoded = target;
+            if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+                decoded.transpose();
+            reader.setScaledSize(decoded.expandedTo(QSize(1, 1)));
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
+}
+
+bool decodes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isKnownFormat(reader.format()))
+        return false;
+    return !reader.read().isNull();
+}
+
+} // namespace pictures

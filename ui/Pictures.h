@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// Pictures a host brings: JPEG or PNG files stored as their bytes in q_img.
+namespace pictures {
+
+// The largest picture file taken into the base.
+constexpr qint64 maxFileBytes = 10 * 1024 * 1024;
+
+// `bytes` decoded and scaled down into `box` with its proportions kept (never
+// up); a null pixmap when the bytes are no picture. Large JPEGs are decoded
+// at a reduced size straight away, so a 4 MB photograph costs little more
+// than the small portrait.
+QPixmap fitted(const QByteArray &bytes, const QSize &box);
+
+// Whether `bytes` decode as a JPEG or PNG picture.
+bool decodes(const QByteArray &bytes);
+
+} // namespace pictures
