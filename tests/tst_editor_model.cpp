@@ -20,9 +20,9 @@ const QString rows = QStringLiteral(
     "INSERT INTO Categories VALUES (2, 'Реки', 2);\n"
     "INSERT INTO Categories VALUES (3, 'Сироты', 9);\n");
 
-Table::FieldSpec wanted(const char *name, QList<Table::Kind> kinds, int size = 0)
+Table::WantedField wanted(const char *name, QList<Table::Kind> kinds, int size = 0)
 {
-    Table::FieldSpec s;
+    Table::WantedField s;
     s.name = QString::fromLatin1(name);
     s.accepted = std::move(kinds);
     s.size = size;
@@ -42,14 +42,14 @@ struct Tables
     explicit Tables(bool open = true)
     {
         base.create(TestBase::schema() + rows);
-        Table::FieldSpec lookup;
+        Table::WantedField lookup;
         lookup.name = QStringLiteral("l_theme");
         lookup.size = 50;
         lookup.keyField = QStringLiteral("theme_id");
         lookup.lookupTable = &themes;
         lookup.lookupKeyField = QStringLiteral("th_id");
         lookup.lookupResultField = QStringLiteral("th_name");
-        categories.setFieldSpecs({wanted("cat_id", {Table::Kind::AutoInc}),
+        categories.setFieldList({wanted("cat_id", {Table::Kind::AutoInc}),
                                   wanted("cat_name", {Table::Kind::WideString}, 50),
                                   wanted("theme_id", {Table::Kind::Integer}), lookup});
         model = std::make_unique<TableModel>(

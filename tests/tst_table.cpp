@@ -28,26 +28,26 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
     " (102, 'Без категории', 77, NULL, NULL, '');\n");
 
-QList<Table::FieldSpec> categorySpecs(Table *themes)
+QList<Table::WantedField> categorySpecs(Table *themes)
 {
-    QList<Table::FieldSpec> specs;
-    specs << Table::FieldSpec{QStringLiteral("cat_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("cat_name"), {Kind::WideString}, 50, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("theme_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("l_theme"), {}, 50, QStringLiteral("theme_id"), themes,
+    QList<Table::WantedField> specs;
+    specs << Table::WantedField{QStringLiteral("cat_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("cat_name"), {Kind::WideString}, 50, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("theme_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("l_theme"), {}, 50, QStringLiteral("theme_id"), themes,
                               QStringLiteral("th_id"), QStringLiteral("th_name")};
     return specs;
 }
 
-QList<Table::FieldSpec> questionSpecs(Table *categories)
+QList<Table::WantedField> questionSpecs(Table *categories)
 {
-    QList<Table::FieldSpec> specs;
-    specs << Table::FieldSpec{QStringLiteral("q_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("category_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_cost"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("l_category"), {}, 50, QStringLiteral("category_id"), categories,
+    QList<Table::WantedField> specs;
+    specs << Table::WantedField{QStringLiteral("q_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("category_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("q_cost"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
+    specs << Table::WantedField{QStringLiteral("l_category"), {}, 50, QStringLiteral("category_id"), categories,
                               QStringLiteral("cat_id"), QStringLiteral("cat_name")};
     return specs;
 }
@@ -62,8 +62,8 @@ struct Tables
 
     Tables()
     {
-        cat.setFieldSpecs(categorySpecs(&themes));
-        quest.setFieldSpecs(questionSpecs(&cat));
+        cat.setFieldList(categorySpecs(&themes));
+        quest.setFieldList(questionSpecs(&cat));
     }
     void openAll()
     {
@@ -1108,9 +1108,9 @@ void TestTable::lookupThroughOtherColumn()
     Connection connection;
     Table codes(connection, QStringLiteral("tbCodes"), QStringLiteral("Codes"));
     Table items(connection, QStringLiteral("tbItems"), QStringLiteral("Items"));
-    items.setFieldSpecs({
-        Table::FieldSpec{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
-        Table::FieldSpec{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
+    items.setFieldList({
+        Table::WantedField{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
+        Table::WantedField{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
                          QStringLiteral("code"), QStringLiteral("title")},
     });
     codes.open();

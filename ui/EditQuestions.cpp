@@ -19,19 +19,19 @@ using Kind = Table::Kind;
 const QList<Kind> integerKinds{Kind::Integer, Kind::AutoInc};
 const QList<Kind> keyKinds{Kind::AutoInc, Kind::Integer};
 
-Table::FieldSpec column(const QString &name, const QList<Kind> &accepted, int size = 0)
+Table::WantedField column(const QString &name, const QList<Kind> &accepted, int size = 0)
 {
-    Table::FieldSpec wanted;
+    Table::WantedField wanted;
     wanted.name = name;
     wanted.accepted = accepted;
     wanted.size = size;
     return wanted;
 }
 
-Table::FieldSpec lookup(const QString &name, const QString &keyField, Table *table,
+Table::WantedField lookup(const QString &name, const QString &keyField, Table *table,
                         const QString &lookupKey, const QString &lookupResult)
 {
-    Table::FieldSpec wanted;
+    Table::WantedField wanted;
     wanted.name = name;
     wanted.size = nameLength;
     wanted.keyField = keyField;
@@ -71,12 +71,12 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
       tbCat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
       tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"))
 {
-    tbCat.setFieldSpecs({column(QStringLiteral("cat_id"), keyKinds),
+    tbCat.setFieldList({column(QStringLiteral("cat_id"), keyKinds),
                          column(QStringLiteral("cat_name"), {Kind::WideString}, nameLength),
                          column(QStringLiteral("theme_id"), integerKinds),
                          lookup(QStringLiteral("l_theme"), QStringLiteral("theme_id"), &tbThemes,
                                 QStringLiteral("th_id"), QStringLiteral("th_name"))});
-    tbQuest.setFieldSpecs({column(QStringLiteral("q_id"), keyKinds),
+    tbQuest.setFieldList({column(QStringLiteral("q_id"), keyKinds),
                            column(QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}),
                            column(QStringLiteral("category_id"), integerKinds),
                            column(QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}),
