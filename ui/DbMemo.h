@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QMetaObject>
+#include "ui/TableBinding.h"
+
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QString>
 
 class Table;
@@ -43,8 +42,7 @@ private:
     void showField();
     QString shownText() const;
 
-    QPointer<Table> m_table;
+    TableBinding m_table{this};
     QString m_fieldName;
     QString m_lineBreak = QStringLiteral("\n");
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -5,18 +5,19 @@
 #include <algorithm>
 
 TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table)
+    : QAbstractTableModel(parent)
 {
+    m_table.bind(table);
     for (const GridColumn &column : columns) {
         if (column.visible)
             m_columns.append(column);
     }
-    connect(table, &Table::rowsReset, this, &TableModel::reset);
-    connect(table, &Table::rowsInserted, this, &TableModel::onRowsInserted);
-    connect(table, &Table::rowsRemoved, this, &TableModel::onRowsRemoved);
-    connect(table, &Table::rowChanged, this, &TableModel::onRowChanged);
-    connect(table, &Table::currentChanged, this, &TableModel::onCurrentChanged);
-    connect(table, &Table::stateChanged, this, [this] { markRow(m_current); });
+    m_table.follow(&Table::rowsReset, [this] { reset(); });
+    m_table.follow(&Table::rowsInserted, [this](int first, int count) { onRowsInserted(first, count); });
+    m_table.follow(&Table::rowsRemoved, [this](int first, int count) { onRowsRemoved(first, count); });
+    m_table.follow(&Table::rowChanged, [this](int row) { onRowChanged(row); });
+    m_table.follow(&Table::currentChanged, [this] { onCurrentChanged(); });
+    m_table.follow(&Table::stateChanged, [this] { markRow(m_current); });
     resolveColumns();
     m_records = table->recordCount();
     m_current = table->recNo();
