@@ -19,16 +19,6 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 const char sampleRows[] =
     "INSERT INTO Themes VALUES (3, 'Варконий');\n"
     "INSERT INTO Themes VALUES (4, 'Другая');\n"
@@ -98,12 +88,12 @@ void TestQuestionBase::missingBaseFailsAndIsNotCreated()
 {
     TestBase base;
     Connection connection;
-    QCOMPARE(messageOf([&] { connection.open(); }), QStringLiteral("unable to open database file"));
+    QCOMPARE(errorOf([&] { connection.open(); }), QStringLiteral("unable to open database file"));
     QVERIFY(!connection.isOpen());
     QVERIFY(!QFile::exists(base.basePath()));
 
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("unable to open database file"));
+    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("unable to open database file"));
     QVERIFY(!QFile::exists(base.basePath()));
 }
 
@@ -131,7 +121,7 @@ void TestQuestionBase::badFilesFailWithoutBeingChanged()
     {
         Connection connection;
         Query query(connection, "ADOQuery1");
-        QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), message);
+        QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), message);
         QVERIFY(!query.isOpen());
     }
     QCOMPARE(fileHash(base.basePath()), before);
@@ -160,7 +150,7 @@ void TestQuestionBase::damagedBaseFailsWithoutBeingChanged()
     {
         Connection connection;
         Query query(connection, "ADOQuery1");
-        QCOMPARE(messageOf([&] {
+        QCOMPARE(errorOf([&] {
                      CategoriesOfTheme(query, 3);
                      while (!query.eof())
                          query.next();
@@ -181,7 +171,7 @@ void TestQuestionBase::lockedBaseIsWaitedForThenFails()
 
     Connection connection;
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("database is locked"));
+    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), QStringLiteral("database is locked"));
 
     SQL_VERIFY(lock, "ROLLBACK");
     CategoriesOfTheme(query, 3);
@@ -293,18 +283,18 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
     Connection connection;
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
-    QCOMPARE(messageOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
+    QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
     query.close();
     // Even a result without rows knows its fields.
     QuestionWithCategory(query, 42);
-    QCOMPARE(messageOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
+    QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
     query.close();
 
     // A base without q_en fails the read that needs it, with the engine's words.
     QVERIFY(base.exec("ALTER TABLE Questions DROP COLUMN q_en"));
     Connection fresh;
     Query second(fresh, "ADOQuery2");
-    QCOMPARE(messageOf([&] { EnabledQuestionsOfCategory(second, 1); }), QStringLiteral("no such column: q_en"));
+    QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }), QStringLiteral("no such column: q_en"));
 }
 
 void TestQuestionBase::namesMatchWithoutRegardToCase()
@@ -368,7 +358,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
         QVERIFY2(e.message().startsWith("Error creating object.  Please verify that the SQLite driver"),
                  qPrintable(e.message()));
     }
-    QCOMPARE(messageOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
+    QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
              QStringLiteral("'abc' is not a valid integer value for field 'q_cost'"));
 }
 
@@ -431,7 +421,7 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
 
     Statement broken(connection.handle(), QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
-    QCOMPARE(messageOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
+    QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
              QStringLiteral("UNIQUE constraint failed: Themes.th_id"));
     // The statement is usable again after a failure.
     QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);

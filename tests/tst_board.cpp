@@ -81,7 +81,7 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
     QCOMPARE(board.QuestionsLeft, 42);
     QCOMPARE(board.GameOver, 0);
     verifySlotsMatchCounts(board);
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
 
     for (int row = 0; row < 7; ++row) {
         MnemonicLabel *label = board.CategoryLabels[row];
@@ -129,7 +129,7 @@ void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
     TForm1 window;
     Board &board = window.board();
     board.BuildBoard(3);
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     QCOMPARE(board.LabelCount, 0);
     QCOMPARE(board.ButtonCount, 0);
     QCOMPARE(board.QuestionsLeft, 0);
@@ -263,9 +263,9 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QCOMPARE(recorder.texts(), QStringList({"no such table: questions."}));
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     for (const QPointer<QWidget> &control : old)
         QVERIFY(control.isNull());
     // The first caption was made before its questions were read.
@@ -281,7 +281,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     TForm1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    AutoScrollArea *area = window.scrollArea();
+    AutoScrollArea *area = child<AutoScrollArea>(&window, "scrollArea");
     QCOMPARE(area->viewport()->size(), QSize(802, 602));
     // The splash picture alone never scrolls.
     QVERIFY(!area->horizontalScrollBar()->isVisible());
@@ -316,7 +316,7 @@ void TestBoard::hideBoardShowsTheSplashAgain()
     board.BuildBoard(3);
     const QList<QPointer<QWidget>> made = controlsOf(board);
     board.HideBoard();
-    QVERIFY(!window.splash()->isHidden());
+    QVERIFY(!child<QLabel>(&window, "Image1")->isHidden());
     for (const QPointer<QWidget> &control : made) {
         QVERIFY(!control.isNull());
         QVERIFY(control->isHidden());

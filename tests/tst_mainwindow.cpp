@@ -46,7 +46,7 @@ private slots:
     void newGameSetsThemeLineAndBuildsThemeThree();
     void missingBaseIsReportedAndRecoveredWithoutRestart();
     void exitClosesTheMainWindow();
-    void missingAccessLayerEndsStartUp();
+    void missingAccessLayerShowsTheApplicationError();
     void applicationTitleFollowsTheProgramFile_data();
     void applicationTitleFollowsTheProgramFile();
     void errorTextGetsItsFullStop_data();
@@ -67,12 +67,12 @@ void TestMainWindow::windowMatchesItsLayout()
     QCOMPARE(window.font().families().first(), QStringLiteral("MS Sans Serif"));
     QVERIFY(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
-    QLabel *splash = window.splash();
+    QLabel *splash = child<QLabel>(&window, "Image1");
     QCOMPARE(splash->geometry(), QRect(0, 0, 800, 600));
     QCOMPARE(splash->pixmap().size(), QSize(800, 600));
     QVERIFY(splash->isVisible());
 
-    MnemonicLabel *line = window.themeLine();
+    MnemonicLabel *line = child<MnemonicLabel>(&window, "Label1");
     QCOMPARE(line->pos(), QPoint(171, 8));
     QCOMPARE(line->text(), QString());
     QCOMPARE(line->font().pixelSize(), 21);
@@ -113,10 +113,10 @@ void TestMainWindow::questionMarkDoesNothing()
     BoxRecorder recorder;
     TForm1 window;
     window.show();
-    window.action("N5")->trigger();
+    child<QAction>(&window, "N5")->trigger();
     QCOMPARE(recorder.count(), 0);
     QVERIFY(window.isVisible());
-    QVERIFY(window.splash()->isVisible());
+    QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
     QCOMPARE(window.board().ButtonCount, 0);
 }
 
@@ -127,9 +127,9 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     BoxRecorder recorder;
     TForm1 window;
     window.show();
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QCOMPARE(recorder.count(), 0);
-    MnemonicLabel *line = window.themeLine();
+    MnemonicLabel *line = child<MnemonicLabel>(&window, "Label1");
     // The theme's name in the base is not read.
     QCOMPARE(line->text(), QStringLiteral("Тема игры: Варконий"));
     QCOMPARE(line->font().pixelSize(), 40);
@@ -138,13 +138,13 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     QCOMPARE(line->size(), line->sizeHint());
     QVERIFY(line->isVisible());
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     QCOMPARE(window.board().ButtonCount, 2);
     QCOMPARE(window.board().QuestionButtons[1]->text(), QStringLiteral("200"));
 
     // A second New game in the middle of a game replaces the board.
     QPointer<QPushButton> first = window.board().QuestionButtons[0];
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QVERIFY(first.isNull());
     QCOMPARE(window.board().ButtonCount, 2);
 }
@@ -163,22 +163,22 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     }
     TForm1 &window = *windows->Form1;
     window.show();
-    QVERIFY(window.splash()->isVisible());
+    QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
 
     recorder.clear();
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QCOMPARE(recorder.texts(), QStringList({"unable to open database file."}));
-    QCOMPARE(window.themeLine()->text(), QStringLiteral("Тема игры: Варконий"));
-    QCOMPARE(window.themeLine()->font().pixelSize(), 40);
-    QVERIFY(window.splash()->isHidden());
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->text(), QStringLiteral("Тема игры: Варконий"));
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 40);
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     QCOMPARE(window.board().ButtonCount, 0);
 
     base.create(TestBase::schema() + themeThree);
     recorder.clear();
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QCOMPARE(recorder.count(), 0);
     QCOMPARE(window.board().ButtonCount, 2);
-    window.action("N7")->trigger();
+    child<QAction>(&window, "N7")->trigger();
     QCOMPARE(recorder.count(), 0);
 }
 
@@ -189,18 +189,22 @@ void TestMainWindow::exitClosesTheMainWindow()
     BoxRecorder recorder;
     TForm1 window;
     window.show();
-    window.action("N6")->trigger();
-    window.action("N3")->trigger();
+    child<QAction>(&window, "N6")->trigger();
+    child<QAction>(&window, "N3")->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(recorder.count(), 0);
 }
 
-void TestMainWindow::missingAccessLayerEndsStartUp()
+void TestMainWindow::missingAccessLayerShowsTheApplicationError()
 {
     TestBase base;
     BoxRecorder recorder;
-    std::optional<Windows> windows = makeWindows(QStringLiteral("QNOSUCHDRIVER"));
-    QVERIFY(!windows.has_value());
+    try {
+        Connection connection(Connection::storedConnectionString(), QStringLiteral("QNOSUCHDRIVER"));
+        QFAIL("a connection was made without its driver");
+    } catch (const AccessLayerError &e) {
+        reportAccessLayerError(e);
+    }
     QCOMPARE(recorder.count(), 1);
     const boxes::Box box = recorder.boxes().first();
     QCOMPARE(box.kind, boxes::Kind::ApplicationError);

@@ -90,18 +90,6 @@ QVariantList column(const Table &table, const QString &field)
     return values;
 }
 
-// The message of the DataError that `action` raises; empty when none is raised.
-template <typename F>
-QString errorOf(F action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 class TestTable : public QObject
