@@ -3,6 +3,7 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Table.h"
+#include "ui/EditorFields.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,30 +29,6 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
     " (102, 'Без категории', 77, NULL, NULL, '');\n");
 
-QList<Table::WantedField> categorySpecs(Table *themes)
-{
-    QList<Table::WantedField> specs;
-    specs << Table::WantedField{QStringLiteral("cat_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("cat_name"), {Kind::WideString}, 50, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("theme_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("l_theme"), {}, 50, QStringLiteral("theme_id"), themes,
-                              QStringLiteral("th_id"), QStringLiteral("th_name")};
-    return specs;
-}
-
-QList<Table::WantedField> questionSpecs(Table *categories)
-{
-    QList<Table::WantedField> specs;
-    specs << Table::WantedField{QStringLiteral("q_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("category_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("q_cost"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::WantedField{QStringLiteral("l_category"), {}, 50, QStringLiteral("category_id"), categories,
-                              QStringLiteral("cat_id"), QStringLiteral("cat_name")};
-    return specs;
-}
-
 // The editor's three table objects over one connection, not yet opened.
 struct Tables
 {
@@ -62,8 +39,8 @@ struct Tables
 
     Tables()
     {
-        cat.setFieldList(categorySpecs(&themes));
-        quest.setFieldList(questionSpecs(&cat));
+        cat.setFieldList(EditorFields::categories(&themes));
+        quest.setFieldList(EditorFields::questions(&cat));
     }
     void openAll()
     {
