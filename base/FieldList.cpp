@@ -85,6 +85,21 @@ bool declaredAsView(Connection &connection, const QString &tableName)
 
 } // namespace
 
+QString Table::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::AutoInc: return QStringLiteral("AutoInc");
+    case Kind::Integer: return QStringLiteral("Integer");
+    case Kind::Float: return QStringLiteral("Float");
+    case Kind::String: return QStringLiteral("String");
+    case Kind::WideString: return QStringLiteral("WideString");
+    case Kind::Memo: return QStringLiteral("Memo");
+    case Kind::Blob: return QStringLiteral("Blob");
+    case Kind::Lookup: return QStringLiteral("Lookup");
+    }
+    return {};
+}
+
 FieldList FieldList::read(Connection &connection, const QString &objectName, const QString &tableName,
                           const std::optional<QList<Table::WantedField>> &wanted, const Table *owner)
 {

@@ -1,6 +1,24 @@
 #include "base/LookupIndex.h"
 #include "base/FieldList.h"
+#include "base/Query.h"
 #include "base/RowCache.h"
+
+QVariant LookupIndex::shownText(const Table::Field &f, const Table *other, const QVariant &key)
+{
+    if (key.isNull() || !other || !other->isOpen())
+        return {};
+    const int otherKey = other->fieldIndex(f.lookupKeyField);
+    const int otherResult = other->fieldIndex(f.lookupResultField);
+    if (otherKey < 0 || otherResult < 0)
+        return {};
+    const int row = other->lookupRow(otherKey, key);
+    if (row < 0)
+        return {};
+    QString text = valueText(other->displayValue(row, otherResult));
+    if (f.size > 0)
+        text.truncate(f.size);
+    return text;
+}
 
 int LookupIndex::row(int keyField, const QString &text, int insertRow)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/Table.h"
+
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 class FieldList;
 class RowCache;
@@ -18,6 +21,10 @@ public:
     // a record being inserted (-1 for none), which holds no key yet.
     int row(int keyField, const QString &text, int insertRow);
     void clear() { m_maps.clear(); }
+
+    // What lookup field `f` shows for `key`: the looked-up text in `other`,
+    // cut to the field's size; null when `other` is closed or has no such key.
+    static QVariant shownText(const Table::Field &f, const Table *other, const QVariant &key);
 
 private:
     QHash<QString, int> build(int keyField, int insertRow) const;

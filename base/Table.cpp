@@ -171,25 +171,6 @@ struct Table::Impl
         return target;
     }
 
-    QVariant lookupValue(int field, const QVariant &key) const
-    {
-        const Field &f = fields.at(field);
-        const Table *other = fields.lookupTable(field);
-        if (key.isNull() || !other || !other->isOpen())
-            return {};
-        const int otherKey = other->fieldIndex(f.lookupKeyField);
-        const int otherResult = other->fieldIndex(f.lookupResultField);
-        if (otherKey < 0 || otherResult < 0)
-            return {};
-        const int row = other->lookupRow(otherKey, key);
-        if (row < 0)
-            return {};
-        QString text = valueText(other->displayValue(row, otherResult));
-        if (f.size > 0)
-            text.truncate(f.size);
-        return text;
-    }
-
     // Everything of the rows forgotten, and no record being inserted.
     void forgetRows()
     {
@@ -211,21 +192,6 @@ Table::~Table() = default;
 void Table::setFieldList(QList<WantedField> fields)
 {
     d->wanted = std::move(fields);
-}
-
-QString Table::kindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::AutoInc: return QStringLiteral("AutoInc");
-    case Kind::Integer: return QStringLiteral("Integer");
-    case Kind::Float: return QStringLiteral("Float");
-    case Kind::String: return QStringLiteral("String");
-    case Kind::WideString: return QStringLiteral("WideString");
-    case Kind::Memo: return QStringLiteral("Memo");
-    case Kind::Blob: return QStringLiteral("Blob");
-    case Kind::Lookup: return QStringLiteral("Lookup");
-    }
-    return {};
 }
 
 void Table::open()
@@ -296,7 +262,7 @@ QVariant Table::displayValue(int row, int field) const
         return {};
     const Field &f = d->fields.at(field);
     if (f.isLookup())
-        return d->lookupValue(field, displayValue(row, fieldIndex(f.keyField)));
+        return LookupIndex::shownText(f, d->fields.lookupTable(field), displayValue(row, fieldIndex(f.keyField)));
     if (row == d->current && d->editing()) {
         const EditBuffer::Value &v = d->buffer[field];
         // A long value not set in this edit is still the flag read with the row.
