@@ -27,8 +27,7 @@ public:
 
     void setTitleColor(const QColor &color);
 
-    // The current cell's column (a model column) and the open cell, if any.
-    int currentColumn() const { return m_column; }
+    // The open cell, if any.
     QLineEdit *cellEditor() const;
 
     // Hands the open cell's changed text to its field; false, with the error
