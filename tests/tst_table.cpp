@@ -121,6 +121,7 @@ private slots:
     void viewCannotBeModified();
     void lookupThroughOtherColumn();
     void manyRowsAcrossPages();
+    void oddNamesAreQuoted();
 };
 
 void TestTable::kindsFromDeclaredTypes_data()
@@ -1086,6 +1087,31 @@ void TestTable::lookupThroughOtherColumn()
     codes.setValue(1, QStringLiteral("xx"));
     codes.post();
     QCOMPARE(column(items, QStringLiteral("l_title")), QVariantList({QVariant(), "Русски", "Англий"}));
+}
+
+void TestTable::oddNamesAreQuoted()
+{
+    TestBase base;
+    // Quotes, a dot and a space in the names: each is one name, quoted whole.
+    base.create(QStringLiteral(
+        "CREATE TABLE \"Odd \"\"one\"\".x\" (id INTEGER PRIMARY KEY, \"a.b \"\"c\"\"\" VARCHAR(10));\n"
+        "INSERT INTO \"Odd \"\"one\"\".x\" VALUES (1, 'первое');\n"));
+    Connection connection;
+    Table odd(connection, QStringLiteral("tbOdd"), QStringLiteral("Odd \"one\".x"));
+    odd.open();
+    QCOMPARE(odd.fieldCount(), 2);
+    QCOMPARE(odd.field(1).name, QStringLiteral("a.b \"c\""));
+    QCOMPARE(odd.displayValue(0, 1), QVariant(QStringLiteral("первое")));
+    odd.setValue(1, QStringLiteral("второе"));
+    odd.post();
+    odd.append();
+    odd.setValue(1, QStringLiteral("третье"));
+    odd.post();
+    QCOMPARE(base.scalar(QStringLiteral("SELECT group_concat(\"a.b \"\"c\"\"\", '|') FROM \"Odd \"\"one\"\".x\"")),
+             QVariant(QStringLiteral("второе|третье")));
+    odd.first();
+    odd.remove();
+    QCOMPARE(base.scalar(QStringLiteral("SELECT count(*) FROM \"Odd \"\"one\"\".x\"")).toInt(), 1);
 }
 
 void TestTable::manyRowsAcrossPages()
