@@ -198,18 +198,19 @@ void TableModel::resolveColumns()
         m_fields.append(m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1);
 
     // Lookup texts change with the looked-up table, which does not tell this one.
-    for (const QMetaObject::Connection &c : m_lookupConnections)
-        disconnect(c);
-    m_lookupConnections.clear();
+    m_lookupTables.clear();
     if (!m_table || !m_table->isOpen())
         return;
     for (int field : m_fields) {
         if (field < 0 || !m_table->field(field).isLookup() || !m_table->field(field).lookupTable)
             continue;
         Table *other = m_table->field(field).lookupTable;
-        m_lookupConnections << connect(other, &Table::rowChanged, this, &TableModel::onLookupTableChanged)
-                            << connect(other, &Table::rowsRemoved, this, &TableModel::onLookupTableChanged)
-                            << connect(other, &Table::rowsReset, this, &TableModel::onLookupTableChanged);
+        auto binding = std::make_unique<TableBinding>(this);
+        binding->bind(other);
+        binding->follow(&Table::rowChanged, [this] { onLookupTableChanged(); });
+        binding->follow(&Table::rowsRemoved, [this] { onLookupTableChanged(); });
+        binding->follow(&Table::rowsReset, [this] { onLookupTableChanged(); });
+        m_lookupTables.push_back(std::move(binding));
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QMetaObject>
+
+#include <memory>
+#include <vector>
 
 // One column of a grid as stored with its window: the field it shows, a width
 // (0: from the field's display width) and whether it is drawn at all.
@@ -91,5 +93,5 @@ private:
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
     Pending m_pending;
-    QList<QMetaObject::Connection> m_lookupConnections;
+    std::vector<std::unique_ptr<TableBinding>> m_lookupTables;  // the tables lookup columns show
 };
