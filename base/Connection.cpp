@@ -52,7 +52,6 @@ QString connectionStringValue(const QString &connectionString, const QString &ke
 
 Connection::Connection(const QString &connectionString, const QString &driver, QObject *parent)
     : QObject(parent),
-      m_connectionString(connectionString),
       m_dataSource(connectionStringValue(connectionString, QStringLiteral("Data Source"))),
       m_name(QStringLiteral("ADOConnection1#%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
 {

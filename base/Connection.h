@@ -43,7 +43,6 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    QString connectionString() const { return m_connectionString; }
     // The value of the "Data Source" key: the base file, relative to the current folder.
     QString dataSource() const { return m_dataSource; }
 
@@ -52,9 +51,7 @@ public:
     void close();
     bool isOpen() const;
 
-    // The live database handle; valid only while open.
-    QSqlDatabase database() const;
-    // The engine's own handle under it, for statements stepped directly.
+    // The engine's own handle, for statements; valid only while open.
     struct sqlite3 *handle() const;
 
     // A prepared statement of `sql`, taken from the recently used ones when it
@@ -65,8 +62,9 @@ public:
     void recycle(std::unique_ptr<Statement> statement);
 
 private:
+    QSqlDatabase database() const;
+
     std::deque<std::unique_ptr<Statement>> m_recent;
-    QString m_connectionString;
     QString m_dataSource;
     QString m_name;
 };

@@ -20,6 +20,16 @@ Statement::~Statement()
     sqlite3_finalize(m_stmt);
 }
 
+QString Statement::quoted(const QString &identifier)
+{
+    char *text = sqlite3_mprintf("\"%w\"", identifier.toUtf8().constData());
+    if (!text)
+        throw DataError(QStringLiteral("out of memory"));
+    const QString result = QString::fromUtf8(text);
+    sqlite3_free(text);
+    return result;
+}
+
 void Statement::fail() const
 {
     throw DataError(cleanEngineText(QString::fromUtf8(sqlite3_errmsg(m_db))));

@@ -21,6 +21,10 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
+    // `identifier` quoted as SQLite quotes a name ("%w"): in double quotes,
+    // a double quote in it doubled.
+    static QString quoted(const QString &identifier);
+
     QString sql() const { return m_sql; }
     // Moves to the next row; false past the last one.
     bool step();

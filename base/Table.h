@@ -52,9 +52,9 @@ public:
         bool isNumeric() const { return kind == Kind::AutoInc || kind == Kind::Integer || kind == Kind::Float; }
     };
 
-    // A fixed field list: each entry names a column and the kinds that fit it
-    // (checked at opening), or is a lookup field.
-    struct FieldSpec
+    // An entry of a fixed field list: a column and the kinds that fit it
+    // (checked at opening), or a lookup field.
+    struct WantedField
     {
         QString name;
         QList<Kind> accepted;  // empty for a lookup
@@ -73,7 +73,7 @@ public:
     ~Table() override;
 
     // No fixed list (the default): every column, as the base declares it.
-    void setFieldSpecs(QList<FieldSpec> specs);
+    void setFieldList(QList<WantedField> fields);
 
     static QString kindName(Kind kind);
 
@@ -126,6 +126,9 @@ public:
     // order, as (key, shown text). A pending change in the looked-up table is
     // settled first (a changed record posted, an untouched new one dropped).
     QList<QPair<QVariant, QString>> lookupItems(int field) const;
+    // For another table's lookup field: the row whose `keyField` holds `key`
+    // (matched as text, so 3, 3.0 and "3" meet), or -1.
+    int lookupRow(int keyField, const QVariant &key) const;
 
     // --- editing ----------------------------------------------------------------
     bool canModify() const;           // open, on a writable file, and a table (not a view)
@@ -140,6 +143,9 @@ public:
     void cancel();
     void remove();                    // deletes the current record at once (a new one is only dropped)
     void refresh();                   // posts first, re-reads, keeps the current record
+    // Settles a pending record as a move does: a changed one is posted, an
+    // untouched new one dropped. Nothing happens while browsing.
+    void settle();
 
     // Signals come after the change: rowsInserted once the rows are in the
     // snapshot, rowsRemoved once they are gone (an adapter brackets its model's

@@ -22,12 +22,6 @@ MnemonicLabel::MnemonicLabel(QWidget *parent)
 {
 }
 
-MnemonicLabel::MnemonicLabel(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(text)
-{
-    textOrFontChanged();
-}
-
 void MnemonicLabel::setText(const QString &text)
 {
     if (text == m_text)

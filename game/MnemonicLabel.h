@@ -13,7 +13,6 @@ class MnemonicLabel : public QWidget
     Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit MnemonicLabel(QWidget *parent = nullptr);
-    explicit MnemonicLabel(const QString &text, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

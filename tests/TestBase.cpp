@@ -1,7 +1,19 @@
 #include "TestBase.h"
 
+#include "base/DataError.h"
+
 #include <QDir>
 #include <QRegularExpression>
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DataError &e) {
+        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
+    }
+    return {};
+}
 
 TestBase::TestBase()
     : m_previous(QDir::currentPath())

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // Fails the test with the database's own words when an SQL step goes wrong.
 #define SQL_VERIFY(query, statement)                                                        \
     do {                                                                                    \
@@ -14,6 +16,17 @@
             QFAIL(qPrintable(QStringLiteral("SQL failed: %1\n  %2")                         \
                                  .arg((query).lastError().text(), QString(statement))));    \
     } while (false)
+
+// The message of the DataError that `action` raises: empty when none is
+// raised, "(empty message)" when the error says nothing.
+QString errorOf(const std::function<void()> &action);
+
+// A window's child by its object name, or null.
+template <typename T>
+T *child(const QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QString::fromLatin1(name));
+}
 
 // A folder of its own for one test, made current while the object lives, so that
 // the program's relative "base.mdb" is this test's file.

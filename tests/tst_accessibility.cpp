@@ -96,9 +96,9 @@ void TestAccessibility::boardCaptionsAndButtons()
     TForm3 themes(main.connection());
     main.attach(nullptr, nullptr, &themes);
     main.show();
-    newGameWithEnter(themes, main.action("N6"));
-    QCOMPARE(roleOf(main.themeLine()), QAccessible::StaticText);
-    QCOMPARE(nameOf(main.themeLine()), QStringLiteral("Тема игры: Варконий"));
+    newGameWithEnter(themes, child<QAction>(&main, "N6"));
+    QCOMPARE(roleOf(child<MnemonicLabel>(&main, "Label1")), QAccessible::StaticText);
+    QCOMPARE(nameOf(child<MnemonicLabel>(&main, "Label1")), QStringLiteral("Тема игры: Варконий"));
     Board &board = main.board();
     QCOMPARE(board.LabelCount, 2);
     QCOMPARE(roleOf(board.CategoryLabels[0]), QAccessible::StaticText);

@@ -19,16 +19,6 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 const char sampleRows[] =
     "INSERT INTO Themes VALUES (3, 'Варконий');\n"
     "INSERT INTO Themes VALUES (4, 'Другая');\n"
@@ -103,12 +93,12 @@ void TestQuestionBase::missingBaseFailsAndIsNotCreated()
         "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
         "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно")
         .arg(base.basePath(), base.dir());
-    QCOMPARE(messageOf([&] { connection.open(); }), missing);
+    QCOMPARE(errorOf([&] { connection.open(); }), missing);
     QVERIFY(!connection.isOpen());
     QVERIFY(!QFile::exists(base.basePath()));
 
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }), missing);
+    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), missing);
     QVERIFY(!QFile::exists(base.basePath()));
 }
 
@@ -140,7 +130,7 @@ void TestQuestionBase::badFilesFailWithoutBeingChanged()
     {
         Connection connection;
         Query query(connection, "ADOQuery1");
-        QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }),
+        QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }),
                  QString(message).replace(QLatin1String("{base}"), base.basePath()));
         QVERIFY(!query.isOpen());
     }
@@ -170,7 +160,7 @@ void TestQuestionBase::damagedBaseFailsWithoutBeingChanged()
     {
         Connection connection;
         Query query(connection, "ADOQuery1");
-        QCOMPARE(messageOf([&] {
+        QCOMPARE(errorOf([&] {
                      CategoriesOfTheme(query, 3);
                      while (!query.eof())
                          query.next();
@@ -191,7 +181,7 @@ void TestQuestionBase::lockedBaseIsWaitedForThenFails()
 
     Connection connection;
     Query query(connection, "ADOQuery1");
-    QCOMPARE(messageOf([&] { CategoriesOfTheme(query, 3); }),
+    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }),
              QStringLiteral("Не удалось открыть базу вопросов %1: база занята другой программой. "
                             "Дождитесь, пока та закончит запись, или закройте её, и повторите команду")
                  .arg(base.basePath()));
@@ -306,18 +296,18 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
     Connection connection;
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
-    QCOMPARE(messageOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
+    QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
     query.close();
     // Even a result without rows knows its fields.
     QuestionWithCategory(query, 42);
-    QCOMPARE(messageOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
+    QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
     query.close();
 
     // A base without q_en fails the read that needs it, with the engine's words.
     QVERIFY(base.exec("ALTER TABLE Questions DROP COLUMN q_en"));
     Connection fresh;
     Query second(fresh, "ADOQuery2");
-    QCOMPARE(messageOf([&] { EnabledQuestionsOfCategory(second, 1); }), QStringLiteral("no such column: q_en"));
+    QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }), QStringLiteral("no such column: q_en"));
 }
 
 void TestQuestionBase::namesMatchWithoutRegardToCase()
@@ -381,7 +371,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
         QVERIFY2(e.message().startsWith("Error creating object.  Please verify that the SQLite driver"),
                  qPrintable(e.message()));
     }
-    QCOMPARE(messageOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
+    QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
              QStringLiteral("'abc' is not a valid integer value for field 'q_cost'"));
 }
 
@@ -444,7 +434,7 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
 
     Statement broken(connection.handle(), QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
-    QCOMPARE(messageOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
+    QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
              QStringLiteral("UNIQUE constraint failed: Themes.th_id"));
     // The statement is usable again after a failure.
     QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);

@@ -3,7 +3,10 @@
 #include "TestBase.h"
 
 #include "base/DataError.h"
+#include "base/Connection.h"
+#include "base/Query.h"
 #include "game/Board.h"
+#include "game/Look.h"
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/Main.h"
@@ -44,6 +47,28 @@ QList<QPointer<QWidget>> controlsOf(const Board &board)
     return controls;
 }
 
+// A board on a bare surface over its own connection and query objects, with
+// the background the main window gives its board.
+struct BareBoard
+{
+    QWidget surface;
+    QLabel *splash = new QLabel(&surface);
+    Connection connection;
+    Query categories{connection, QStringLiteral("ADOQuery1")};
+    Query questions{connection, QStringLiteral("ADOQuery2")};
+    QList<QPushButton *> clicked;
+    Board board{&surface, splash, categories, questions, [this](QPushButton *button) { clicked << button; }};
+
+    BareBoard()
+    {
+        QPalette palette = surface.palette();
+        palette.setColor(QPalette::Window, look::background());
+        surface.setPalette(palette);
+        surface.setFont(look::msSansSerif(11));
+        surface.resize(820, 800);
+    }
+};
+
 // Slots past the counts are empty, and every counted slot holds a live control.
 void verifySlotsMatchCounts(const Board &board)
 {
@@ -76,9 +101,9 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(8, 7));
-    TForm1 window;
-    window.show();
-    Board &board = window.board();
+    BareBoard bare;
+    bare.surface.show();
+    Board &board = bare.board;
     board.BuildBoard(3);
 
     QCOMPARE(board.LabelCount, 7);
@@ -86,7 +111,7 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
     QCOMPARE(board.QuestionsLeft, 42);
     QCOMPARE(board.GameOver, 0);
     verifySlotsMatchCounts(board);
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(bare.splash->isHidden());
 
     for (int row = 0; row < 7; ++row) {
         MnemonicLabel *label = board.CategoryLabels[row];
@@ -110,14 +135,17 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
             QVERIFY(button->isVisible());
         }
     }
+    // A button's click reaches the handler the board was given, with the button.
+    QTest::mouseClick(board.QuestionButtons[8], Qt::LeftButton);
+    QCOMPARE(bare.clicked, QList<QPushButton *>{board.QuestionButtons[8]});
 }
 
 void TestBoard::shortRowLeavesNoGapInTheSlots()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(1, 6) + boardSql(1, 2) + boardSql(1, 6));
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     board.BuildBoard(3);
     QCOMPARE(board.LabelCount, 3);
     QCOMPARE(board.ButtonCount, 14);
@@ -131,10 +159,10 @@ void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 3, 4));
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     board.BuildBoard(3);
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(bare.splash->isHidden());
     QCOMPARE(board.LabelCount, 0);
     QCOMPARE(board.ButtonCount, 0);
     QCOMPARE(board.QuestionsLeft, 0);
@@ -146,9 +174,9 @@ void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
 {
     TestBase base;
     base.create(TestBase::schema());
-    TForm1 window;
-    Board &board = window.board();
-    const int childrenBefore = window.findChildren<QPushButton *>().size();
+    BareBoard bare;
+    Board &board = bare.board;
+    const int childrenBefore = bare.surface.findChildren<QPushButton *>().size();
     // Boards of 30, 20 and 10 buttons: theme 3 is rewritten between builds.
     QList<QPointer<QWidget>> previous;
     for (int buttons : {30, 20, 10}) {
@@ -159,8 +187,8 @@ void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
             QVERIFY(old.isNull());
         QCOMPARE(board.ButtonCount, buttons);
         QCOMPARE(board.QuestionsLeft, buttons);
-        QCOMPARE(window.findChildren<QPushButton *>().size(), childrenBefore + buttons);
-        QCOMPARE(window.findChildren<MnemonicLabel *>().size(), 1 + buttons / 5); // the theme line too
+        QCOMPARE(bare.surface.findChildren<QPushButton *>().size(), childrenBefore + buttons);
+        QCOMPARE(bare.surface.findChildren<MnemonicLabel *>().size(), buttons / 5);
         previous = controlsOf(board);
         for (const QPointer<QWidget> &control : previous)
             QVERIFY(!control.isNull());
@@ -192,8 +220,8 @@ void TestBoard::captionsAndCostsShowAsStored()
     base.create(TestBase::schema()
                 + QStringLiteral("INSERT INTO Categories VALUES (1, '%1', 3);\n").arg(name)
                 + QStringLiteral("INSERT INTO Questions (category_id, q_cost) VALUES (1, %1);\n").arg(cost));
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     board.BuildBoard(3);
     QCOMPARE(board.ButtonCount, 1);
     QCOMPARE(board.QuestionButtons[0]->text(), caption);
@@ -215,8 +243,8 @@ void TestBoard::categoryWithoutEnabledQuestionsKeepsItsRow()
                   "INSERT INTO Questions (category_id, q_cost, q_en) VALUES (1, 200, NULL);\n"
                   "INSERT INTO Questions (category_id, q_cost, q_en) VALUES (1, 300, 2);\n"
                 + boardSql(1, 1));
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     board.BuildBoard(3);
     QCOMPARE(board.LabelCount, 2);
     QCOMPARE(board.ButtonCount, 1);
@@ -235,8 +263,8 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
                 "INSERT INTO Categories VALUES ('1 or 1=1', 'Вторая', 3);\n"
                 "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n"
                 "INSERT INTO Questions (category_id, q_cost) VALUES (1, 200);\n");
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     try {
         board.BuildBoard(3);
         QFAIL("the build did not fail");
@@ -271,9 +299,9 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     QVERIFY(base.exec("DROP TABLE Questions"));
 
     // New game, theme 3 chosen with Enter.
-    newGameWithEnter(themes, window.action("N6"));
+    newGameWithEnter(themes, child<QAction>(&window, "N6"));
     QCOMPARE(recorder.texts(), QStringList({"no such table: questions."}));
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     for (const QPointer<QWidget> &control : old)
         QVERIFY(control.isNull());
     // The first caption was made before its questions were read.
@@ -289,7 +317,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     TForm1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    AutoScrollArea *area = window.scrollArea();
+    AutoScrollArea *area = child<AutoScrollArea>(&window, "scrollArea");
     QCOMPARE(area->viewport()->size(), QSize(802, 602));
     // The splash picture alone never scrolls.
     QVERIFY(!area->horizontalScrollBar()->isVisible());
@@ -319,12 +347,12 @@ void TestBoard::hideBoardShowsTheSplashAgain()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 2));
-    TForm1 window;
-    Board &board = window.board();
+    BareBoard bare;
+    Board &board = bare.board;
     board.BuildBoard(3);
     const QList<QPointer<QWidget>> made = controlsOf(board);
     board.HideBoard();
-    QVERIFY(!window.splash()->isHidden());
+    QVERIFY(!bare.splash->isHidden());
     for (const QPointer<QWidget> &control : made) {
         QVERIFY(!control.isNull());
         QVERIFY(control->isHidden());

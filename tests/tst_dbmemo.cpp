@@ -15,7 +15,10 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <QTextBlock>
+
 #include <memory>
+#include <optional>
 
 using Button = DbNavigator::Button;
 using State = Table::State;
@@ -87,7 +90,9 @@ class TestDbMemo : public QObject
     Q_OBJECT
 
 private slots:
-    void settings();
+    void init();
+    void cleanup();
+    void longTextWrapsWithoutScrollBars();
     void showsTheCurrentRecordsText();
     void closedTableIsEmptyAndReadOnly();
     void readOnlyWhileBrowsingButTakesFocus();
@@ -103,25 +108,44 @@ private slots:
     void textKeptExactly_data();
     void textKeptExactly();
     void refusedPostKeepsTypedText();
+
+private:
+    std::optional<TestBase> m_base;
+    std::optional<Bench> m_bench;
 };
 
-void TestDbMemo::settings()
+void TestDbMemo::init()
+{
+    // Most cases run on three questions, the text box bound to their q_text.
+    m_base.emplace();
+    m_base->create(TestBase::schema() + threeQuestions);
+    m_bench.emplace();
+}
+
+void TestDbMemo::cleanup()
+{
+    m_bench.reset();
+    m_base.reset();
+}
+
+void TestDbMemo::longTextWrapsWithoutScrollBars()
 {
     DbMemo memo;
-    QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo.maximumBlockCount(), 0);
-    QVERIFY(memo.tabChangesFocus());
-    QVERIFY(memo.isReadOnly());
-    QVERIFY(memo.text().isEmpty());
+    memo.resize(313, 89);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setPlainText(QStringLiteral("слово ").repeated(60) + u'\n' + QStringLiteral("строка\n").repeated(20));
+    // A paragraph wider than the box is broken into lines at its width...
+    QTRY_VERIFY(memo.document()->firstBlock().lineCount() > 1);
+    // ...and no scroll bar appears, however much text there is.
+    QVERIFY(!memo.horizontalScrollBar()->isVisible());
+    QVERIFY(!memo.verticalScrollBar()->isVisible());
 }
 
 void TestDbMemo::showsTheCurrentRecordsText()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос"));
     bench.table.next();
@@ -145,9 +169,7 @@ void TestDbMemo::showsTheCurrentRecordsText()
 
 void TestDbMemo::closedTableIsEmptyAndReadOnly()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    Bench &bench = *m_bench;
     QVERIFY(bench.showAndFocus());
     QVERIFY(bench.memo->text().isEmpty());
     QVERIFY(bench.memo->isReadOnly());
@@ -164,9 +186,7 @@ void TestDbMemo::closedTableIsEmptyAndReadOnly()
 
 void TestDbMemo::readOnlyWhileBrowsingButTakesFocus()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.memo->isReadOnly());
     QVERIFY(bench.showAndFocus());
@@ -247,9 +267,8 @@ void TestDbMemo::editingKeysStartEditing()
 
 void TestDbMemo::escRestoresTheStoredText()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.showAndFocus());
     bench.memo->moveCursor(QTextCursor::End);
@@ -274,9 +293,8 @@ void TestDbMemo::escRestoresTheStoredText()
 
 void TestDbMemo::textReachesTheFieldOnFocusOut()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.showAndFocus());
     bench.memo->selectAll();
@@ -331,9 +349,8 @@ void TestDbMemo::textReachesTheBaseWhenPosted()
 
 void TestDbMemo::cancelDropsTypedText()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.showAndFocus());
     type(bench.memo, QStringLiteral("мусор"));
@@ -371,9 +388,8 @@ void TestDbMemo::typingIntoEmptyTableStartsNewRecord()
 
 void TestDbMemo::barInsertWhileTypingAddsQuestion()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     bench.table.next();
     QVERIFY(bench.showAndFocus());
@@ -440,9 +456,8 @@ void TestDbMemo::textKeptExactly()
 
 void TestDbMemo::refusedPostKeepsTypedText()
 {
-    TestBase base;
-    base.create(TestBase::schema() + threeQuestions);
-    Bench bench;
+    TestBase &base = *m_base;
+    Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.showAndFocus());
     bench.memo->moveCursor(QTextCursor::End);

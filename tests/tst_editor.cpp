@@ -197,7 +197,8 @@ void TestEditor::columnsAndTitles()
     for (int c = 0; c < g->model()->columnCount(); ++c)
         shown << g->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(shown, titles);
-    QVERIFY(g->horizontalHeader()->isVisible() || !f.form->isVisible());
+    QVERIFY(f.show());
+    QVERIFY(g->horizontalHeader()->isVisible());
     QVERIFY(g->showGrid());
 }
 

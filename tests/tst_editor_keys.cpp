@@ -141,10 +141,9 @@ void TestEditorKeys::columnKeys()
     QVERIFY(f.show());
     auto *g = f.form->findChild<DbGrid *>(grid);
     F::click(g, 1, from.toLatin1());
-    QCOMPARE(g->currentColumn(), F::column(g, from.toLatin1()));
+    QCOMPARE(g->currentIndex().column(), F::column(g, from.toLatin1()));
     F::key(Qt::Key(key));
-    QCOMPARE(g->currentColumn(), F::column(g, to.toLatin1()));
-    QCOMPARE(g->currentIndex().column(), g->currentColumn());
+    QCOMPARE(g->currentIndex().column(), F::column(g, to.toLatin1()));
     QCOMPARE(g->dataSource()->table()->recNo(), 1);
 }
 
@@ -159,14 +158,14 @@ void TestEditorKeys::tabGoesOverCellsThatTakeInput()
     for (const auto &[row, field] : forward) {
         F::key(Qt::Key_Tab);
         QCOMPARE(f.form->tbQuest.recNo(), row);
-        QCOMPARE(g->currentColumn(), F::column(g, field.toLatin1()));
+        QCOMPARE(g->currentIndex().column(), F::column(g, field.toLatin1()));
     }
     F::key(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(g->currentColumn(), F::column(g, "q_text"));
+    QCOMPARE(g->currentIndex().column(), F::column(g, "q_text"));
     // Back past the row's first input cell: the previous row's last cell, not q_id.
     F::key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(f.form->tbQuest.recNo(), 0);
-    QCOMPARE(g->currentColumn(), F::column(g, "l_category"));
+    QCOMPARE(g->currentIndex().column(), F::column(g, "l_category"));
     QCOMPARE(QApplication::focusWidget(), g);
 }
 
@@ -180,7 +179,7 @@ void TestEditorKeys::tabPastTheLastCellAppends()
     QCOMPARE(f.form->tbQuest.recordCount(), 4);
     QCOMPARE(f.form->tbQuest.state(), State::Inserting);
     QCOMPARE(f.form->tbQuest.recNo(), 3);
-    QCOMPARE(g->currentColumn(), F::column(g, "q_text"));
+    QCOMPARE(g->currentIndex().column(), F::column(g, "q_text"));
 }
 
 void TestEditorKeys::insertAddsBeforeTheCurrentRecord()
@@ -476,7 +475,7 @@ void TestEditorKeys::clickingMovesTheRecord()
     QVERIFY(f.show());
     F::click(f.questions(), 2, "q_text");
     QCOMPARE(f.form->tbQuest.recNo(), 2);
-    QCOMPARE(f.questions()->currentColumn(), F::column(f.questions(), "q_text"));
+    QCOMPARE(f.questions()->currentIndex().column(), F::column(f.questions(), "q_text"));
     QCOMPARE(f.ui().DBMemo1->toPlainText(), QString());
     F::click(f.questions(), 0, "q_cost");
     QCOMPARE(f.form->tbQuest.recNo(), 0);

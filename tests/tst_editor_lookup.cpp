@@ -18,6 +18,11 @@ LookupEditor *openCategoryCell(EditorFixture &f, int row)
     return qobject_cast<LookupEditor *>(f.questions()->cellEditor());
 }
 
+void typeInto(QWidget *target, const QString &letter)
+{
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(letter.at(0).toUpper().unicode()), letter, Qt::NoModifier);
+}
+
 QStringList names(const LookupList *list)
 {
     QStringList result;
@@ -44,6 +49,7 @@ private slots:
     void altDownOpensAClosedLookupCellWithItsList();
     void movingInTheListMovesTheLookedUpRecord();
     void typingFindsAName();
+    void typedLettersAddUpUntilAPause();
     void choosingACategoryOfAnotherThemeMovesTheQuestion_data();
     void choosingACategoryOfAnotherThemeMovesTheQuestion();
     void closingWithoutAChoiceChangesNothing_data();
@@ -97,12 +103,12 @@ void TestEditorLookup::listOpensOnTheCurrentChoice()
     LookupEditor *cell = openCategoryCell(f, 1);
     QVERIFY(cell);
     QCOMPARE(cell->text(), QStringLiteral("Реки"));
-    QVERIFY(cell->button()->isVisible());
+    QVERIFY(cell->findChild<QToolButton *>()->isVisible());
     if (key)
         F::key(Qt::Key(key), Qt::AltModifier);
     else
-        QTest::mouseClick(cell->button(), Qt::LeftButton);
-    LookupList *list = cell->list();
+        QTest::mouseClick(cell->findChild<QToolButton *>(), Qt::LeftButton);
+    LookupList *list = cell->findChild<LookupList *>();
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(names(list), (QStringList{"Древний мир", "Реки", "Звери", "Сироты"}));
     QCOMPARE(list->currentRow(), 1);
@@ -125,8 +131,8 @@ void TestEditorLookup::altDownOpensAClosedLookupCellWithItsList()
     F::key(Qt::Key_Down, Qt::AltModifier);
     auto *cell = qobject_cast<LookupEditor *>(f.questions()->cellEditor());
     QVERIFY(cell);
-    QTRY_VERIFY(cell->list()->isVisible());
-    QCOMPARE(cell->list()->currentRow(), 1);
+    QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
+    QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 1);
     QCOMPARE(f.form->tbQuest.recNo(), 1);
 
     // On a text cell it does nothing.
@@ -143,10 +149,10 @@ void TestEditorLookup::movingInTheListMovesTheLookedUpRecord()
     QVERIFY(f.show());
     LookupEditor *cell = openCategoryCell(f, 0);
     F::key(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(cell->list()->isVisible());
+    QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
     QCOMPARE(f.form->tbCat.recNo(), 0);
     F::key(Qt::Key_Down);
-    QCOMPARE(cell->list()->currentRow(), 1);
+    QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 1);
     QCOMPARE(f.form->tbCat.recNo(), 1);
     F::key(Qt::Key_End);
     QCOMPARE(f.form->tbCat.recNo(), 3);
@@ -162,17 +168,30 @@ void TestEditorLookup::typingFindsAName()
     EditorFixture f;
     QVERIFY(f.show());
     LookupEditor *cell = openCategoryCell(f, 0);
-    qint64 now = 10000;
-    cell->list()->setClock([&now] { return now; });
     F::key(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(cell->list()->isVisible());
-    F::type(QStringLiteral("з"));
-    QCOMPARE(cell->list()->currentRow(), 2);
-    now += 2500;
+    QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
     F::type(QStringLiteral("С"));
-    QCOMPARE(cell->list()->currentRow(), 3);
-    QCOMPARE(cell->list()->search().text(), QStringLiteral("С"));
+    QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 3);
     QCOMPARE(f.form->tbCat.recNo(), 3);
+}
+
+void TestEditorLookup::typedLettersAddUpUntilAPause()
+{
+    QWidget anchor;
+    anchor.resize(200, 20);
+    anchor.show();
+    qint64 now = 10000;
+    LookupList list(&anchor, [&now] { return now; });
+    list.popUp({QStringLiteral("Звери"), QStringLiteral("Зима"), QStringLiteral("Сироты")}, 2, &anchor);
+    QTRY_VERIFY(list.isVisible());
+    typeInto(&list, QStringLiteral("з"));
+    QCOMPARE(list.currentRow(), 0);
+    now += IncrementalSearch::forgetAfterMs - 1;
+    typeInto(&list, QStringLiteral("и"));
+    QCOMPARE(list.currentRow(), 1);  // "зи"
+    now += IncrementalSearch::forgetAfterMs + 500;
+    typeInto(&list, QStringLiteral("С"));
+    QCOMPARE(list.currentRow(), 2);  // after the pause a new search: "С", not "зиС"
 }
 
 void TestEditorLookup::choosingACategoryOfAnotherThemeMovesTheQuestion_data()
@@ -189,7 +208,7 @@ void TestEditorLookup::choosingACategoryOfAnotherThemeMovesTheQuestion()
     QVERIFY(f.show());
     LookupEditor *cell = openCategoryCell(f, 0);
     F::key(Qt::Key_Down, Qt::AltModifier);
-    LookupList *list = cell->list();
+    LookupList *list = cell->findChild<LookupList *>();
     QTRY_VERIFY(list->isVisible());
     if (byClick) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -228,7 +247,7 @@ void TestEditorLookup::closingWithoutAChoiceChangesNothing()
     QVERIFY(f.show());
     LookupEditor *cell = openCategoryCell(f, 1);
     F::key(Qt::Key_Down, Qt::AltModifier);
-    LookupList *list = cell->list();
+    LookupList *list = cell->findChild<LookupList *>();
     QTRY_VERIFY(list->isVisible());
     F::key(Qt::Key_Down);
     if (byClick)
@@ -254,10 +273,10 @@ void TestEditorLookup::themeListOffersEveryTheme()
     auto *cell = qobject_cast<LookupEditor *>(f.categories()->cellEditor());
     QVERIFY(cell);
     F::key(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(cell->list()->isVisible());
-    QCOMPARE(names(cell->list()), (QStringList{"История", "География", "Варконий"}));
+    QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
+    QCOMPARE(names(cell->findChild<LookupList *>()), (QStringList{"История", "География", "Варконий"}));
     // No theme matches: nothing is current.
-    QCOMPARE(cell->list()->currentRow(), -1);
+    QCOMPARE(cell->findChild<LookupList *>()->currentRow(), -1);
     F::key(Qt::Key_Down);
     F::key(Qt::Key_Return);
     QCOMPARE(F::cell(f.categories(), 3, "l_theme"), QStringLiteral("История"));

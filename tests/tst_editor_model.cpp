@@ -2,6 +2,7 @@
 
 #include "base/Connection.h"
 #include "base/Table.h"
+#include "ui/EditorFields.h"
 #include "ui/TableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -20,15 +21,6 @@ const QString rows = QStringLiteral(
     "INSERT INTO Categories VALUES (2, 'Реки', 2);\n"
     "INSERT INTO Categories VALUES (3, 'Сироты', 9);\n");
 
-Table::FieldSpec wanted(const char *name, QList<Table::Kind> kinds, int size = 0)
-{
-    Table::FieldSpec s;
-    s.name = QString::fromLatin1(name);
-    s.accepted = std::move(kinds);
-    s.size = size;
-    return s;
-}
-
 // The categories table as the editor has it, with the themes it looks up.
 struct Tables
 {
@@ -42,21 +34,8 @@ struct Tables
     explicit Tables(bool open = true)
     {
         base.create(TestBase::schema() + rows);
-        Table::FieldSpec lookup;
-        lookup.name = QStringLiteral("l_theme");
-        lookup.size = 50;
-        lookup.keyField = QStringLiteral("theme_id");
-        lookup.lookupTable = &themes;
-        lookup.lookupKeyField = QStringLiteral("th_id");
-        lookup.lookupResultField = QStringLiteral("th_name");
-        categories.setFieldSpecs({wanted("cat_id", {Table::Kind::AutoInc}),
-                                  wanted("cat_name", {Table::Kind::WideString}, 50),
-                                  wanted("theme_id", {Table::Kind::Integer}), lookup});
-        model = std::make_unique<TableModel>(
-            &categories, QList<GridColumn>{{QStringLiteral("cat_id"), 0, false},
-                                           {QStringLiteral("cat_name"), 200},
-                                           {QStringLiteral("theme_id"), 0, false},
-                                           {QStringLiteral("l_theme"), 200}});
+        categories.setFieldList(EditorFields::categories(&themes));
+        model = std::make_unique<TableModel>(&categories, EditorFields::categoryColumns());
         tester = std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (open) {

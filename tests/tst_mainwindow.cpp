@@ -30,7 +30,7 @@ const char themeThree[] =
 // New game, then Enter in the theme window once it shows.
 void newGameWithEnter(Windows &windows)
 {
-    newGameWithEnter(*windows.Form3, windows.Form1->action("N6"));
+    newGameWithEnter(*windows.Form3, child<QAction>(windows.Form1.get(), "N6"));
 }
 
 // An object whose handler fails, as a menu command's might.
@@ -57,7 +57,7 @@ private slots:
     void newGameSetsThemeLineAndBuildsThemeThree();
     void missingBaseIsReportedAndRecoveredWithoutRestart();
     void exitClosesTheMainWindow();
-    void missingAccessLayerEndsStartUp();
+    void missingAccessLayerShowsTheApplicationError();
     void applicationTitleFollowsTheProgramFile_data();
     void applicationTitleFollowsTheProgramFile();
     void errorTextGetsItsFullStop_data();
@@ -78,12 +78,12 @@ void TestMainWindow::windowMatchesItsLayout()
     QCOMPARE(window.font().families().first(), QStringLiteral("MS Sans Serif"));
     QVERIFY(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
-    QLabel *splash = window.splash();
+    QLabel *splash = child<QLabel>(&window, "Image1");
     QCOMPARE(splash->geometry(), QRect(0, 0, 800, 600));
     QCOMPARE(splash->pixmap().size(), QSize(800, 600));
     QVERIFY(splash->isVisible());
 
-    MnemonicLabel *line = window.themeLine();
+    MnemonicLabel *line = child<MnemonicLabel>(&window, "Label1");
     QCOMPARE(line->pos(), QPoint(171, 8));
     QCOMPARE(line->text(), QString());
     QCOMPARE(line->font().pixelSize(), 21);
@@ -124,10 +124,10 @@ void TestMainWindow::questionMarkDoesNothing()
     BoxRecorder recorder;
     TForm1 window;
     window.show();
-    window.action("N5")->trigger();
+    child<QAction>(&window, "N5")->trigger();
     QCOMPARE(recorder.count(), 0);
     QVERIFY(window.isVisible());
-    QVERIFY(window.splash()->isVisible());
+    QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
     QCOMPARE(window.board().ButtonCount, 0);
 }
 
@@ -142,7 +142,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     window.show();
     newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
-    MnemonicLabel *line = window.themeLine();
+    MnemonicLabel *line = child<MnemonicLabel>(&window, "Label1");
     QCOMPARE(line->text(), QStringLiteral("Тема игры: Что угодно"));
     QCOMPARE(line->font().pixelSize(), 40);
     QVERIFY(line->font().bold());
@@ -150,7 +150,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     QCOMPARE(line->size(), line->sizeHint());
     QVERIFY(line->isVisible());
-    QVERIFY(window.splash()->isHidden());
+    QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
     QCOMPARE(window.board().ButtonCount, 2);
     QCOMPARE(window.board().QuestionButtons[1]->text(), QStringLiteral("200"));
 
@@ -177,14 +177,14 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     }
     TForm1 &window = *windows->Form1;
     window.show();
-    QVERIFY(window.splash()->isVisible());
+    QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
 
     // The theme window cannot open: nothing changes.
     recorder.clear();
-    window.action("N6")->trigger();
+    child<QAction>(&window, "N6")->trigger();
     QCOMPARE(recorder.texts(), QStringList({missing}));
-    QCOMPARE(window.themeLine()->text(), QString());
-    QVERIFY(window.splash()->isVisible());
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->text(), QString());
+    QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
     QCOMPARE(window.board().ButtonCount, 0);
 
     base.create(TestBase::schema() + themeThree);
@@ -192,7 +192,7 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
     QCOMPARE(window.board().ButtonCount, 2);
-    window.action("N7")->trigger();
+    child<QAction>(&window, "N7")->trigger();
     QCOMPARE(recorder.count(), 0);
 }
 
@@ -206,17 +206,21 @@ void TestMainWindow::exitClosesTheMainWindow()
     window.show();
     newGameWithEnter(*windows);
     QCOMPARE(window.board().ButtonCount, 2);
-    window.action("N3")->trigger();
+    child<QAction>(&window, "N3")->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(recorder.count(), 0);
 }
 
-void TestMainWindow::missingAccessLayerEndsStartUp()
+void TestMainWindow::missingAccessLayerShowsTheApplicationError()
 {
     TestBase base;
     BoxRecorder recorder;
-    std::optional<Windows> windows = makeWindows(QStringLiteral("QNOSUCHDRIVER"));
-    QVERIFY(!windows.has_value());
+    try {
+        Connection connection(Connection::storedConnectionString(), QStringLiteral("QNOSUCHDRIVER"));
+        QFAIL("a connection was made without its driver");
+    } catch (const AccessLayerError &e) {
+        reportAccessLayerError(e);
+    }
     QCOMPARE(recorder.count(), 1);
     const boxes::Box box = recorder.boxes().first();
     QCOMPARE(box.kind, boxes::Kind::ApplicationError);

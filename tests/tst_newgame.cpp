@@ -12,6 +12,7 @@
 #include "ui_NewGame.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -44,6 +45,8 @@ struct Game
         windows->Form1->show();
     }
     TForm1 &main() { return *windows->Form1; }
+    MnemonicLabel *themeLine() { return child<MnemonicLabel>(&main(), "Label1"); }
+    QLabel *splash() { return child<QLabel>(&main(), "Image1"); }
     TForm3 &themesWindow() { return *windows->Form3; }
     Ui::TForm3 &ui() { return themesWindow().form(); }
     QTableView *list() { return ui().DBGrid1; }
@@ -65,7 +68,7 @@ struct Game
                 themesWindow().reject();
         });
         pending.start(0);
-        main().action("N6")->trigger();
+        child<QAction>(&main(), "N6")->trigger();
         // A window that never opened leaves nothing to run later.
         pending.stop();
     }
@@ -125,7 +128,7 @@ void TestNewGame::listStartsOnThemeThreeAndEnterPlaysIt()
         QVERIFY(!g.themesWindow().isVisible());
     });
     QVERIFY(g.opened);
-    MnemonicLabel *line = g.main().themeLine();
+    MnemonicLabel *line = g.themeLine();
     QCOMPARE(line->text(), QStringLiteral("Тема игры: Моя викторина"));
     QCOMPARE(line->font().pixelSize(), 40);
     QVERIFY(line->font().bold());
@@ -146,7 +149,7 @@ void TestNewGame::listStartsOnTheFirstRowWithoutThemeThree()
         QCOMPARE(g.list()->currentIndex().row(), 0);
         QTest::keyClick(g.list(), Qt::Key_Enter);
     });
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Седьмая"));
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Седьмая"));
     QCOMPARE(g.main().board().ButtonCount, 1);
 }
 
@@ -159,7 +162,7 @@ void TestNewGame::chosenThemePlaysUnderItsName()
         QCOMPARE(g.list()->currentIndex().row(), 0);
         QTest::mouseClick(g.ui().Button1, Qt::LeftButton);
     });
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: История"));
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: История"));
     QCOMPARE(g.main().board().ButtonCount, 1);
     QCOMPARE(g.main().board().QuestionButtons[0]->text(), QStringLiteral("300"));
 }
@@ -175,8 +178,8 @@ void TestNewGame::doubleClickStartsTheTheme()
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     });
     // Theme 2 has no categories: an empty board under its name.
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: География"));
-    QVERIFY(g.main().splash()->isHidden());
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: География"));
+    QVERIFY(g.splash()->isHidden());
     QCOMPARE(g.main().board().ButtonCount, 0);
     QCOMPARE(g.boxes.count(), 0);
 }
@@ -210,7 +213,7 @@ void TestNewGame::cancellingLeavesEverything()
     QVERIFY(!first.isNull());
     QCOMPARE(g.main().board().ButtonCount, 2);
     QCOMPARE(g.main().board().QuestionsLeft, 1);
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
     QCOMPARE(g.boxes.count(), 0);
 }
 
@@ -228,8 +231,8 @@ void TestNewGame::noThemesDisablesStart()
         QVERIFY(g.themesWindow().isVisible());
     });
     QVERIFY(g.opened);
-    QCOMPARE(g.main().themeLine()->text(), QString());
-    QVERIFY(g.main().splash()->isVisible());
+    QCOMPARE(g.themeLine()->text(), QString());
+    QVERIFY(g.splash()->isVisible());
     QCOMPARE(g.boxes.count(), 0);
 }
 
@@ -253,7 +256,7 @@ void TestNewGame::missingThemesTableIsReported()
     QVERIFY(!g.opened);
     QCOMPARE(g.boxes.count(), 1);
     QCOMPARE(g.boxes.texts().first(), atStart.last());
-    QCOMPARE(g.main().themeLine()->text(), QString());
+    QCOMPARE(g.themeLine()->text(), QString());
 }
 
 void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
@@ -268,8 +271,8 @@ void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
     g.newGame([] {});
     QVERIFY(!g.opened);
     QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
-    QCOMPARE(g.main().themeLine()->text(), QString());
-    QVERIFY(g.main().splash()->isVisible());
+    QCOMPARE(g.themeLine()->text(), QString());
+    QVERIFY(g.splash()->isVisible());
 
     // A base copied in meanwhile: no restart, no refresh.
     g.base.create(TestBase::schema() + themes);
@@ -277,7 +280,7 @@ void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
     g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
     QVERIFY(g.opened);
     QCOMPARE(g.boxes.count(), 0);
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
     QCOMPARE(g.main().board().ButtonCount, 2);
 }
 
@@ -304,7 +307,7 @@ void TestNewGame::editorChangesShowNextTime()
         QCOMPARE(g.list()->currentIndex().row(), 2);
         QTest::keyClick(g.list(), Qt::Key_Return);
     });
-    QCOMPARE(g.main().themeLine()->text(), QStringLiteral("Тема игры: Переименована"));
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Переименована"));
     QCOMPARE(g.boxes.count(), 0);
 }
 
@@ -314,7 +317,7 @@ void TestNewGame::refreshReopensTheTable()
     QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
     g.base.create(TestBase::schema() + themes);
     g.boxes.clear();
-    g.main().action("N7")->trigger();
+    child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.count(), 0);
     QVERIFY(g.windows->Form2->tbQuest.isOpen());
     QVERIFY(g.themesWindow().tbGameThemes.isOpen());
@@ -326,7 +329,7 @@ void TestNewGame::refreshReopensTheTable()
                      &g.themesWindow().tbGameThemes}) {
         connect(t, &Table::rowsReset, t, [&order, t] { order << t->objectName() + (t->isOpen() ? "+" : "-"); });
     }
-    g.main().action("N7")->trigger();
+    child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(order, QStringList({"tbThemes-", "tbCat-", "tbQuest-", "tbThemes+", "tbCat+", "tbQuest+",
                                  "tbGameThemes-", "tbGameThemes+"}));
 }
@@ -336,7 +339,7 @@ void TestNewGame::failedRefreshLeavesTheTableClosed()
     Game g;
     QVERIFY(QFile::remove(g.base.basePath()));
     g.windows->Form1->connection().close();
-    g.main().action("N7")->trigger();
+    child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
     QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
 }

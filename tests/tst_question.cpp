@@ -191,7 +191,7 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
     QVERIFY(game.button(0)->isHidden());
     QVERIFY(game.board().CategoryLabels[0]->isHidden());
     QVERIFY(game.board().CategoryLabels[1]->isHidden());
-    QVERIFY(game.main.splash()->isVisible());
+    QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     // The theme line keeps its text, under the picture.
     QVERIFY(!game.question.isVisible());
 }
@@ -205,7 +205,7 @@ void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
     QCOMPARE(game.board().QuestionsLeft, 1);
     QVERIFY(game.button(1)->isHidden());
     QVERIFY(game.button(0)->isVisible());
-    QVERIFY(game.main.splash()->isHidden());
+    QVERIFY(child<QLabel>(&game.main, "Image1")->isHidden());
 }
 
 void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
@@ -270,7 +270,7 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
     // With no question left, each run of the close handler shows the message once.
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QCOMPARE(game.board().GameOver, 1);
-    QVERIFY(game.main.splash()->isVisible());
+    QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
 }
 
 void TestQuestionWindow::escapeDoesNotClose()
@@ -343,7 +343,7 @@ void TestQuestionWindow::deletedQuestionOpensEmptyAndCounts()
     }));
     QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
-    QVERIFY(game.main.splash()->isVisible());
+    QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
 }
 
 QTEST_MAIN(TestQuestionWindow)

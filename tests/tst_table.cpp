@@ -3,6 +3,7 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Table.h"
+#include "ui/EditorFields.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,30 +29,6 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
     " (102, 'Без категории', 77, NULL, NULL, '');\n");
 
-QList<Table::FieldSpec> categorySpecs(Table *themes)
-{
-    QList<Table::FieldSpec> specs;
-    specs << Table::FieldSpec{QStringLiteral("cat_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("cat_name"), {Kind::WideString}, 50, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("theme_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("l_theme"), {}, 50, QStringLiteral("theme_id"), themes,
-                              QStringLiteral("th_id"), QStringLiteral("th_name")};
-    return specs;
-}
-
-QList<Table::FieldSpec> questionSpecs(Table *categories)
-{
-    QList<Table::FieldSpec> specs;
-    specs << Table::FieldSpec{QStringLiteral("q_id"), {Kind::AutoInc, Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("category_id"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("q_cost"), {Kind::Integer}, 0, {}, nullptr, {}, {}};
-    specs << Table::FieldSpec{QStringLiteral("l_category"), {}, 50, QStringLiteral("category_id"), categories,
-                              QStringLiteral("cat_id"), QStringLiteral("cat_name")};
-    return specs;
-}
-
 // The editor's three table objects over one connection, not yet opened.
 struct Tables
 {
@@ -62,8 +39,8 @@ struct Tables
 
     Tables()
     {
-        cat.setFieldSpecs(categorySpecs(&themes));
-        quest.setFieldSpecs(questionSpecs(&cat));
+        cat.setFieldList(EditorFields::categories(&themes));
+        quest.setFieldList(EditorFields::questions(&cat));
     }
     void openAll()
     {
@@ -88,18 +65,6 @@ QVariantList column(const Table &table, const QString &field)
     for (int row = 0; row < table.recordCount(); ++row)
         values << table.displayValue(row, index);
     return values;
-}
-
-// The message of the DataError that `action` raises; empty when none is raised.
-template <typename F>
-QString errorOf(F action)
-{
-    try {
-        action();
-    } catch (const DataError &e) {
-        return e.message().isEmpty() ? QStringLiteral("(empty message)") : e.message();
-    }
-    return {};
 }
 
 } // namespace
@@ -156,6 +121,7 @@ private slots:
     void viewCannotBeModified();
     void lookupThroughOtherColumn();
     void manyRowsAcrossPages();
+    void oddNamesAreQuoted();
 };
 
 void TestTable::kindsFromDeclaredTypes_data()
@@ -243,12 +209,15 @@ void TestTable::fixedListsOfferExactlyTheirFields()
     QCOMPARE(t.cat.field(3).kind, Kind::Lookup);
     QVERIFY(t.cat.field(3).readOnly);
 
-    // q_answer and q_en are in the table but not in the list.
-    QCOMPARE(fieldNames(t.quest), QStringList({"q_id", "q_text", "category_id", "q_img", "q_cost", "l_category"}));
+    // The answer and the in-play flag come after the grid's fields, so theirs keep their places.
+    QCOMPARE(fieldNames(t.quest), QStringList({"q_id", "q_text", "category_id", "q_img", "q_cost", "l_category",
+                                               "q_answer", "q_en"}));
     QCOMPARE(t.quest.field(1).kind, Kind::Memo);
     QCOMPARE(t.quest.field(3).kind, Kind::Blob);
     QCOMPARE(t.quest.field(4).kind, Kind::Integer);
-    QCOMPARE(t.quest.fieldIndex(QStringLiteral("q_answer")), -1);
+    QCOMPARE(t.quest.field(6).kind, Kind::String);
+    QCOMPARE(t.quest.field(6).size, 255);
+    QCOMPARE(t.quest.field(7).kind, Kind::Integer);
 }
 
 void TestTable::fixedFieldCheckedAtOpening_data()
@@ -1109,9 +1078,9 @@ void TestTable::lookupThroughOtherColumn()
     Connection connection;
     Table codes(connection, QStringLiteral("tbCodes"), QStringLiteral("Codes"));
     Table items(connection, QStringLiteral("tbItems"), QStringLiteral("Items"));
-    items.setFieldSpecs({
-        Table::FieldSpec{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
-        Table::FieldSpec{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
+    items.setFieldList({
+        Table::WantedField{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
+        Table::WantedField{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
                          QStringLiteral("code"), QStringLiteral("title")},
     });
     codes.open();
@@ -1122,6 +1091,31 @@ void TestTable::lookupThroughOtherColumn()
     codes.setValue(1, QStringLiteral("xx"));
     codes.post();
     QCOMPARE(column(items, QStringLiteral("l_title")), QVariantList({QVariant(), "Русски", "Англий"}));
+}
+
+void TestTable::oddNamesAreQuoted()
+{
+    TestBase base;
+    // Quotes, a dot and a space in the names: each is one name, quoted whole.
+    base.create(QStringLiteral(
+        "CREATE TABLE \"Odd \"\"one\"\".x\" (id INTEGER PRIMARY KEY, \"a.b \"\"c\"\"\" VARCHAR(10));\n"
+        "INSERT INTO \"Odd \"\"one\"\".x\" VALUES (1, 'первое');\n"));
+    Connection connection;
+    Table odd(connection, QStringLiteral("tbOdd"), QStringLiteral("Odd \"one\".x"));
+    odd.open();
+    QCOMPARE(odd.fieldCount(), 2);
+    QCOMPARE(odd.field(1).name, QStringLiteral("a.b \"c\""));
+    QCOMPARE(odd.displayValue(0, 1), QVariant(QStringLiteral("первое")));
+    odd.setValue(1, QStringLiteral("второе"));
+    odd.post();
+    odd.append();
+    odd.setValue(1, QStringLiteral("третье"));
+    odd.post();
+    QCOMPARE(base.scalar(QStringLiteral("SELECT group_concat(\"a.b \"\"c\"\"\", '|') FROM \"Odd \"\"one\"\".x\"")),
+             QVariant(QStringLiteral("второе|третье")));
+    odd.first();
+    odd.remove();
+    QCOMPARE(base.scalar(QStringLiteral("SELECT count(*) FROM \"Odd \"\"one\"\".x\"")).toInt(), 1);
 }
 
 void TestTable::manyRowsAcrossPages()

@@ -21,9 +21,6 @@ Answer showReal(const Box &box)
     mb.setText(box.text);
     switch (box.kind) {
     case Kind::Error:
-        mb.setIcon(QMessageBox::Critical);
-        mb.setStandardButtons(QMessageBox::Ok);
-        break;
     case Kind::ApplicationError:
         mb.setIcon(QMessageBox::Critical);
         mb.setStandardButtons(QMessageBox::Ok);

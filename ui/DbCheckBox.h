@@ -1,12 +1,10 @@
 #pragma once
 
+#include "ui/TableBinding.h"
+
 #include <QCheckBox>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
 #include <QString>
 
-class Table;
 
 // A check box bound to one integer field of a table object: checked when the
 // current record holds 1, unchecked for 0, NULL, text or anything else. The
@@ -28,7 +26,6 @@ private:
     void showField();
     void userChanged(bool checked);
 
-    QPointer<Table> m_table;
+    TableBinding m_table{this};
     QString m_fieldName;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -1,5 +1,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Boxes.h"
+#include "ui/CellEditing.h"
+#include "ui/ColumnWidths.h"
 #include "ui/GridDelegate.h"
 #include "ui/Guard.h"
 #include "ui/LookupEditor.h"
@@ -12,27 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
-
-namespace {
-// Display widths, in digits, of fields that have no size of their own.
-constexpr int numberDigits = 10;
-constexpr int textDigits = 20;
-
-int displayDigits(const Table::Field *f)
-{
-    if (!f)
-        return numberDigits;
-    switch (f->kind) {
-    case Table::Kind::String:
-    case Table::Kind::WideString:
-    case Table::Kind::Lookup:
-        return f->size > 0 ? f->size : textDigits;
-    default:
-        return numberDigits;
-    }
-}
-}
 
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent), m_delegate(new GridDelegate(this))
@@ -56,17 +37,13 @@ DbGrid::DbGrid(QWidget *parent)
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setStretchLastSection(false);
     titles->setMinimumSectionSize(1);
-    connect(titles, &QHeaderView::sectionResized, this, [this](int column) {
-        if (!m_applyingWidths && column < m_userWidths.size())
-            m_userWidths[column] = true;
-    });
+    m_widths = new ColumnWidths(this);
 
     m_delegate->setKeyHandler([this](QKeyEvent *event) { return handleKey(event, true); });
-    connect(m_delegate, &GridDelegate::editorCreated, this, [this](QWidget *editor) {
-        m_editor = qobject_cast<QLineEdit *>(editor);
-        if (m_editor)
-            connect(m_editor, &QLineEdit::textEdited, this, [this] { cellEdited(); });
-    });
+    m_cell = new CellEditing(
+        this, m_delegate,
+        [this](QWidget *editor) { QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint); },
+        [this] { return m_model->index(viewRow(), m_column); });
     updateMetrics();
 }
 
@@ -76,12 +53,12 @@ void DbGrid::setDataSource(TableModel *model)
 {
     m_model = model;
     setModel(model);
-    m_userWidths = QList<bool>(model->columnCount(), false);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateWidths(); });
+    m_cell->setModel(model);
+    m_widths->setModel(model);
     connect(model->table(), &Table::currentChanged, this, [this] { followTable(); });
     // Direct: a navigation bar's Post must find the open cell's text in the field.
     connect(model->table(), &Table::aboutToPost, this, [this] { commitCell(); }, Qt::DirectConnection);
-    updateWidths();
+    m_widths->apply();
     followTable();
 }
 
@@ -91,6 +68,11 @@ void DbGrid::setTitleColor(const QColor &color)
     pal.setColor(QPalette::ButtonText, color);
     pal.setColor(QPalette::WindowText, color);
     horizontalHeader()->setPalette(pal);
+}
+
+QLineEdit *DbGrid::cellEditor() const
+{
+    return m_cell->editor();
 }
 
 Table *DbGrid::table() const
@@ -126,7 +108,7 @@ bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
 {
     if (!isLive())
         return false;
-    m_refusedOnLeave = false;
+    m_cell->forgetRefusedOnLeave();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods & Qt::ControlModifier;
     const bool plain = mods == Qt::NoModifier;
@@ -219,10 +201,8 @@ void DbGrid::typeInto(QKeyEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return;
     // Integer cells, read-only keys included, take digits and signs only.
-    if (m_model->isIntegerColumn(m_column) && !GridDelegate::isIntegerChar(text.at(0))) {
-        QApplication::beep();
+    if (m_model->isIntegerColumn(m_column) && GridDelegate::rejectsForInteger(event))
         return;
-    }
     if (m_model->takesTyping(m_column))
         openCell(event);
 }
@@ -244,7 +224,7 @@ void DbGrid::appendAtEnd()
     if (!t->canModify())
         return;
     // An untouched new record at the end is not appended to again.
-    if (t->state() == Table::State::Inserting && !t->isModified() && !(m_editor && m_editor->isModified())
+    if (t->state() == Table::State::Inserting && !t->isModified() && !m_cell->isModified()
         && t->recNo() == t->recordCount() - 1)
         return;
     if (!commitCell())
@@ -278,10 +258,9 @@ void DbGrid::tab(bool forward)
 void DbGrid::escape()
 {
     Table *t = table();
-    if (m_editor && m_editor->isModified()) {
+    if (m_cell->isModified()) {
         // The first Esc gives the cell its field's text back.
-        m_editor->setModified(false);
-        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
+        m_cell->showFieldText();
         closeCell();
         return;
     }
@@ -344,92 +323,28 @@ void DbGrid::setColumn(int column)
 
 void DbGrid::openCell(QKeyEvent *typed)
 {
-    if (!isLive() || !m_model->opensCell(m_column))
-        return;
-    const QModelIndex cell = m_model->index(viewRow(), m_column);
-    if (!m_editor) {
-        setCurrentIndex(cell);
-        edit(cell);
-    }
-    if (!m_editor)
-        return;
-    m_editor->setFocus();
-    m_editor->selectAll();
-    if (typed) {
-        // The first character replaces the cell's text, as if typed into it.
-        QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
-        QCoreApplication::sendEvent(m_editor, &copy);
-    }
+    if (isLive() && m_model->opensCell(m_column))
+        m_cell->open(typed);
 }
 
 void DbGrid::closeCell()
 {
-    if (!m_editor)
-        return;
-    QWidget *editor = m_editor;
-    const bool hadFocus = editor->hasFocus();
-    m_closingCell = true;
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    m_closingCell = false;
-    m_editor = nullptr;
-    if (hadFocus)
-        setFocus();
+    m_cell->close();
 }
 
 bool DbGrid::commitCell()
 {
-    if (!m_editor || !m_editor->isModified() || m_committing)
-        return !m_committing;
-    m_committing = true;
-    const bool stored = attempt([this] { m_model->setCellText(m_column, m_editor->text()); });
-    m_committing = false;
-    if (stored && m_editor) {
-        m_editor->setModified(false);
-        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
-    }
-    return stored;
-}
-
-void DbGrid::cellEdited()
-{
-    Table *t = table();
-    if (!isLive() || t->state() != Table::State::Browsing)
-        return;
-    // The first change puts the record into editing (a new one on an empty table).
-    if (!attempt([t] { t->edit(); }) && m_editor) {
-        m_editor->setModified(false);
-        m_editor->setText(m_model->index(viewRow(), m_column).data(Qt::EditRole).toString());
-    }
+    return m_cell->commit(m_column);
 }
 
 void DbGrid::commitData(QWidget *editor)
 {
-    if (m_closingCell || editor != m_editor)
-        return;
-    if (!commitCell()) {
-        m_keepCell = true;
-        m_refusedOnLeave = true;
-        // Only the click that took the focus away is held back.
-        QTimer::singleShot(0, this, [this] { m_refusedOnLeave = false; });
-    }
+    m_cell->viewCommits(editor, m_column);
 }
 
 void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint)
 {
-    if (m_keepCell) {
-        m_keepCell = false;
-        return;
-    }
-    if (editor != m_editor) {
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        return;
-    }
-    m_closingCell = true;
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    m_closingCell = false;
-    m_editor = nullptr;
-    QWidget *now = QApplication::focusWidget();
-    if (now && now != this && !isAncestorOf(now) && now->window() == window())
+    if (m_cell->viewCloses(editor))
         leftGrid();
 }
 
@@ -462,11 +377,9 @@ void DbGrid::mousePressEvent(QMouseEvent *event)
             setFocus(Qt::MouseFocusReason);
         return;
     }
-    if (m_refusedOnLeave) {
-        m_refusedOnLeave = false;
+    if (m_cell->takeRefusedOnLeave())
         return;
-    }
-    const bool onCurrent = cell.row() == viewRow() && cell.column() == m_column && !m_editor;
+    const bool onCurrent = cell.row() == viewRow() && cell.column() == m_column && !cellEditor();
     if (cell.row() != viewRow()) {
         moveToRecord(cell.row());
         if (table()->recNo() != cell.row())
@@ -475,7 +388,7 @@ void DbGrid::mousePressEvent(QMouseEvent *event)
     setColumn(cell.column());
     if (onCurrent && hasFocus())
         openCell();
-    if (!m_editor)
+    if (!cellEditor())
         setFocus(Qt::MouseFocusReason);
 }
 
@@ -483,7 +396,7 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The first press of a double click has opened the cell already.
     const QModelIndex cell = indexAt(event->position().toPoint());
-    if (m_editor && cell == currentIndex())
+    if (cellEditor() && cell == currentIndex())
         return;
     mousePressEvent(event);
 }
@@ -496,7 +409,7 @@ void DbGrid::followTable()
         return;
     const int row = viewRow();
     // A cell still open on another record was the old record's: it goes.
-    if (m_editor && currentIndex().row() != row)
+    if (cellEditor() && currentIndex().row() != row)
         closeCell();
     m_column = std::clamp(m_column, 0, std::max(0, m_model->columnCount() - 1));
     const QModelIndex cell = m_model->index(row, m_column);
@@ -510,7 +423,7 @@ void DbGrid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
-        updateWidths();
+        m_widths->apply();
     }
 }
 
@@ -521,24 +434,4 @@ void DbGrid::updateMetrics()
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setFont(font());
     horizontalHeader()->setFixedHeight(rowHeight);
-}
-
-void DbGrid::updateWidths()
-{
-    if (!m_model)
-        return;
-    const QFontMetrics metrics(font());
-    const int digit = metrics.horizontalAdvance(u'0');
-    m_applyingWidths = true;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (column < m_userWidths.size() && m_userWidths[column])
-            continue;
-        int width = m_model->storedWidth(column);
-        if (width <= 0) {
-            width = std::max(displayDigits(m_model->fieldAt(column)) * digit + 4,
-                             metrics.horizontalAdvance(m_model->columnTitle(column)) + 4);
-        }
-        setColumnWidth(column, width);
-    }
-    m_applyingWidths = false;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QTableView>
 
+class CellEditing;
+class ColumnWidths;
 class GridDelegate;
 class Table;
 class TableModel;
@@ -26,9 +27,8 @@ public:
 
     void setTitleColor(const QColor &color);
 
-    // The current cell's column (a model column) and the open cell, if any.
-    int currentColumn() const { return m_column; }
-    QLineEdit *cellEditor() const { return m_editor; }
+    // The open cell, if any.
+    QLineEdit *cellEditor() const;
 
     // Hands the open cell's changed text to its field; false, with the error
     // shown and the text kept, when the field refuses it.
@@ -64,20 +64,13 @@ private:
 
     void openCell(QKeyEvent *typed = nullptr);
     void closeCell();
-    void cellEdited();
     void leftGrid();
     void followTable();
     void updateMetrics();
-    void updateWidths();
 
     TableModel *m_model = nullptr;
     GridDelegate *m_delegate = nullptr;
-    QPointer<QLineEdit> m_editor;
+    CellEditing *m_cell = nullptr;
+    ColumnWidths *m_widths = nullptr;
     int m_column = 0;
-    bool m_closingCell = false;     // the grid itself closes the cell: nothing to hand over
-    bool m_keepCell = false;        // a refused hand-over keeps the cell open
-    bool m_refusedOnLeave = false;  // the click that left a refused cell does not move
-    bool m_committing = false;
-    bool m_applyingWidths = false;
-    QList<bool> m_userWidths;
 };

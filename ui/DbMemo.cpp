@@ -61,31 +61,19 @@ DbMemo::~DbMemo() = default;
 
 Table *DbMemo::table() const
 {
-    return m_table;
+    return m_table.table();
 }
 
 void DbMemo::setTable(Table *table, const QString &fieldName)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_table = table;
+    const auto show = [this] { showField(); };
+    m_table.bind(table, show);
     m_fieldName = fieldName;
-    if (table) {
-        const auto show = [this] { showField(); };
-        m_connections << connect(table, &Table::currentChanged, this, show)
-                      << connect(table, &Table::stateChanged, this, show)
-                      << connect(table, &Table::rowsReset, this, show)
-                      // Direct: the text must be in the field before the table reads it.
-                      << connect(table, &Table::aboutToPost, this, [this] {
-                             attempt([this] { updateRecord(); });
-                         }, Qt::DirectConnection)
-                      << connect(table, &QObject::destroyed, this, [this] {
-                             m_table = nullptr;
-                             m_connections.clear();
-                             showField();
-                         });
-    }
+    m_table.follow(&Table::currentChanged, show);
+    m_table.follow(&Table::stateChanged, show);
+    m_table.follow(&Table::rowsReset, show);
+    // Direct: the text must be in the field before the table reads it.
+    m_table.follow(&Table::aboutToPost, [this] { attempt([this] { updateRecord(); }); }, Qt::DirectConnection);
     showField();
 }
 
@@ -182,7 +170,7 @@ void DbMemo::keepWithinSize()
 
 bool DbMemo::startEditing()
 {
-    Table *t = m_table;
+    Table *t = m_table.table();
     const int field = fieldIndex();
     if (!t || field < 0 || !t->canModify() || t->field(field).readOnly)
         return false;

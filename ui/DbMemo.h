@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QMetaObject>
+#include "ui/TableBinding.h"
+
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QString>
 
 class Table;
@@ -46,9 +45,8 @@ private:
     int sizeLimit() const;
     void keepWithinSize();
 
-    QPointer<Table> m_table;
+    TableBinding m_table{this};
     QString m_fieldName;
     QString m_lineBreak = QStringLiteral("\n");
     bool m_showing = false;
-    QList<QMetaObject::Connection> m_connections;
 };

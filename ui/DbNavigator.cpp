@@ -133,30 +133,20 @@ DbNavigator::~DbNavigator() = default;
 
 Table *DbNavigator::table() const
 {
-    return m_table;
+    return m_table.table();
 }
 
 void DbNavigator::setTable(Table *table)
 {
-    if (table == m_table)
+    if (table == m_table.table())
         return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_table = table;
-    if (table) {
-        const auto update = [this] { updateButtons(); };
-        m_connections << connect(table, &Table::stateChanged, this, update)
-                      << connect(table, &Table::currentChanged, this, update)
-                      << connect(table, &Table::rowsReset, this, update)
-                      << connect(table, &Table::rowsInserted, this, update)
-                      << connect(table, &Table::rowsRemoved, this, update)
-                      << connect(table, &QObject::destroyed, this, [this] {
-                             m_table = nullptr;
-                             m_connections.clear();
-                             updateButtons();
-                         });
-    }
+    const auto update = [this] { updateButtons(); };
+    m_table.bind(table, update);
+    m_table.follow(&Table::stateChanged, update);
+    m_table.follow(&Table::currentChanged, update);
+    m_table.follow(&Table::rowsReset, update);
+    m_table.follow(&Table::rowsInserted, update);
+    m_table.follow(&Table::rowsRemoved, update);
     updateButtons();
 }
 
@@ -186,7 +176,7 @@ void DbNavigator::placeButtons()
 
 void DbNavigator::act(Button which)
 {
-    Table *t = m_table;
+    Table *t = m_table.table();
     if (!t || !t->isOpen())
         return;
     switch (which) {
@@ -209,7 +199,7 @@ void DbNavigator::act(Button which)
 
 void DbNavigator::updateButtons()
 {
-    const Table *t = m_table;
+    const Table *t = m_table.table();
     const bool open = t && t->isOpen();
     const bool modify = open && t->canModify();
     const bool editing = open && (t->state() == Table::State::Editing || t->state() == Table::State::Inserting);

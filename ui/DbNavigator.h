@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
+#include "ui/TableBinding.h"
+
 #include <QWidget>
 
 #include <array>
@@ -41,7 +40,6 @@ private:
     void updateButtons();
     void placeButtons();
 
-    QPointer<Table> m_table;
-    QList<QMetaObject::Connection> m_connections;
+    TableBinding m_table{this};
     std::array<QToolButton *, buttonCount> m_buttons{};
 };

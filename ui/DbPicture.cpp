@@ -29,21 +29,16 @@ DbPicture::~DbPicture() = default;
 
 void DbPicture::setTable(Table *table, const QString &fieldName)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_table = table;
     m_fieldName = fieldName;
-    if (table) {
-        const auto show = [this] { showField(); };
-        m_connections << connect(table, &Table::currentChanged, this, show)
-                      << connect(table, &Table::stateChanged, this, show)
-                      << connect(table, &Table::rowsReset, this, show)
-                      << connect(table, &Table::rowChanged, this, [this](int row) {
-                             if (m_table && row == m_table->recNo())
-                                 showField();
-                         });
-    }
+    const auto show = [this] { showField(); };
+    m_table.bind(table, show);
+    m_table.follow(&Table::currentChanged, show);
+    m_table.follow(&Table::stateChanged, show);
+    m_table.follow(&Table::rowsReset, show);
+    m_table.follow(&Table::rowChanged, [this](int row) {
+        if (m_table && row == m_table->recNo())
+            showField();
+    });
     showField();
 }
 
@@ -110,7 +105,7 @@ void DbPicture::store(const QVariant &value)
 {
     if (!canChange())
         throw DataError(QStringLiteral("Нет вопроса, которому можно дать картинку"));
-    Table *t = m_table;
+    Table *t = m_table.table();
     t->setValue(fieldIndex(), value);
     t->post();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "ui/TableBinding.h"
+
 #include <QLabel>
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
 #include <QString>
 
-class Table;
 
 // A small preview of one binary field of the current record (a question's
 // picture), and the two ways of changing it. Only the current record's value
@@ -40,8 +38,7 @@ private:
     void showField();
     void store(const QVariant &value);
 
-    QPointer<Table> m_table;
+    TableBinding m_table{this};
     QString m_fieldName;
     bool m_hasPicture = false;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -5,6 +5,7 @@
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
 #include "ui/DbPicture.h"
+#include "ui/EditorFields.h"
 #include "ui/Guard.h"
 #include "ui/QuestionFiles.h"
 #include "ui_EditQuestions.h"
@@ -19,64 +20,6 @@
 namespace {
 constexpr QSize clientSize(809, 531);
 constexpr QPoint framePosition(310, 148);
-constexpr int nameLength = 50;
-
-using Kind = Table::Kind;
-const QList<Kind> integerKinds{Kind::Integer, Kind::AutoInc};
-const QList<Kind> keyKinds{Kind::AutoInc, Kind::Integer};
-
-Table::FieldSpec column(const QString &name, const QList<Kind> &accepted, int size = 0)
-{
-    Table::FieldSpec wanted;
-    wanted.name = name;
-    wanted.accepted = accepted;
-    wanted.size = size;
-    return wanted;
-}
-
-// A column an older base may lack: its control is then disabled.
-Table::FieldSpec optionalColumn(const QString &name, const QList<Kind> &accepted)
-{
-    Table::FieldSpec wanted = column(name, accepted);
-    wanted.optional = true;
-    return wanted;
-}
-
-Table::FieldSpec lookup(const QString &name, const QString &keyField, Table *table,
-                        const QString &lookupKey, const QString &lookupResult)
-{
-    Table::FieldSpec wanted;
-    wanted.name = name;
-    wanted.size = nameLength;
-    wanted.keyField = keyField;
-    wanted.lookupTable = table;
-    wanted.lookupKeyField = lookupKey;
-    wanted.lookupResultField = lookupResult;
-    return wanted;
-}
-
-QList<GridColumn> themeColumns()
-{
-    return {{QStringLiteral("th_id"), 0, false}, {QStringLiteral("th_name")}};
-}
-
-QList<GridColumn> categoryColumns()
-{
-    return {{QStringLiteral("cat_id"), 0, false},
-            {QStringLiteral("cat_name"), 200},
-            {QStringLiteral("theme_id"), 0, false},
-            {QStringLiteral("l_theme"), 200}};
-}
-
-QList<GridColumn> questionColumns()
-{
-    return {{QStringLiteral("q_id")},
-            {QStringLiteral("q_text")},
-            {QStringLiteral("category_id"), 0, false},
-            {QStringLiteral("q_img")},
-            {QStringLiteral("q_cost")},
-            {QStringLiteral("l_category"), 150}};
-}
 }
 
 TForm2::TForm2(Connection &connection, QWidget *parent)
@@ -85,21 +28,8 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
       tbCat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
       tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"))
 {
-    tbCat.setFieldSpecs({column(QStringLiteral("cat_id"), keyKinds),
-                         column(QStringLiteral("cat_name"), {Kind::WideString}, nameLength),
-                         column(QStringLiteral("theme_id"), integerKinds),
-                         lookup(QStringLiteral("l_theme"), QStringLiteral("theme_id"), &tbThemes,
-                                QStringLiteral("th_id"), QStringLiteral("th_name"))});
-    tbQuest.setFieldSpecs({column(QStringLiteral("q_id"), keyKinds),
-                           column(QStringLiteral("q_text"), {Kind::Memo, Kind::Blob}),
-                           column(QStringLiteral("category_id"), integerKinds),
-                           column(QStringLiteral("q_img"), {Kind::Blob, Kind::Memo}),
-                           column(QStringLiteral("q_cost"), integerKinds),
-                           lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), &tbCat,
-                                  QStringLiteral("cat_id"), QStringLiteral("cat_name")),
-                           // Not in the grid: the answer box and the in-play check box show them.
-                           optionalColumn(QStringLiteral("q_answer"), {Kind::String, Kind::WideString, Kind::Memo}),
-                           optionalColumn(QStringLiteral("q_en"), {Kind::Integer})});
+    tbCat.setFieldList(EditorFields::categories(&tbThemes));
+    tbQuest.setFieldList(EditorFields::questions(&tbCat));
 
     setWindowTitle(QStringLiteral("Редактировать вопросы"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -139,9 +69,9 @@ Ui::TForm2 &TForm2::form()
         ui->scrollArea->viewport()->setAutoFillBackground(true);
         ui->Label1->setFont(look::msSansSerif(13, true));
 
-        dsThemes = std::make_unique<TableModel>(&tbThemes, themeColumns());
-        dsCat = std::make_unique<TableModel>(&tbCat, categoryColumns());
-        dsQuest = std::make_unique<TableModel>(&tbQuest, questionColumns());
+        dsThemes = std::make_unique<TableModel>(&tbThemes, EditorFields::themeColumns());
+        dsCat = std::make_unique<TableModel>(&tbCat, EditorFields::categoryColumns());
+        dsQuest = std::make_unique<TableModel>(&tbQuest, EditorFields::questionColumns());
         dsThemes->setObjectName(QStringLiteral("dsThemes"));
         dsCat->setObjectName(QStringLiteral("dsCat"));
         dsQuest->setObjectName(QStringLiteral("dsQuest"));

@@ -16,9 +16,16 @@ GridDelegate::GridDelegate(QObject *parent)
 {
 }
 
-bool GridDelegate::isIntegerChar(QChar c)
+bool GridDelegate::rejectsForInteger(const QKeyEvent *key)
 {
-    return c.isDigit() || c == u'+' || c == u'-';
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = text.at(0);
+    if (c.isDigit() || c == u'+' || c == u'-')
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -75,12 +82,8 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (object->property(integerProperty).toBool() && !text.isEmpty() && text.at(0).isPrint()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isIntegerChar(text.at(0))) {
-            QApplication::beep();
+        if (object->property(integerProperty).toBool() && rejectsForInteger(key))
             return true;
-        }
         if (m_keys && m_keys(key))
             return true;
     }

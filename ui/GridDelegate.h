@@ -21,8 +21,9 @@ public:
     // Called for every key pressed in an open cell; true when the grid took it.
     void setKeyHandler(KeyHandler handler) { m_keys = std::move(handler); }
 
-    // Characters an integer cell takes: digits and the signs.
-    static bool isIntegerChar(QChar c);
+    // True, with a beep, for a typed character an integer cell does not take:
+    // anything printable but digits and the signs.
+    static bool rejectsForInteger(const QKeyEvent *key);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

@@ -18,8 +18,6 @@ public:
 
     void dropDown();
     bool isDroppedDown() const;
-    LookupList *list() const { return m_list; }
-    QToolButton *button() const { return m_button; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

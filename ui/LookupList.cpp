@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
-LookupList::LookupList(QWidget *parent)
-    : QListWidget(parent)
+LookupList::LookupList(QWidget *parent, std::function<qint64()> clock)
+    : QListWidget(parent), m_clock(std::move(clock))
 {
     setWindowFlags(Qt::Popup);
     setUniformItemSizes(true);
@@ -15,7 +15,8 @@ LookupList::LookupList(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_elapsed.start();
-    m_clock = [this] { return m_elapsed.elapsed(); };
+    if (!m_clock)
+        m_clock = [this] { return m_elapsed.elapsed(); };
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_positioning && row >= 0)
             emit moved(row);

@@ -16,14 +16,12 @@ class LookupList : public QListWidget
 public:
     static constexpr int visibleRows = 7;
 
-    explicit LookupList(QWidget *parent);
+    // `clock` gives the typing search's time in milliseconds; by default the
+    // time since the list was made.
+    explicit LookupList(QWidget *parent, std::function<qint64()> clock = {});
 
     // Shows `names` below (or above) `anchor`, as wide as it, on entry `current`.
     void popUp(const QStringList &names, int current, QWidget *anchor);
-
-    // The clock of the typing search, in milliseconds (a test may set its own).
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-    const IncrementalSearch &search() const { return m_search; }
 
 signals:
     void chosen(int row);

@@ -26,10 +26,10 @@ constexpr QSize clientSize(802, 602);
 constexpr QPoint framePosition(279, 78);
 }
 
-TForm1::TForm1(const QString &driver, QWidget *parent)
+TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      ADOConnection1(Connection::storedConnectionString(), driver),
+      ADOConnection1(Connection::storedConnectionString()),
       ADOQuery1(ADOConnection1, QStringLiteral("ADOQuery1")),
       ADOQuery2(ADOConnection1, QStringLiteral("ADOQuery2"))
 {
@@ -81,15 +81,6 @@ void TForm1::attach(TForm2 *editor, TForm4 *question, TForm3 *themes)
     m_themes = themes;
     if (m_question)
         m_question->setBoard(m_board.get());
-}
-
-MnemonicLabel *TForm1::themeLine() const { return ui->Label1; }
-QLabel *TForm1::splash() const { return ui->Image1; }
-AutoScrollArea *TForm1::scrollArea() const { return ui->scrollArea; }
-
-QAction *TForm1::action(const char *name) const
-{
-    return findChild<QAction *>(QString::fromLatin1(name));
 }
 
 void TForm1::N6Click()

@@ -8,9 +8,6 @@
 
 #include <memory>
 
-class AutoScrollArea;
-class MnemonicLabel;
-class QLabel;
 class QPushButton;
 class TForm2;
 class TForm3;
@@ -26,7 +23,7 @@ class TForm1 : public QMainWindow
     Q_OBJECT
 public:
     // Raises AccessLayerError when the database access layer cannot be made.
-    explicit TForm1(const QString &driver = QStringLiteral("QSQLITE"), QWidget *parent = nullptr);
+    explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
     // The windows made after this one.
@@ -34,10 +31,6 @@ public:
 
     Connection &connection() { return ADOConnection1; }
     Board &board() { return *m_board; }
-    MnemonicLabel *themeLine() const;
-    QLabel *splash() const;
-    AutoScrollArea *scrollArea() const;
-    QAction *action(const char *name) const;
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.

@@ -1,4 +1,5 @@
 #include "ui/NewGame.h"
+#include "ui/EditorFields.h"
 #include "ui/Guard.h"
 #include "ui/TableModel.h"
 #include "ui_NewGame.h"
@@ -20,14 +21,6 @@ constexpr qint64 usualTheme = 3;
 
 using Kind = Table::Kind;
 
-Table::FieldSpec column(const QString &name, const QList<Kind> &accepted)
-{
-    Table::FieldSpec wanted;
-    wanted.name = name;
-    wanted.accepted = accepted;
-    return wanted;
-}
-
 const QString idField = QStringLiteral("th_id");
 const QString nameField = QStringLiteral("th_name");
 }
@@ -36,8 +29,8 @@ TForm3::TForm3(Connection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       tbGameThemes(connection, QStringLiteral("tbGameThemes"), QStringLiteral("Themes"))
 {
-    tbGameThemes.setFieldSpecs({column(idField, {Kind::AutoInc, Kind::Integer}),
-                                column(nameField, {Kind::WideString, Kind::String, Kind::Memo})});
+    tbGameThemes.setFieldList({EditorFields::column(idField, {Kind::AutoInc, Kind::Integer}),
+                                EditorFields::column(nameField, {Kind::WideString, Kind::String, Kind::Memo})});
     setWindowTitle(QStringLiteral("Новая игра"));
     setFont(look::msSansSerif(11));
     QPalette pal = palette();

@@ -43,16 +43,21 @@ quintptr codeAddress()
 }
 }
 
-std::optional<Windows> makeWindows(const QString &driver)
+void reportAccessLayerError(const AccessLayerError &error)
+{
+    boxes::show({boxes::Kind::ApplicationError, QStringLiteral("Application Error"),
+                 applicationErrorText(QString::fromLatin1(AccessLayerError::kind()),
+                                      QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                      codeAddress(), error.message())});
+}
+
+std::optional<Windows> makeWindows()
 {
     Windows windows;
     try {
-        windows.Form1 = std::make_unique<TForm1>(driver);
+        windows.Form1 = std::make_unique<TForm1>();
     } catch (const AccessLayerError &e) {
-        boxes::show({boxes::Kind::ApplicationError, QStringLiteral("Application Error"),
-                     applicationErrorText(QString::fromLatin1(AccessLayerError::kind()),
-                                          QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                                          codeAddress(), e.message())});
+        reportAccessLayerError(e);
         return std::nullopt;
     }
     windows.Form2 = std::make_unique<TForm2>(windows.Form1->connection());

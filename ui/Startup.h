@@ -30,7 +30,11 @@ struct Windows
 // and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.
-std::optional<Windows> makeWindows(const QString &driver = QStringLiteral("QSQLITE"));
+std::optional<Windows> makeWindows();
+
+class AccessLayerError;
+// Shows the "Application Error" box for a database access layer that cannot be made.
+void reportAccessLayerError(const AccessLayerError &error);
 
 // The text of the "Application Error" box.
 QString applicationErrorText(const QString &kind, const QString &module, quintptr address,

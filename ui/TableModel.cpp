@@ -5,18 +5,19 @@
 #include <algorithm>
 
 TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table)
+    : QAbstractTableModel(parent)
 {
+    m_table.bind(table);
     for (const GridColumn &column : columns) {
         if (column.visible)
             m_columns.append(column);
     }
-    connect(table, &Table::rowsReset, this, &TableModel::reset);
-    connect(table, &Table::rowsInserted, this, &TableModel::onRowsInserted);
-    connect(table, &Table::rowsRemoved, this, &TableModel::onRowsRemoved);
-    connect(table, &Table::rowChanged, this, &TableModel::onRowChanged);
-    connect(table, &Table::currentChanged, this, &TableModel::onCurrentChanged);
-    connect(table, &Table::stateChanged, this, [this] { markRow(m_current); });
+    m_table.follow(&Table::rowsReset, [this] { reset(); });
+    m_table.follow(&Table::rowsInserted, [this](int first, int count) { onRowsInserted(first, count); });
+    m_table.follow(&Table::rowsRemoved, [this](int first, int count) { onRowsRemoved(first, count); });
+    m_table.follow(&Table::rowChanged, [this](int row) { onRowChanged(row); });
+    m_table.follow(&Table::currentChanged, [this] { onCurrentChanged(); });
+    m_table.follow(&Table::stateChanged, [this] { markRow(m_current); });
     resolveColumns();
     m_records = table->recordCount();
     m_current = table->recNo();
@@ -197,18 +198,19 @@ void TableModel::resolveColumns()
         m_fields.append(m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1);
 
     // Lookup texts change with the looked-up table, which does not tell this one.
-    for (const QMetaObject::Connection &c : m_lookupConnections)
-        disconnect(c);
-    m_lookupConnections.clear();
+    m_lookupTables.clear();
     if (!m_table || !m_table->isOpen())
         return;
     for (int field : m_fields) {
         if (field < 0 || !m_table->field(field).isLookup() || !m_table->field(field).lookupTable)
             continue;
         Table *other = m_table->field(field).lookupTable;
-        m_lookupConnections << connect(other, &Table::rowChanged, this, &TableModel::onLookupTableChanged)
-                            << connect(other, &Table::rowsRemoved, this, &TableModel::onLookupTableChanged)
-                            << connect(other, &Table::rowsReset, this, &TableModel::onLookupTableChanged);
+        auto binding = std::make_unique<TableBinding>(this);
+        binding->bind(other);
+        binding->follow(&Table::rowChanged, [this] { onLookupTableChanged(); });
+        binding->follow(&Table::rowsRemoved, [this] { onLookupTableChanged(); });
+        binding->follow(&Table::rowsReset, [this] { onLookupTableChanged(); });
+        m_lookupTables.push_back(std::move(binding));
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/TableBinding.h"
+
 #include "base/Table.h"
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QMetaObject>
-#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 // One column of a grid as stored with its window: the field it shows, a width
 // (0: from the field's display width) and whether it is drawn at all.
@@ -32,7 +35,7 @@ public:
     TableModel(Table *table, QList<GridColumn> columns, QObject *parent = nullptr);
     ~TableModel() override;
 
-    Table *table() const { return m_table; }
+    Table *table() const { return m_table.table(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -84,11 +87,11 @@ private:
     int tableRow(int row) const;
     QVariant displayText(int row, int column) const;
 
-    QPointer<Table> m_table;
+    TableBinding m_table{this};
     QList<GridColumn> m_columns;       // visible columns only
     QList<int> m_fields;               // field index per visible column, -1 if none
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
     Pending m_pending;
-    QList<QMetaObject::Connection> m_lookupConnections;
+    std::vector<std::unique_ptr<TableBinding>> m_lookupTables;  // the tables lookup columns show
 };

@@ -1,0 +1,238 @@
+#include "base/FieldList.h"
+#include "base/Connection.h"
+#include "base/DataError.h"
+#include "base/Query.h"
+#include "base/Statement.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using Kind = Table::Kind;
+
+QString cutToSize(QString text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    text.truncate(size);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+namespace {
+
+// The kind of a column from its declared type, and the size of text kinds.
+Kind kindOfDeclared(const QString &declared, bool soleKey, int *size)
+{
+    const QString type = declared.trimmed().toUpper();
+    *size = 0;
+    static const QRegularExpression sizePattern(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch match = sizePattern.match(type);
+    const int declaredSize = match.hasMatch() ? match.captured(1).toInt() : 0;
+
+    // Only the exact type INTEGER on the sole key column makes a rowid alias.
+    if (soleKey && type == QLatin1String("INTEGER"))
+        return Kind::AutoInc;
+    if (type.isEmpty())
+        return Kind::Blob;
+    if (type.contains(QLatin1String("INT")) || type.startsWith(QLatin1String("BOOL"))
+        || type == QLatin1String("BIT"))
+        return Kind::Integer;
+    if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("MEMO"))
+        || type.contains(QLatin1String("CLOB")))
+        return Kind::Memo;
+    if (type.startsWith(QLatin1String("NCHAR")) || type.startsWith(QLatin1String("NVARCHAR"))
+        || type.contains(QLatin1String("WIDE")) || type.contains(QLatin1String("NATIONAL"))) {
+        *size = declaredSize > 0 ? declaredSize : 255;
+        return Kind::WideString;
+    }
+    if (type.contains(QLatin1String("CHAR"))) {
+        *size = declaredSize > 0 ? declaredSize : 255;
+        return Kind::String;
+    }
+    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BINARY"))
+        || type.contains(QLatin1String("IMAGE")))
+        return Kind::Blob;
+    // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL and the rest of numeric affinity.
+    return Kind::Float;
+}
+
+struct Column
+{
+    QString name;
+    Kind kind;
+    int size;
+};
+
+QList<Column> declaredColumns(Connection &connection, const QString &tableName)
+{
+    struct Raw { QString name; QString type; qint64 pk; };
+    QList<Raw> raw;
+    int keyColumns = 0;
+    Statement info(connection.handle(), QStringLiteral("pragma table_info(%1)").arg(Statement::quoted(tableName)));
+    while (info.step()) {
+        raw << Raw{valueText(info.value(1)), valueText(info.value(2)), info.int64(5)};
+        if (raw.last().pk > 0)
+            ++keyColumns;
+    }
+    QList<Column> declared;
+    for (const Raw &r : raw) {
+        int size = 0;
+        const Kind kind = kindOfDeclared(r.type, r.pk > 0 && keyColumns == 1, &size);
+        declared << Column{r.name, kind, size};
+    }
+    return declared;
+}
+
+bool declaredAsView(Connection &connection, const QString &tableName)
+{
+    Statement type(connection.handle(), QStringLiteral("select type from sqlite_master where name = ? collate nocase"));
+    type.bind(0, tableName);
+    return type.step() && valueText(type.value(0)) != QLatin1String("table");
+}
+
+} // namespace
+
+QString Table::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::AutoInc: return QStringLiteral("AutoInc");
+    case Kind::Integer: return QStringLiteral("Integer");
+    case Kind::Float: return QStringLiteral("Float");
+    case Kind::String: return QStringLiteral("String");
+    case Kind::WideString: return QStringLiteral("WideString");
+    case Kind::Memo: return QStringLiteral("Memo");
+    case Kind::Blob: return QStringLiteral("Blob");
+    case Kind::Lookup: return QStringLiteral("Lookup");
+    }
+    return {};
+}
+
+FieldList FieldList::read(Connection &connection, const QString &objectName, const QString &tableName,
+                          const std::optional<QList<Table::WantedField>> &wanted, const Table *owner)
+{
+    const QList<Column> declared = declaredColumns(connection, tableName);
+    if (declared.isEmpty()) {
+        // No such table: let the engine say so in its own words.
+        Statement(connection.handle(), QStringLiteral("select rowid from %1").arg(Statement::quoted(tableName)));
+        throw DataError::named(objectName, QStringLiteral("Table '%1' not found").arg(tableName));
+    }
+    FieldList list;
+    list.m_tableName = tableName;
+    list.m_view = declaredAsView(connection, tableName);
+    const auto add = [&list](const Table::Field &f, const QString &column, Table *lookup) {
+        list.m_fields << f;
+        list.m_columns << column;
+        list.m_lookups << QPointer<Table>(lookup);
+    };
+    if (!wanted) {
+        for (const Column &c : declared) {
+            Table::Field f;
+            f.name = c.name;
+            f.kind = c.kind;
+            f.size = c.size;
+            f.readOnly = c.kind == Kind::AutoInc;
+            add(f, c.name, nullptr);
+        }
+        return list;
+    }
+    for (const Table::WantedField &w : *wanted) {
+        Table::Field f;
+        f.name = w.name;
+        if (w.lookupTable) {
+            f.kind = Kind::Lookup;
+            f.size = w.size;
+            f.readOnly = true;
+            f.keyField = w.keyField;
+            f.lookupTable = w.lookupTable;
+            f.lookupKeyField = w.lookupKeyField;
+            f.lookupResultField = w.lookupResultField;
+            add(f, QString(), w.lookupTable);
+            continue;
+        }
+        const auto c = std::find_if(declared.cbegin(), declared.cend(), [&w](const Column &c) {
+            return c.name.compare(w.name, Qt::CaseInsensitive) == 0;
+        });
+        const bool fits = c != declared.cend() && (w.accepted.isEmpty() || w.accepted.contains(c->kind));
+        if (!fits && w.optional)
+            continue;
+        if (c == declared.cend())
+            throw DataError::fieldNotFound(objectName, w.name);
+        if (!w.accepted.isEmpty() && !w.accepted.contains(c->kind))
+            throw DataError::typeMismatch(objectName, w.name, Table::kindName(w.accepted.first()),
+                                          Table::kindName(c->kind));
+        f.kind = c->kind;
+        f.size = w.size > 0 ? w.size : c->size;
+        f.readOnly = c->kind == Kind::AutoInc;
+        add(f, c->name, nullptr);
+    }
+    // Lookups are checked once every field is known.
+    for (const Table::Field &f : list.m_fields) {
+        if (!f.isLookup())
+            continue;
+        const auto keyIt = std::find_if(list.m_fields.cbegin(), list.m_fields.cend(), [&f](const Table::Field &g) {
+            return !g.isLookup() && g.name.compare(f.keyField, Qt::CaseInsensitive) == 0;
+        });
+        if (keyIt == list.m_fields.cend())
+            throw DataError::fieldNotFound(objectName, f.keyField);
+        if (f.lookupTable == owner || !f.lookupTable->isOpen())
+            throw DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
+                                                   .arg(f.lookupTable->objectName(), f.name));
+        if (f.lookupTable->fieldIndex(f.lookupKeyField) < 0)
+            throw DataError::fieldNotFound(objectName, f.lookupKeyField);
+        if (f.lookupTable->fieldIndex(f.lookupResultField) < 0)
+            throw DataError::fieldNotFound(objectName, f.lookupResultField);
+    }
+    return list;
+}
+
+int FieldList::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant FieldList::converted(int field, const QVariant &value) const
+{
+    const Table::Field &f = m_fields[field];
+    if (value.isNull())
+        return {};
+    switch (f.kind) {
+    case Kind::AutoInc:
+    case Kind::Integer:
+    case Kind::Lookup: {
+        // Empty text stores no value; anything else must be a whole number.
+        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+            return {};
+        return valueInt(value, f.isLookup() ? f.keyField : f.name);
+    }
+    case Kind::Float: {
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
+            || value.typeId() == QMetaType::LongLong)
+            return value.toDouble();
+        const QString text = valueText(value).trimmed();
+        if (text.isEmpty())
+            return {};
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (!ok)
+            throw DataError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                                .arg(valueText(value), f.name));
+        return number;
+    }
+    case Kind::String:
+    case Kind::WideString: {
+        return cutToSize(valueText(value), f.size);
+    }
+    case Kind::Memo:
+        return valueText(value);
+    case Kind::Blob:
+        return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+    }
+    return value;
+}

@@ -1,0 +1,50 @@
+#include "base/LookupIndex.h"
+#include "base/FieldList.h"
+#include "base/Query.h"
+#include "base/RowCache.h"
+
+QVariant LookupIndex::shownText(const Table::Field &f, const Table *other, const QVariant &key)
+{
+    if (key.isNull() || !other || !other->isOpen())
+        return {};
+    const int otherKey = other->fieldIndex(f.lookupKeyField);
+    const int otherResult = other->fieldIndex(f.lookupResultField);
+    if (otherKey < 0 || otherResult < 0)
+        return {};
+    const int row = other->lookupRow(otherKey, key);
+    if (row < 0)
+        return {};
+    return cutToSize(valueText(other->displayValue(row, otherResult)), f.size);
+}
+
+int LookupIndex::row(int keyField, const QString &text, int insertRow)
+{
+    auto it = m_maps.find(keyField);
+    if (it == m_maps.end())
+        it = m_maps.insert(keyField, build(keyField, insertRow));
+    return it->value(text, -1);
+}
+
+QHash<QString, int> LookupIndex::build(int keyField, int insertRow) const
+{
+    QHash<QString, int> map;
+    const auto add = [&map](const QString &text, int row) {
+        if (!text.isEmpty() && !map.contains(text))
+            map.insert(text, row);
+    };
+    const auto rowOf = [insertRow](int index) { return insertRow >= 0 && index >= insertRow ? index + 1 : index; };
+    const std::vector<qint64> &keys = m_rows.keys();
+    if (m_fields.at(keyField).kind == Table::Kind::AutoInc) {
+        // The rowid itself: no statement needed.
+        for (size_t i = 0; i < keys.size(); ++i)
+            add(QString::number(keys[i]), rowOf(int(i)));
+        return map;
+    }
+    const QHash<qint64, QString> byKey = m_rows.columnTexts(keyField);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto it = byKey.constFind(keys[i]);
+        if (it != byKey.constEnd())
+            add(*it, rowOf(int(i)));
+    }
+    return map;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/Table.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class FieldList;
+class RowCache;
+
+// Which row of a table holds a key, per key field, for the lookup fields of
+// other tables: a map from the key's text (so 3, 3.0 and "3" meet) to the
+// first row holding it, made on first need and forgotten whenever rows move.
+class LookupIndex
+{
+public:
+    LookupIndex(RowCache &rows, const FieldList &fields) : m_rows(rows), m_fields(fields) {}
+
+    // The row whose `keyField` reads `text`, or -1. `insertRow` is the row of
+    // a record being inserted (-1 for none), which holds no key yet.
+    int row(int keyField, const QString &text, int insertRow);
+    void clear() { m_maps.clear(); }
+
+    // What lookup field `f` shows for `key`: the looked-up text in `other`,
+    // cut to the field's size; null when `other` is closed or has no such key.
+    static QVariant shownText(const Table::Field &f, const Table *other, const QVariant &key);
+
+private:
+    QHash<QString, int> build(int keyField, int insertRow) const;
+
+    RowCache &m_rows;
+    const FieldList &m_fields;
+    QHash<int, QHash<QString, int>> m_maps;
+};

@@ -1,0 +1,202 @@
+#include "base/RowCache.h"
+#include "base/Connection.h"
+#include "base/FieldList.h"
+#include "base/Query.h"
+#include "base/RecentStatement.h"
+#include "base/Statement.h"
+
+#include <algorithm>
+
+namespace {
+
+// Rows fetched per statement when a row is asked for, and the most rows kept.
+constexpr int pageSize = 256;
+constexpr int maxCachedRows = 64 * pageSize;
+
+// Rowids sorted by 16-bit digits, least significant first: an index scan
+// delivers them in the index's order, and sorting a million of them so takes
+// about 22 ms against std::sort's 70. Negative rowids are rare enough to
+// leave to std::sort.
+void sortKeys(std::vector<qint64> &keys)
+{
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    if (*low < 0) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    const quint64 largest = quint64(*high);
+    std::vector<qint64> spare(keys.size());
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += 16) {
+        std::vector<size_t> start(65537, 0);
+        for (qint64 key : keys)
+            ++start[((quint64(key) >> shift) & 0xFFFF) + 1];
+        for (size_t i = 1; i < start.size(); ++i)
+            start[i] += start[i - 1];
+        for (qint64 key : keys)
+            spare[start[(quint64(key) >> shift) & 0xFFFF]++] = key;
+        keys.swap(spare);
+    }
+}
+
+} // namespace
+
+void RowCache::reset(const FieldList *fields)
+{
+    m_fields = fields;
+    m_keys.clear();
+    m_keysPending = true;
+    m_rows.clear();
+    forgetLongValues();
+}
+
+void RowCache::clear()
+{
+    m_keys = {};
+    m_keysPending = false;
+    m_rows.clear();
+    forgetLongValues();
+}
+
+bool RowCache::anyRow(Connection &connection, const QString &tableName)
+{
+    return Statement(connection.handle(), QStringLiteral("select rowid from %1 limit 1").arg(Statement::quoted(tableName)))
+        .step();
+}
+
+std::vector<qint64> &RowCache::keys()
+{
+    if (m_keysPending) {
+        m_keys = readKeys();
+        m_keysPending = false;
+    }
+    return m_keys;
+}
+
+void RowCache::rereadKeys()
+{
+    m_keys = readKeys();
+    m_keysPending = false;
+    m_rows.clear();
+    forgetLongValues();
+}
+
+std::vector<qint64> RowCache::readKeys() const
+{
+    std::vector<qint64> result;
+    // Answered from the smallest covering index, and stepped directly: at a
+    // million rows a per-row cache would cost more than the scan.
+    RecentStatement keysOf(m_connection, QStringLiteral("select rowid from %1").arg(Statement::quoted(m_fields->tableName())));
+    while (keysOf->step())
+        result.push_back(keysOf->int64(0));
+    if (!std::is_sorted(result.begin(), result.end()))
+        sortKeys(result);
+    return result;
+}
+
+QString RowCache::smallSelectList() const
+{
+    QStringList list{QStringLiteral("rowid")};
+    for (int i = 0; i < m_fields->size(); ++i) {
+        if (m_fields->at(i).isLookup())
+            continue;
+        const QString column = Statement::quoted(m_fields->column(i));
+        // typeof() reads only the record header, never the long value itself.
+        list << (m_fields->at(i).isLong() ? QStringLiteral("typeof(%1) <> 'null'").arg(column) : column);
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+void RowCache::fetch(const QList<qint64> &ids)
+{
+    // Always a whole page of marks, so every fetch of this table is one
+    // statement text, prepared once; the marks past `ids` stay NULL.
+    const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
+    RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where rowid in (%3)")
+                                 .arg(smallSelectList(), Statement::quoted(m_fields->tableName()), marks));
+    for (int i = 0; i < pageSize; ++i)
+        page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
+    QHash<qint64, QList<QVariant>> fetched;
+    while (page->step()) {
+        QList<QVariant> row;
+        row.reserve(m_fields->size());
+        int column = 1;
+        for (int i = 0; i < m_fields->size(); ++i) {
+            const Table::Field &field = m_fields->at(i);
+            if (field.isLookup())
+                row << QVariant();
+            else if (field.isLong())
+                row << QVariant(page->int64(column++) != 0);
+            else
+                row << page->value(column++);
+        }
+        fetched.insert(page->int64(0), row);
+    }
+    for (qint64 id : ids) {
+        auto it = fetched.constFind(id);
+        m_rows.insert(id, it != fetched.constEnd() ? *it : QList<QVariant>(m_fields->size()));
+    }
+}
+
+const QList<QVariant> &RowCache::values(int index)
+{
+    const qint64 key = keys()[size_t(index)];
+    auto it = m_rows.constFind(key);
+    if (it != m_rows.constEnd())
+        return *it;
+    if (m_rows.size() + pageSize > maxCachedRows)
+        m_rows.clear();
+    const int start = index - index % pageSize;
+    const int end = std::min(int(m_keys.size()), start + pageSize);
+    QList<qint64> ids;
+    for (int i = start; i < end; ++i) {
+        if (!m_rows.contains(m_keys[size_t(i)]))
+            ids << m_keys[size_t(i)];
+    }
+    fetch(ids);
+    return *m_rows.constFind(key);
+}
+
+void RowCache::reload(qint64 key)
+{
+    m_rows.remove(key);
+    fetch({key});
+}
+
+void RowCache::forget(qint64 key)
+{
+    m_rows.remove(key);
+}
+
+QVariant RowCache::longValue(qint64 key, int field)
+{
+    if (m_longKey != key)
+        forgetLongValues();
+    auto it = m_longValues.constFind(field);
+    if (it != m_longValues.constEnd())
+        return *it;
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
+                                 .arg(Statement::quoted(m_fields->column(field)),
+                                      Statement::quoted(m_fields->tableName())));
+    read->bind(0, key);
+    const QVariant v = read->step() ? read->value(0) : QVariant();
+    m_longKey = key;
+    m_longValues.insert(field, v);
+    return v;
+}
+
+void RowCache::forgetLongValues()
+{
+    m_longValues.clear();
+    m_longKey = 0;
+}
+
+QHash<qint64, QString> RowCache::columnTexts(int field) const
+{
+    QHash<qint64, QString> texts;
+    RecentStatement scan(m_connection, QStringLiteral("select rowid, %1 from %2")
+                                 .arg(Statement::quoted(m_fields->column(field)),
+                                      Statement::quoted(m_fields->tableName())));
+    while (scan->step())
+        texts.insert(scan->int64(0), valueText(scan->value(1)));
+    return texts;
+}

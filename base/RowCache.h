@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <vector>
+
+class Connection;
+class FieldList;
+
+// The stored rows of an open table: their keys (rowids) in row order, read on
+// first need, and their small values fetched in pages as rows are asked for;
+// long text and binary columns are held only as "has a value" until one
+// record's whole value is asked for. Errors raise DataError.
+class RowCache
+{
+public:
+    explicit RowCache(Connection &connection) : m_connection(connection) {}
+
+    // Starts over on `fields`' table; its keys are read when first needed.
+    void reset(const FieldList *fields);
+    void clear();              // closed: nothing held, no table
+    // Whether `tableName` has a row; proves it readable without reading the keys.
+    static bool anyRow(Connection &connection, const QString &tableName);
+
+    std::vector<qint64> &keys();
+    bool keysRead() const { return !m_keysPending; }
+    void rereadKeys();         // and forgets every fetched value
+
+    // A stored row's small values by key index (long fields hold bool "has a
+    // value"); a row no longer in the base reads as all NULL.
+    const QList<QVariant> &values(int index);
+    void reload(qint64 key);   // fetched again now
+    void forget(qint64 key);   // fetched again when next asked for
+
+    // The whole value of a long field of one row; only one row's are kept.
+    QVariant longValue(qint64 key, int field);
+    void forgetLongValues();
+
+    // Every row's value of a column, by key, as matched text.
+    QHash<qint64, QString> columnTexts(int field) const;
+
+private:
+    std::vector<qint64> readKeys() const;
+    void fetch(const QList<qint64> &ids);
+    QString smallSelectList() const;
+
+    Connection &m_connection;
+    const FieldList *m_fields = nullptr;
+    std::vector<qint64> m_keys;
+    // Keys are read on first need, not at opening, so a program that opens
+    // large tables at start-up does not wait for them before its first window.
+    bool m_keysPending = false;
+    QHash<qint64, QList<QVariant>> m_rows;
+    qint64 m_longKey = 0;      // the row whose long values are held
+    QHash<int, QVariant> m_longValues;
+};

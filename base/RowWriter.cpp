@@ -1,0 +1,84 @@
+#include "base/RowWriter.h"
+#include "base/DataError.h"
+#include "base/EditBuffer.h"
+#include "base/FieldList.h"
+#include "base/RecentStatement.h"
+
+void RowWriter::lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions,
+                          QList<QVariant> &values) const
+{
+    conditions << QStringLiteral("rowid = ?");
+    values << key;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).isLookup() || m_fields.at(i).isLong())
+            continue;
+        conditions << QStringLiteral("%1 IS ?").arg(Statement::quoted(m_fields.column(i)));
+        values << read[i];
+    }
+}
+
+int RowWriter::execute(const QString &sql, const QList<QVariant> &values)
+{
+    RecentStatement statement(m_connection, sql);
+    return statement->execute(values);
+}
+
+DataError RowWriter::refused(const QString &objectName)
+{
+    return DataError::named(objectName, QStringLiteral("Record is changed or deleted by another user"));
+}
+
+void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &buffer)
+{
+    QStringList sets;
+    QList<QVariant> values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!buffer[i].changed || m_fields.at(i).isLookup() || m_fields.at(i).readOnly)
+            continue;
+        sets << QStringLiteral("%1 = ?").arg(Statement::quoted(m_fields.column(i)));
+        values << buffer[i].value;
+    }
+    if (sets.isEmpty())
+        return;
+    QStringList conditions;
+    lockCheck(key, buffer.originals(), conditions, values);
+    const QString sql = QStringLiteral("update %1 set %2 where %3")
+                            .arg(Statement::quoted(m_fields.tableName()), sets.join(QStringLiteral(", ")),
+                                 conditions.join(QStringLiteral(" and ")));
+    if (execute(sql, values) == 0)
+        throw refused(objectName);
+}
+
+qint64 RowWriter::insert(const EditBuffer &buffer)
+{
+    QStringList names;
+    QStringList marks;
+    QList<QVariant> values;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        // Columns not given a value keep the base's default.
+        if (!buffer[i].changed || m_fields.at(i).isLookup() || m_fields.at(i).readOnly || buffer[i].value.isNull())
+            continue;
+        names << Statement::quoted(m_fields.column(i));
+        marks << QStringLiteral("?");
+        values << buffer[i].value;
+    }
+    const QString table = Statement::quoted(m_fields.tableName());
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("insert into %1 default values").arg(table)
+        : QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    RecentStatement statement(m_connection, sql);
+    statement->execute(values);
+    return statement->lastInsertId();
+}
+
+void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &read)
+{
+    QStringList conditions;
+    QList<QVariant> values;
+    lockCheck(key, read, conditions, values);
+    const QString sql = QStringLiteral("delete from %1 where %2")
+                            .arg(Statement::quoted(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
+    if (execute(sql, values) == 0)
+        throw refused(objectName);
+}

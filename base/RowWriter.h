@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Connection;
+class DataError;
+class EditBuffer;
+class FieldList;
+
+// The table's writes: each one statement with bound parameters, keyed by the
+// row's key. A change or deletion is checked against the small values read
+// (optimistic locking): when the row no longer holds them, nothing is written
+// and the write is refused with "<table object>: Record is changed or deleted
+// by another user". The engine's own errors raise with its text.
+class RowWriter
+{
+public:
+    RowWriter(Connection &connection, const FieldList &fields) : m_connection(connection), m_fields(fields) {}
+
+    // Writes the changed fields; nothing at all when none is changed.
+    void update(const QString &objectName, qint64 key, const EditBuffer &buffer);
+    // Writes the fields given a value, the others taking the base's defaults;
+    // returns the new row's key.
+    qint64 insert(const EditBuffer &buffer);
+    void remove(const QString &objectName, qint64 key, const QList<QVariant> &read);
+
+private:
+    // "rowid = ?" and every small column read as "col IS ?", with their values.
+    void lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions, QList<QVariant> &values) const;
+    int execute(const QString &sql, const QList<QVariant> &values);
+    static DataError refused(const QString &objectName);
+
+    Connection &m_connection;
+    const FieldList &m_fields;
+};
