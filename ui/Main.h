@@ -9,6 +9,7 @@
 #include <memory>
 
 class AutoScrollArea;
+class LayoutScale;
 class MnemonicLabel;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,8 @@ public:
     QLabel *splash() const;
     AutoScrollArea *scrollArea() const;
     QAction *action(const char *name) const;
+    // The factor and offset the splash, theme line and board are placed with.
+    const LayoutScale &layoutScale() const { return *m_scale; }
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.
@@ -46,11 +49,21 @@ public:
     void N7Click();
     void DynamicButtonClick(QPushButton *sender);
 
+    // Full screen and back: no frame and no menu bar. The question window
+    // follows while it is open.
+    void toggleFullScreen();
+    // Puts the last question closed in this game back on the board.
+    void putBack();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::TForm1> ui;
     Connection ADOConnection1;
     Query ADOQuery1;
     Query ADOQuery2;
+    LayoutScale *m_scale = nullptr;
     std::unique_ptr<Board> m_board;
     TForm2 *m_editor = nullptr;
     TForm4 *m_question = nullptr;

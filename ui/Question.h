@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
 class Board;
+class LayoutScale;
+class QScreen;
 
 namespace Ui { class TForm4; }
 
@@ -32,14 +35,32 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Full screen on `screen` from the next showing (or now, when shown);
+    // none: back to the window's normal size and place.
+    void followFullScreen(QScreen *screen);
+
+    // The factor and offset the controls are placed with.
+    const LayoutScale &layoutScale();
+
+signals:
+    // F11 in this window: the main window decides for both.
+    void fullScreenAsked();
+
 public slots:
     // Esc does not close the question window.
     void reject() override {}
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TForm4> ui;
     Board *m_board = nullptr;
+    LayoutScale *m_scale = nullptr;
+    // Since the window was last shown: the second press of the double click
+    // that opened it must not land on "Закрыть".
+    QElapsedTimer m_shown;
 };
