@@ -117,9 +117,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 void TForm1::toggleFullScreen()
 {
     const bool on = !isFullScreen();
+    if (on)
+        m_normalGeometry = geometry();
     // The menu bar goes first, so the client area is resized once.
     ui->MainMenu1->setVisible(!on);
     setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+    if (!on && windowState() == Qt::WindowNoState)
+        setGeometry(m_normalGeometry);
     ui->FullScreen->setChecked(on);
     if (m_question && m_question->isVisible())
         m_question->followFullScreen(on ? screen() : nullptr);

@@ -67,4 +67,5 @@ private:
     std::unique_ptr<Board> m_board;
     TForm2 *m_editor = nullptr;
     TForm4 *m_question = nullptr;
+    QRect m_normalGeometry;  // the frame's place before full screen
 };

@@ -118,10 +118,15 @@ const LayoutScale &TForm4::layoutScale()
 void TForm4::followFullScreen(QScreen *screen)
 {
     if (screen) {
+        if (!isFullScreen())
+            m_normalGeometry = geometry();
         setScreen(screen);
         setWindowState(windowState() | Qt::WindowFullScreen);
     } else if (isFullScreen()) {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
+        // Not every platform keeps the size of a window made full screen while hidden.
+        if (windowState() == Qt::WindowNoState && m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QRect>
 
 #include <memory>
 
@@ -63,4 +64,5 @@ private:
     // Since the window was last shown: the second press of the double click
     // that opened it must not land on "Закрыть".
     QElapsedTimer m_shown;
+    QRect m_normalGeometry;
 };
