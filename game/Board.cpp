@@ -46,10 +46,12 @@ void Board::destroyControls()
 MnemonicLabel *Board::makeCaption(int row, const QString &text)
 {
     auto *label = new MnemonicLabel(m_surface);
-    label->setGeometry(20, 100 * row + 100, 200, 30);
+    const QRect layout(20, 100 * row + 100, 200, 30);
+    // Made at the scale in force, so that taking it in changes nothing.
+    label->setGeometry(m_scale ? m_scale->map(layout) : layout);
     label->setText(text);
     QFont font = m_surface->font();
-    font.setPixelSize(32);
+    font.setPixelSize(m_scale ? m_scale->mapPixels(32) : 32);
     font.setBold(true);
     label->setFont(font);
     QPalette palette = label->palette();
@@ -57,7 +59,7 @@ MnemonicLabel *Board::makeCaption(int row, const QString &text)
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     if (m_scale)
-        m_scale->add(label, QRect(20, 100 * row + 100, 200, 30), 32, LayoutScale::Sizing::ToText);
+        m_scale->add(label, layout, 32, LayoutScale::Sizing::ToText);
     label->show();
     return label;
 }
@@ -65,18 +67,19 @@ MnemonicLabel *Board::makeCaption(int row, const QString &text)
 QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 questionId)
 {
     auto *button = new FocusButton(m_surface);
-    button->setGeometry(100 * column + 250, 100 * row + 100, 70, 50);
+    const QRect layout(100 * column + 250, 100 * row + 100, 70, 50);
+    button->setGeometry(m_scale ? m_scale->map(layout) : layout);
     button->setText(cost);
     button->setProperty(tagProperty, questionId);
     QFont font = m_surface->font();
-    font.setPixelSize(21);
+    font.setPixelSize(m_scale ? m_scale->mapPixels(21) : 21);
     font.setBold(true);
     button->setFont(font);
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, button, [this, button] { m_onClick(button); });
     if (m_scale)
-        m_scale->add(button, QRect(100 * column + 250, 100 * row + 100, 70, 50), 21);
+        m_scale->add(button, layout, 21);
     button->show();
     return button;
 }
