@@ -87,6 +87,12 @@ void LayoutScale::place(QWidget *control, Entry &entry)
     auto *label = qobject_cast<QLabel *>(control);
     if (!label)
         return;
+    if (label->isHidden()) {
+        // Fitted when next painted: a hidden splash costs a resize nothing.
+        entry.fitPending = true;
+        return;
+    }
+    entry.fitPending = false;
     const QPixmap shown = label->pixmap();
     if (shown.isNull())
         return;
@@ -111,7 +117,8 @@ bool LayoutScale::eventFilter(QObject *watched, QEvent *event)
         auto it = m_entries.find(watched);
         if (it != m_entries.end() && it->sizing == Sizing::Picture) {
             auto *label = qobject_cast<QLabel *>(static_cast<QWidget *>(watched));
-            if (label && !label->pixmap().isNull() && label->pixmap().cacheKey() != it->appliedKey)
+            if (label && !label->pixmap().isNull()
+                && (it->fitPending || label->pixmap().cacheKey() != it->appliedKey))
                 place(label, it.value());
         }
     } else if (event->type() == QEvent::FontChange) {

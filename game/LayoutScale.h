@@ -57,6 +57,7 @@ private:
         int appliedPixels = 0;
         QPixmap source;          // the picture as its owner set it
         qint64 appliedKey = 0;   // the fitted copy this object put in
+        bool fitPending = false; // resized while hidden: fitted before its next paint
     };
 
     void place(QWidget *control, Entry &entry);

@@ -119,7 +119,6 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(window.themeLine()->pos(), QPoint(342, 16));
     QCOMPARE(window.themeLine()->font().pixelSize(), 80);
     QCOMPARE(window.splash()->geometry(), QRect(0, 0, 1600, 1200));
-    QCOMPARE(window.splash()->pixmap().size(), QSize(1600, 1200));
     // A board that fits shows no scroll bar.
     QVERIFY(!window.scrollArea()->verticalScrollBar()->isVisible());
 
@@ -134,6 +133,12 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(window.layoutScale().offset(), QPoint(158, 0));
     QCOMPARE(board.QuestionButtons[0]->pos(), QPoint(658, 200));
 
+    // The hidden splash is fitted when it shows again.
+    resizeClient(window, QSize(1604, 1204));
+    board.HideBoard();
+    QTRY_COMPARE(window.splash()->pixmap().size(), QSize(1600, 1200));
+    window.N6Click();
+
     resizeClient(window, QSize(802, 602));
     QCOMPARE(window.layoutScale().factor(), 1.0);
     QCOMPARE(board.QuestionButtons[0]->geometry(), QRect(250, 100, 70, 50));
@@ -144,7 +149,10 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(window.themeLine()->pos(), QPoint(171, 8));
     QCOMPARE(window.themeLine()->font().pixelSize(), 40);
     QCOMPARE(window.splash()->geometry(), QRect(0, 0, 800, 600));
-    QCOMPARE(window.splash()->pixmap().size(), QSize(800, 600));
+    board.HideBoard();
+    // Back from the larger copy to the picture itself, not a copy of a copy.
+    QTRY_COMPARE(window.splash()->pixmap().size(), QSize(800, 600));
+    QCOMPARE(window.splash()->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
     QCOMPARE(recorder.count(), 0);
 }
 
