@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -123,6 +124,17 @@ void TestHost::f11AndEscapeToggleFullScreen()
     QVERIFY(game.main.isFullScreen());
     QVERIFY(game.main.menuBar()->isHidden());
     QVERIFY(game.main.action("FullScreen")->isChecked());
+    // The whole screen is the client area; one narrower than the layout scales
+    // nothing, and the board keeps the layout's pixels.
+    const QSize screen = game.main.screen()->size();
+    QTRY_COMPARE(game.main.centralWidget()->size(), screen);
+    if (screen.width() < 802 || screen.height() < 602) {
+        QCOMPARE(game.main.layoutScale().factor(), 1.0);
+        QCOMPARE(game.button(0)->geometry(), QRect(250, 100, 70, 50));
+    } else {
+        QCOMPARE(game.main.layoutScale().factor(),
+                 qMin(screen.width() / 802.0, screen.height() / 602.0));
+    }
     // The board and its counters are untouched.
     QCOMPARE(game.board().ButtonCount, 3);
     QCOMPARE(game.board().QuestionsLeft, 3);
