@@ -5,6 +5,7 @@
 //   bench_projector question W H N       N question windows opened to their first paint at W x H
 //   bench_projector question-bare W H N  the same with a bare dialog of the same controls
 //   bench_projector resize N             a full board resized step by step, N steps, each painted
+//   bench_projector resize-bare N        the same with plain widgets placed by a resize handler
 //
 // Prints mean_ms=, median_ms= and max_ms= lines. Run it in a folder whose base.mdb
 // gives theme 3 seven categories of at least six enabled questions.
@@ -20,6 +21,7 @@
 #include "ui_Question.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -83,7 +85,7 @@ void printTimes(const char *what, std::vector<double> ms)
                 ms.back());
 }
 
-void resizeClient(TForm1 &window, QSize client)
+void resizeClient(QMainWindow &window, QSize client)
 {
     window.resize(client.width(), client.height() + window.menuBar()->sizeHint().height());
 }
@@ -199,6 +201,83 @@ int bareQuestions(QSize client, int count)
     return 0;
 }
 
+// The steps: up from the layout's size to 1920 x 1080 and back down, evenly.
+void resizeSteps(QMainWindow &window, QWidget *painted, int count, const char *what)
+{
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    const int half = std::max(1, count / 2);
+    for (int i = 0; i < 2 * half; ++i) {
+        const int k = i < half ? i + 1 : 2 * half - i - 1;
+        const QSize client(802 + (1920 - 802) * k / half, 602 + (1080 - 602) * k / half);
+        Painted seen(painted);
+        timer.start();
+        resizeClient(window, client);
+        untilPainted(seen);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    printTimes(what, ms);
+}
+
+// A board of plain captions and buttons that a resize handler places at the
+// same factor, with pixel fonts.
+class BareBoard : public QMainWindow
+{
+public:
+    BareBoard()
+    {
+        bare::dress(*this);
+        auto *surface = new QWidget;
+        QPalette pal = surface->palette();
+        pal.setColor(QPalette::Window, QColor(58, 110, 165));
+        surface->setPalette(pal);
+        surface->setAutoFillBackground(true);
+        setCentralWidget(surface);
+        for (int row = 0; row < 7; ++row) {
+            auto *caption = new QLabel(QStringLiteral("Категория %1").arg(row + 1), surface);
+            m_controls.push_back({caption, QRect(20, 100 * row + 100, 200, 30), 32});
+            for (int column = 0; column < 6; ++column) {
+                auto *button = new QPushButton(QString::number(100 * (column + 1)), surface);
+                m_controls.push_back({button, QRect(100 * column + 250, 100 * row + 100, 70, 50), 21});
+            }
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QMainWindow::resizeEvent(event);
+        const QSize area = centralWidget()->size();
+        const double f = std::max(1.0, std::min(area.width() / 802.0, area.height() / 602.0));
+        const int ox = int((area.width() - 802 * f) / 2);
+        const int oy = int((area.height() - 602 * f) / 2);
+        for (const Control &c : m_controls) {
+            c.widget->setGeometry(ox + int(c.layout.x() * f), oy + int(c.layout.y() * f),
+                                  int(c.layout.width() * f), int(c.layout.height() * f));
+            c.widget->setFont(bare::face(int(c.pixels * f + 0.5), true));
+        }
+    }
+
+private:
+    struct Control
+    {
+        QWidget *widget;
+        QRect layout;
+        int pixels;
+    };
+    std::vector<Control> m_controls;
+};
+
+int bareResizes(int count)
+{
+    BareBoard window;
+    resizeClient(window, QSize(802, 602));
+    window.show();
+    waitForExposure(window);
+    resizeSteps(window, window.centralWidget(), count, "resize-bare");
+    return 0;
+}
+
 int resizes(int count)
 {
     TForm1 window;
@@ -207,20 +286,7 @@ int resizes(int count)
     waitForExposure(window);
     window.N6Click();
     QCoreApplication::processEvents();
-    std::vector<double> ms;
-    QElapsedTimer timer;
-    // Up from the layout's size to 1920 x 1080 and back down, in even steps.
-    const int half = std::max(1, count / 2);
-    for (int i = 0; i < 2 * half; ++i) {
-        const int k = i < half ? i + 1 : 2 * half - i - 1;
-        const QSize client(802 + (1920 - 802) * k / half, 602 + (1080 - 602) * k / half);
-        Painted painted(window.centralWidget());
-        timer.start();
-        resizeClient(window, client);
-        untilPainted(painted);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    printTimes("resize", ms);
+    resizeSteps(window, window.centralWidget(), count, "resize");
     return 0;
 }
 
@@ -243,6 +309,8 @@ int main(int argc, char *argv[])
     int result = 2;
     if (std::strcmp(mode, "resize") == 0) {
         result = resizes(std::atoi(argv[2]));
+    } else if (std::strcmp(mode, "resize-bare") == 0) {
+        result = bareResizes(std::atoi(argv[2]));
     } else if (argc >= 5) {
         const QSize client(std::atoi(argv[2]), std::atoi(argv[3]));
         const int count = std::atoi(argv[4]);
