@@ -1,4 +1,6 @@
 #include "game/Board.h"
+#include "game/FocusButton.h"
+#include "game/LayoutScale.h"
 #include "game/Look.h"
 #include "game/MnemonicLabel.h"
 
@@ -28,6 +30,7 @@ qint64 Board::tagOf(const QPushButton *button)
 
 void Board::destroyControls()
 {
+    m_closed.clear();
     for (QPushButton *&button : QuestionButtons) {
         delete button;
         button = nullptr;
@@ -43,33 +46,40 @@ void Board::destroyControls()
 MnemonicLabel *Board::makeCaption(int row, const QString &text)
 {
     auto *label = new MnemonicLabel(m_surface);
-    label->setGeometry(20, 100 * row + 100, 200, 30);
+    const QRect layout(20, 100 * row + 100, 200, 30);
+    // Made at the scale in force, so that taking it in changes nothing.
+    label->setGeometry(m_scale ? m_scale->map(layout) : layout);
     label->setText(text);
     QFont font = m_surface->font();
-    font.setPixelSize(32);
+    font.setPixelSize(m_scale ? m_scale->mapPixels(32) : 32);
     font.setBold(true);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, look::white());
     label->setPalette(palette);
     label->setAutoFillBackground(true);
+    if (m_scale)
+        m_scale->add(label, layout, 32, LayoutScale::Sizing::ToText);
     label->show();
     return label;
 }
 
 QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 questionId)
 {
-    auto *button = new QPushButton(m_surface);
-    button->setGeometry(100 * column + 250, 100 * row + 100, 70, 50);
+    auto *button = new FocusButton(m_surface);
+    const QRect layout(100 * column + 250, 100 * row + 100, 70, 50);
+    button->setGeometry(m_scale ? m_scale->map(layout) : layout);
     button->setText(cost);
     button->setProperty(tagProperty, questionId);
     QFont font = m_surface->font();
-    font.setPixelSize(21);
+    font.setPixelSize(m_scale ? m_scale->mapPixels(21) : 21);
     font.setBold(true);
     button->setFont(font);
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, button, [this, button] { m_onClick(button); });
+    if (m_scale)
+        m_scale->add(button, layout, 21);
     button->show();
     return button;
 }
@@ -109,8 +119,26 @@ void Board::BuildBoard(qint64 themeId)
     QuestionsLeft = b;
 }
 
+void Board::questionClosed(QPushButton *button)
+{
+    m_closed.push_back(button);
+}
+
+bool Board::PutBack()
+{
+    if (m_closed.empty())
+        return false;
+    QPushButton *button = m_closed.back();
+    m_closed.pop_back();
+    button->show();
+    ++QuestionsLeft;
+    return true;
+}
+
 void Board::HideBoard()
 {
+    // The game is over: nothing it closed can come back.
+    m_closed.clear();
     for (int i = 0; i < ButtonCount; ++i)
         QuestionButtons[i]->hide();
     for (int i = 0; i < LabelCount; ++i)

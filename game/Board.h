@@ -4,7 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
+class LayoutScale;
 class MnemonicLabel;
 class Query;
 class QPushButton;
@@ -38,6 +40,18 @@ public:
     // Hides every caption and button and shows the splash picture again.
     void HideBoard();
 
+    // The board's controls are placed through `scale` from now on (none: the
+    // layout's own pixels).
+    void setScale(LayoutScale *scale) { m_scale = scale; }
+
+    // Notes that the question of `button` was closed in this game.
+    void questionClosed(QPushButton *button);
+    // Puts the last question closed in this game back: its button shows again
+    // and QuestionsLeft rises by 1. False, changing nothing, when there is none:
+    // before the first closing, after a new build, after the end of a game.
+    bool PutBack();
+    bool canPutBack() const { return !m_closed.empty(); }
+
     // The question id a board button carries.
     static qint64 tagOf(const QPushButton *button);
 
@@ -58,4 +72,7 @@ private:
     Query &m_categories;
     Query &m_questions;
     ClickHandler m_onClick;
+    LayoutScale *m_scale = nullptr;
+    // The buttons of the questions closed in this game, the last one last.
+    std::vector<QPushButton *> m_closed;
 };

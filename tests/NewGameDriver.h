@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TestBase.h"
+
+#include "ui/Main.h"
 #include "ui/NewGame.h"
 #include "ui_NewGame.h"
 
@@ -17,3 +20,21 @@ inline void newGameWithEnter(TForm3 &themes, QAction *newGame)
     });
     newGame->trigger();
 }
+
+// A theme window joined to a main window for as long as it lives, for tests
+// that play New game on a main window of their own.
+class ThemeChooser
+{
+public:
+    explicit ThemeChooser(TForm1 &window, TForm4 *question = nullptr)
+        : m_window(window), m_themes(window.connection())
+    {
+        window.attach(nullptr, question, &m_themes);
+    }
+    // New game, theme 3 (or the first) chosen with Enter.
+    void newGame() { newGameWithEnter(m_themes, child<QAction>(&m_window, "N6")); }
+
+private:
+    TForm1 &m_window;
+    TForm3 m_themes;
+};

@@ -106,15 +106,21 @@ void TestMainWindow::menuHoldsItsCommands()
     QCOMPARE(top[1]->text(), QStringLiteral("Действия"));
     QCOMPARE(top[2]->text(), QStringLiteral("?"));
     QVERIFY(!top[2]->menu());
+    // The old items keep their places and have no keys; the host's items come
+    // after them, each showing its key.
     QStringList items;
     for (int i = 0; i < 2; ++i) {
         for (QAction *item : top[i]->menu()->actions()) {
-            items << item->objectName() + u'=' + item->text();
-            QVERIFY(item->shortcut().isEmpty());
+            if (item->isSeparator()) {
+                items << QStringLiteral("-");
+                continue;
+            }
+            items << item->objectName() + u'=' + item->text() + u'|' + item->shortcut().toString();
             QVERIFY(!item->text().contains(u'&'));
         }
     }
-    QCOMPARE(items, QStringList({"N6=Новая игра", "N3=Выход", "N4=Редактировать вопросы", "N7=Обновить данные"}));
+    QCOMPARE(items, QStringList({"N6=Новая игра|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
+                                 "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11"}));
 }
 
 void TestMainWindow::questionMarkDoesNothing()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class LayoutScale;
 class QPushButton;
 class TForm2;
 class TForm3;
@@ -40,13 +41,24 @@ public:
     void N7Click();
     void DynamicButtonClick(QPushButton *sender);
 
+    // Full screen and back: no frame and no menu bar. The question window
+    // follows while it is open.
+    void toggleFullScreen();
+    // Puts the last question closed in this game back on the board.
+    void putBack();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::TForm1> ui;
     Connection ADOConnection1;
     Query ADOQuery1;
     Query ADOQuery2;
+    LayoutScale *m_scale = nullptr;
     std::unique_ptr<Board> m_board;
     TForm2 *m_editor = nullptr;
     TForm4 *m_question = nullptr;
     TForm3 *m_themes = nullptr;
+    QRect m_normalGeometry;  // the frame's place before full screen
 };

@@ -7,10 +7,15 @@
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
 #include "game/Board.h"
+#include "game/LayoutScale.h"
 #include "game/Look.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPixmap>
+#include <QStyleHints>
+#include <QWindow>
 
 namespace {
 constexpr QSize clientSize(760, 580);
@@ -45,6 +50,11 @@ TForm4::TForm4(QWidget *parent)
     setPalette(pal);
     resize(clientSize);
     move(framePosition);
+
+    auto *fullScreen = new QAction(this);
+    fullScreen->setShortcut(Qt::Key_F11);
+    connect(fullScreen, &QAction::triggered, this, &TForm4::fullScreenAsked);
+    addAction(fullScreen);
 }
 
 Ui::TForm4 &TForm4::form()
@@ -80,6 +90,15 @@ Ui::TForm4 &TForm4::form()
 
     ui->scrollArea->follow(ui->surface);
 
+    m_scale = new LayoutScale(clientSize, this);
+    m_scale->add(ui->Label1, ui->Label1->geometry(), 40, LayoutScale::Sizing::ToText);
+    m_scale->add(ui->Memo1, ui->Memo1->geometry(), 32);
+    m_scale->add(ui->Image1, ui->Image1->geometry(), 0, LayoutScale::Sizing::Picture);
+    m_scale->add(ui->Memo2, ui->Memo2->geometry(), 24);
+    m_scale->add(ui->Button1, ui->Button1->geometry(), 13);
+    m_scale->add(ui->Button2, ui->Button2->geometry(), 13);
+    ui->scrollArea->installEventFilter(this);
+
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -98,6 +117,54 @@ void TForm4::setVisible(bool visible)
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::followFullScreen(QScreen *screen)
+{
+    if (screen) {
+        if (!isFullScreen())
+            m_normalGeometry = geometry();
+        setScreen(screen);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else if (isFullScreen()) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        // Not every platform keeps the size of a window made full screen while hidden.
+        if (windowState() == Qt::WindowNoState && m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
+    }
+}
+
+void TForm4::showEvent(QShowEvent *event)
+{
+    m_shown.start();
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void TForm4::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
+        m_scale->setArea(ui->scrollArea->size());
+        return false;
+    }
+    // Mouse presses on this window in the double-click interval after it
+    // opened are dropped; keys are never delayed.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_shown.isValid()
+        && m_shown.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        QObject *target = watched;
+        if (target->isWidgetType() && static_cast<QWidget *>(target)->window() == this)
+            return true;
+        if (target == static_cast<QObject *>(windowHandle()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TForm4::fill(const QString &title, const QString &text, const QString &answer)
 {

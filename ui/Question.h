@@ -2,11 +2,15 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QElapsedTimer>
+#include <QRect>
 
 #include <memory>
 
 class Board;
 class Connection;
+class LayoutScale;
+class QScreen;
 
 namespace Ui { class TForm4; }
 
@@ -38,12 +42,23 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Full screen on `screen` from the next showing (or now, when shown);
+    // none: back to the window's normal size and place.
+    void followFullScreen(QScreen *screen);
+
+signals:
+    // F11 in this window: the main window decides for both.
+    void fullScreenAsked();
+
 public slots:
     // Esc does not close the question window.
     void reject() override {}
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TForm4> ui;
@@ -52,4 +67,9 @@ private:
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1
     QPixmap m_portrait;            // decoded on the first reveal that needs it
+    LayoutScale *m_scale = nullptr;
+    // Since the window was last shown: the second press of the double click
+    // that opened it must not land on "Закрыть".
+    QElapsedTimer m_shown;
+    QRect m_normalGeometry;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Places a window's controls at their layout values times one factor, centred
+// in the client area, once that area is at least the layout's size: positions,
+// sizes and pixel fonts are computed, not a bitmap stretched, so text stays
+// sharp. A smaller area keeps the layout's own pixels (its scroll bars show).
+// A factor of 1 gives exactly the layout's pixels.
+class LayoutScale : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Sizing {
+        Fixed,    // the layout's rectangle, scaled
+        ToText,   // a caption that sizes itself to its text: only its corner is placed
+        Picture,  // a picture box: its picture is fitted to the scaled box
+    };
+
+    explicit LayoutScale(QSize layout, QObject *parent = nullptr);
+
+    // The client area the controls are laid out in.
+    void setArea(QSize area);
+
+    qreal factor() const { return m_factor; }
+    QPoint offset() const { return m_offset; }
+
+    // Takes `control` in with its layout rectangle and the font's pixel size in
+    // layout pixels (0 leaves the font alone) and places it now. A font set on
+    // it later by other code is taken as a layout size and scaled too; so is a
+    // picture put into a picture box.
+    void add(QWidget *control, const QRect &layout, int fontPixels, Sizing sizing = Sizing::Fixed);
+
+    // The rectangle and font size of layout values under the current factor.
+    QRect map(const QRect &layout) const;
+    int mapPixels(int layoutPixels) const;
+
+    // Places every control again.
+    void apply();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QRect layout;
+        int fontPixels = 0;
+        Sizing sizing = Sizing::Fixed;
+        int appliedPixels = 0;
+        QPixmap source;          // the picture as its owner set it
+        qint64 appliedKey = 0;   // the fitted copy this object put in
+        bool fitPending = false; // resized while hidden: fitted before its next paint
+    };
+
+    void place(QWidget *control, Entry &entry);
+
+    QSize m_layout;
+    qreal m_factor = 1;
+    QPoint m_offset;
+    // QObject keys: a control being destroyed is no longer a QWidget.
+    QHash<const QObject *, Entry> m_entries;
+};

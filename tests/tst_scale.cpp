@@ -1,0 +1,260 @@
+// The board and the question window at sizes larger than their layouts: one
+// factor, centred, with pixel fonts; the layout's own pixels at its own size.
+
+#include "BoxRecorder.h"
+#include "NewGameDriver.h"
+#include "TestBase.h"
+
+#include "game/Board.h"
+#include "game/LayoutScale.h"
+#include "game/MnemonicLabel.h"
+#include "ui/AutoScrollArea.h"
+#include "ui/Main.h"
+#include "ui/Question.h"
+#include "ui_Question.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+// The factor and offset a window places its controls with.
+const LayoutScale &scaleOf(QWidget &window)
+{
+    return *window.findChild<LayoutScale *>();
+}
+
+// Theme 3 with `categories` categories of `questions` questions; category
+// names may be given.
+QString boardSql(int categories, int questions, const QString &name = QString())
+{
+    QString sql = QStringLiteral("INSERT INTO Themes VALUES (3, 'Тема');\n");
+    for (int c = 1; c <= categories; ++c) {
+        sql += QStringLiteral("INSERT INTO Categories VALUES (%1, '%2', 3);\n")
+                   .arg(c)
+                   .arg(name.isEmpty() ? QStringLiteral("Категория %1").arg(c) : name);
+        for (int q = 1; q <= questions; ++q)
+            sql += QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
+                                  "VALUES ('Вопрос', %1, %2, 'Ответ');\n").arg(c).arg(q * 100);
+    }
+    return sql;
+}
+
+// Gives the main window a client area of `client` below its menu bar.
+void resizeClient(TForm1 &window, QSize client)
+{
+    const int menu = window.menuBar()->isVisible() ? window.menuBar()->height() : 0;
+    window.resize(client.width(), client.height() + menu);
+    QTRY_COMPARE(window.centralWidget()->size(), client);
+}
+}
+
+class TestScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void factorAndOffsetFollowTheArea_data();
+    void factorAndOffsetFollowTheArea();
+    void edgesScaleSoGapsStayEven();
+    void boardScalesAndComesBackToItsLayout();
+    void smallerWindowKeepsLayoutAndScrolls();
+    void longCaptionScalesWithItsFont();
+    void questionWindowScalesWithItsPicture();
+    void pictureSetLaterIsFittedToTheBox();
+};
+
+void TestScale::factorAndOffsetFollowTheArea_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("factor");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("layout size") << QSize(802, 602) << 1.0 << QPoint(0, 0);
+    QTest::newRow("twice") << QSize(1604, 1204) << 2.0 << QPoint(0, 0);
+    QTest::newRow("full hd") << QSize(1920, 1080) << 1080.0 / 602 << QPoint(240, 0);
+    QTest::newRow("tall") << QSize(1604, 2000) << 2.0 << QPoint(0, 398);
+    QTest::newRow("only wider") << QSize(1000, 602) << 1.0 << QPoint(99, 0);
+    QTest::newRow("smaller") << QSize(600, 400) << 1.0 << QPoint(0, 0);
+    QTest::newRow("wider but lower") << QSize(1900, 500) << 1.0 << QPoint(0, 0);
+}
+
+void TestScale::factorAndOffsetFollowTheArea()
+{
+    QFETCH(QSize, area);
+    QFETCH(qreal, factor);
+    QFETCH(QPoint, offset);
+    LayoutScale scale(QSize(802, 602));
+    scale.setArea(area);
+    QCOMPARE(scale.factor(), factor);
+    QCOMPARE(scale.offset(), offset);
+    QCOMPARE(scale.mapPixels(21), qMax(1, qRound(21 * factor)));
+}
+
+void TestScale::edgesScaleSoGapsStayEven()
+{
+    LayoutScale scale(QSize(802, 602));
+    scale.setArea(QSize(1203, 903));  // 1.5
+    QCOMPARE(scale.map(QRect(250, 100, 70, 50)), QRect(375, 150, 105, 75));
+    // 350 * 1.5 = 525: the next button starts where the gap says.
+    QCOMPARE(scale.map(QRect(350, 100, 70, 50)).left(), 525);
+    scale.setArea(QSize(802, 602));
+    QCOMPARE(scale.map(QRect(250, 100, 70, 50)), QRect(250, 100, 70, 50));
+}
+
+void TestScale::boardScalesAndComesBackToItsLayout()
+{
+    TestBase base;
+    base.create(TestBase::schema() + boardSql(2, 2));
+    BoxRecorder recorder;
+    TForm1 window;
+    ThemeChooser chooser(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    chooser.newGame();
+    Board &board = window.board();
+    QCOMPARE(board.ButtonCount, 4);
+
+    resizeClient(window, QSize(1604, 1204));
+    QCOMPARE(scaleOf(window).factor(), 2.0);
+    QCOMPARE(board.QuestionButtons[0]->geometry(), QRect(500, 200, 140, 100));
+    QCOMPARE(board.QuestionButtons[3]->geometry(), QRect(700, 400, 140, 100));
+    QCOMPARE(board.QuestionButtons[0]->font().pixelSize(), 42);
+    QVERIFY(board.QuestionButtons[0]->font().bold());
+    QCOMPARE(board.CategoryLabels[1]->pos(), QPoint(40, 400));
+    QCOMPARE(board.CategoryLabels[1]->font().pixelSize(), 64);
+    QCOMPARE(board.CategoryLabels[1]->size(), board.CategoryLabels[1]->sizeHint());
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(342, 16));
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 80);
+    QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 1600, 1200));
+    // A board that fits shows no scroll bar.
+    QVERIFY(!child<AutoScrollArea>(&window, "scrollArea")->verticalScrollBar()->isVisible());
+
+    // A new board built at this size is made at this size.
+    chooser.newGame();
+    QCOMPARE(board.QuestionButtons[1]->geometry(), QRect(700, 200, 140, 100));
+    QCOMPARE(board.CategoryLabels[0]->font().pixelSize(), 64);
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 80);
+
+    // Centred in a wider area: the factor follows the height.
+    resizeClient(window, QSize(1920, 1204));
+    QCOMPARE(scaleOf(window).offset(), QPoint(158, 0));
+    QCOMPARE(board.QuestionButtons[0]->pos(), QPoint(658, 200));
+
+    // The hidden splash is fitted when it shows again.
+    resizeClient(window, QSize(1604, 1204));
+    board.HideBoard();
+    QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(1600, 1200));
+    chooser.newGame();
+
+    resizeClient(window, QSize(802, 602));
+    QCOMPARE(scaleOf(window).factor(), 1.0);
+    QCOMPARE(board.QuestionButtons[0]->geometry(), QRect(250, 100, 70, 50));
+    QCOMPARE(board.QuestionButtons[3]->geometry(), QRect(350, 200, 70, 50));
+    QCOMPARE(board.QuestionButtons[0]->font().pixelSize(), 21);
+    QCOMPARE(board.CategoryLabels[1]->pos(), QPoint(20, 200));
+    QCOMPARE(board.CategoryLabels[1]->font().pixelSize(), 32);
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(171, 8));
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 40);
+    QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 800, 600));
+    board.HideBoard();
+    // Back from the larger copy to the picture itself, not a copy of a copy.
+    QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(800, 600));
+    QCOMPARE(child<QLabel>(&window, "Image1")->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestScale::smallerWindowKeepsLayoutAndScrolls()
+{
+    TestBase base;
+    base.create(TestBase::schema() + boardSql(3, 6));
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.board().BuildBoard(3);
+    resizeClient(window, QSize(500, 300));
+    QCOMPARE(scaleOf(window).factor(), 1.0);
+    QCOMPARE(window.board().QuestionButtons[5]->geometry(), QRect(750, 100, 70, 50));
+    QTRY_VERIFY(child<AutoScrollArea>(&window, "scrollArea")->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(child<AutoScrollArea>(&window, "scrollArea")->verticalScrollBar()->isVisible());
+    QCOMPARE(child<AutoScrollArea>(&window, "scrollArea")->extent(), QSize(820, 350));
+}
+
+void TestScale::longCaptionScalesWithItsFont()
+{
+    TestBase base;
+    const QString name = QString(60, u'Ш');
+    base.create(TestBase::schema() + boardSql(1, 2, name));
+    TForm1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.board().BuildBoard(3);
+    MnemonicLabel *caption = window.board().CategoryLabels[0];
+    QPushButton *button = window.board().QuestionButtons[0];
+    const int widthAtLayout = caption->width();
+    QVERIFY(widthAtLayout > button->x());
+    resizeClient(window, QSize(1604, 1204));
+    // Twice the font, about twice the width: it reaches over the buttons as far
+    // as it did, in proportion, and they still lie above it.
+    QVERIFY(qAbs(caption->width() - 2 * widthAtLayout) <= 4 * name.size() / 10 + 4);
+    QCOMPARE(window.board().QuestionButtons[0]->geometry(), QRect(500, 200, 140, 100));
+    const QList<QObject *> order = child<AutoScrollArea>(&window, "scrollArea")->widget()->children();
+    QVERIFY(order.indexOf(button) > order.indexOf(caption));
+}
+
+void TestScale::questionWindowScalesWithItsPicture()
+{
+    TForm4 window;
+    Ui::TForm4 &f = window.form();
+    window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Button2Click();
+    QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
+
+    window.resize(1520, 1160);
+    QTRY_COMPARE(scaleOf(window).factor(), 2.0);
+    QCOMPARE(f.Label1->pos(), QPoint(32, 16));
+    QCOMPARE(f.Label1->font().pixelSize(), 80);
+    QCOMPARE(f.Memo1->geometry(), QRect(32, 112, 1474, 418));
+    QCOMPARE(f.Memo1->font().pixelSize(), 64);
+    QCOMPARE(f.Memo2->geometry(), QRect(336, 576, 1170, 418));
+    QCOMPARE(f.Memo2->font().pixelSize(), 48);
+    QCOMPARE(f.Image1->geometry(), QRect(32, 592, 274, 386));
+    QCOMPARE(f.Image1->pixmap().size(), QSize(274, 374));
+    QCOMPARE(f.Button1->geometry(), QRect(496, 1072, 178, 66));
+    QCOMPARE(f.Button2->geometry(), QRect(784, 1072, 306, 66));
+    QCOMPARE(f.Button1->font().pixelSize(), 26);
+    QCOMPARE(f.Memo2->toPlainText(), QStringLiteral("Лев\n"));
+
+    window.resize(760, 580);
+    QTRY_COMPARE(scaleOf(window).factor(), 1.0);
+    QCOMPARE(f.Label1->pos(), QPoint(16, 8));
+    QCOMPARE(f.Label1->font().pixelSize(), 40);
+    QCOMPARE(f.Memo1->geometry(), QRect(16, 56, 737, 209));
+    QCOMPARE(f.Image1->geometry(), QRect(16, 296, 137, 193));
+    QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
+    QCOMPARE(f.Button1->geometry(), QRect(248, 536, 89, 33));
+    QCOMPARE(f.Button2->font().pixelSize(), 13);
+}
+
+void TestScale::pictureSetLaterIsFittedToTheBox()
+{
+    TForm4 window;
+    Ui::TForm4 &f = window.form();
+    window.resize(1520, 1160);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(scaleOf(window).factor(), 2.0);
+    // Whatever picture is put in the box is fitted to it before it is painted.
+    QPixmap wide(600, 200);
+    wide.fill(Qt::red);
+    f.Image1->setPixmap(wide);
+    f.Image1->show();
+    QTRY_COMPARE(f.Image1->pixmap().size(), QSize(274, 91));
+    window.resize(760, 580);
+    QTRY_COMPARE(f.Image1->pixmap().size(), QSize(137, 45));
+}
+
+QTEST_MAIN(TestScale)
+#include "tst_scale.moc"
