@@ -2,7 +2,9 @@
 
 #include "base/DataError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 QString errorOf(const std::function<void()> &action)
@@ -35,6 +37,17 @@ TestBase::~TestBase()
 QString TestBase::basePath() const
 {
     return m_dir.filePath(QStringLiteral("base.mdb"));
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray fileHash(const QString &path)
+{
+    return QCryptographicHash::hash(fileContents(path), QCryptographicHash::Sha256);
 }
 
 QString TestBase::missingBaseText() const

@@ -21,6 +21,11 @@
 // raised, "(empty message)" when the error says nothing.
 QString errorOf(const std::function<void()> &action);
 
+// A file's bytes ("" when it cannot be read), and their SHA-256: a file that
+// must not change is hashed before and after.
+QByteArray fileContents(const QString &path);
+QByteArray fileHash(const QString &path);
+
 // A window's child by its object name, or null.
 template <typename T>
 T *child(const QObject *parent, const char *name)

@@ -11,14 +11,6 @@
 #include <QSqlDatabase>
 
 namespace {
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 const char sampleRows[] =
     "INSERT INTO Themes VALUES (3, 'Варконий');\n"
     "INSERT INTO Themes VALUES (4, 'Другая');\n"

@@ -31,12 +31,6 @@ Run run(const QString &dir, const QStringList &args)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QString rows = QStringLiteral(
     "INSERT INTO Themes VALUES (1, 'История');\n"
     "INSERT INTO Themes VALUES (2, 'Наука');\n"
@@ -64,13 +58,13 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("Выгружено в «all.csv»: 2 темы, 2 категории, 2 вопроса\n"));
-        QCOMPARE(contents(base.dir() + QStringLiteral("/all.csv")), history + science);
+        QCOMPARE(fileContents(base.dir() + QStringLiteral("/all.csv")), history + science);
 
         r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("one.csv"), QStringLiteral("--theme"),
                              QStringLiteral("1")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("Выгружено в «one.csv»: 1 тема, 1 категория, 1 вопрос\n"));
-        QCOMPARE(contents(base.dir() + QStringLiteral("/one.csv")), history);
+        QCOMPARE(fileContents(base.dir() + QStringLiteral("/one.csv")), history);
     }
 
     void imports()
@@ -115,12 +109,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(file);
         }
-        const QByteArray before = QCryptographicHash::hash(contents(base.basePath()), QCryptographicHash::Sha256);
+        const QByteArray before = fileHash(base.basePath());
         const Run r = run(base.dir(), args);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
-        QCOMPARE(QCryptographicHash::hash(contents(base.basePath()), QCryptographicHash::Sha256), before);
+        QCOMPARE(fileHash(base.basePath()), before);
         QVERIFY(!QFile::exists(base.dir() + QStringLiteral("/out.csv")));
     }
 

@@ -8,17 +8,6 @@
 #include <QPushButton>
 
 namespace {
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray hashOf(const QString &path)
-{
-    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256);
-}
-
 // Answers every file dialog with one path while it lives, remembering the requests.
 struct FileAnswer
 {
@@ -113,24 +102,24 @@ private slots:
     {
         EditorFixture f;
         FileAnswer answer(write(f, importCsv));
-        const QByteArray before = hashOf(f.base.basePath());
+        const QByteArray before = fileHash(f.base.basePath());
         f.boxes.answerNext(boxes::Answer::Cancel);
         QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
         QCOMPARE(f.boxes.count(), 1);
         QCOMPARE(f.model(f.questions())->rowCount(), 3);
-        QCOMPARE(hashOf(f.base.basePath()), before);
+        QCOMPARE(fileHash(f.base.basePath()), before);
     }
 
     void badFileIsShownAndWritesNothing()
     {
         EditorFixture f;
         FileAnswer answer(write(f, "theme,category,cost,question\nТ,К,1,В\nТ,К,сто,В\n"));
-        const QByteArray before = hashOf(f.base.basePath());
+        const QByteArray before = fileHash(f.base.basePath());
         QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
         QCOMPARE(f.boxes.count(), 1);
         QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Error);
         QCOMPARE(f.boxes.boxes().first().text, QStringLiteral("Строка 3, столбец cost: «сто» — не целое число."));
-        QCOMPARE(hashOf(f.base.basePath()), before);
+        QCOMPARE(fileHash(f.base.basePath()), before);
     }
 
     void cancelledDialogDoesNothing()
@@ -156,7 +145,7 @@ private slots:
         QCOMPARE(answer.requests.size(), 1);
         QCOMPARE(answer.requests.first().kind, fileDialogs::Kind::Save);
         QCOMPARE(answer.requests.first().suggested, QStringLiteral("География.csv"));
-        QCOMPARE(contents(path), QByteArray("\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
+        QCOMPARE(fileContents(path), QByteArray("\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
                                             "География,Реки,200,Где?,,1\r\n"));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Выгружено: 1 тема, 1 категория, 1 вопрос")});
     }
@@ -167,7 +156,7 @@ private slots:
         const QString path = f.base.dir() + QStringLiteral("/all.csv");
         FileAnswer answer(path);
         QTest::mouseClick(button(f, "ExportAllButton"), Qt::LeftButton);
-        QCOMPARE(contents(path), QByteArray("\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
+        QCOMPARE(fileContents(path), QByteArray("\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
                                             "История,Древний мир,100,Кто?,,1\r\n"
                                             "География,Реки,200,Где?,,1\r\n"));
         QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Выгружено: 3 темы, 3 категории, 2 вопроса")});

@@ -48,13 +48,6 @@ QByteArray picture(const QSize &size, const char *format)
     return bytes;
 }
 
-QByteArray hashOf(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 // Types text one key press per character, emoji as one key of two halves.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -251,7 +244,7 @@ void TestEditorWhole::checkBoxShowsOnlyOneAsChecked()
     QFETCH(bool, checked);
     Whole f(rows);
     QVERIFY(f.show());
-    const QByteArray before = hashOf(f.base.basePath());
+    const QByteArray before = fileHash(f.base.basePath());
     f.form->tbQuest.setRecNo(row);
     QCOMPARE(f.inPlay()->isChecked(), checked);
     QVERIFY(f.inPlay()->isEnabled());
@@ -259,7 +252,7 @@ void TestEditorWhole::checkBoxShowsOnlyOneAsChecked()
     f.form->tbQuest.first();
     f.form->tbQuest.last();
     f.form->tbQuest.refresh();
-    QCOMPARE(hashOf(f.base.basePath()), before);
+    QCOMPARE(fileHash(f.base.basePath()), before);
 }
 
 void TestEditorWhole::checkBoxWritesOnlyWhenChanged_data()
@@ -382,13 +375,13 @@ void TestEditorWhole::badPictureFilesChangeNothing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    const QByteArray before = hashOf(f.base.basePath());
+    const QByteArray before = fileHash(f.base.basePath());
     QVERIFY(f.choosePicture(path));
     QCOMPARE(f.boxes.count(), 1);
     QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Error);
     const QString text = f.boxes.texts().first();
     QVERIFY2(text.contains(path) && text.contains(says), qPrintable(text));
-    QCOMPARE(hashOf(f.base.basePath()), before);
+    QCOMPARE(fileHash(f.base.basePath()), before);
     QCOMPARE(f.form->tbQuest.state(), Table::State::Browsing);
 }
 
@@ -396,7 +389,7 @@ void TestEditorWhole::unreadablePictureFileIsNamed()
 {
     Whole f(rows);
     const QString path = f.base.dir() + QStringLiteral("/нет такого.png");
-    const QByteArray before = hashOf(f.base.basePath());
+    const QByteArray before = fileHash(f.base.basePath());
     try {
         f.preview()->loadFile(path);
         QFAIL("a missing file was taken");
@@ -404,7 +397,7 @@ void TestEditorWhole::unreadablePictureFileIsNamed()
         QVERIFY2(e.message().contains(path) && e.message().contains(QStringLiteral("не удаётся прочитать")),
                  qPrintable(e.message()));
     }
-    QCOMPARE(hashOf(f.base.basePath()), before);
+    QCOMPARE(fileHash(f.base.basePath()), before);
 }
 
 void TestEditorWhole::removingAPictureAsksFirst()

@@ -14,26 +14,12 @@
 #include <optional>
 
 namespace {
-QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Rows of categories of theme 1 come before those of theme 2 in the board's
@@ -104,12 +90,12 @@ private slots:
         Connection connection;
         const QString path = base.dir() + QStringLiteral("/all.csv");
         const QuestionCounts counts = QuestionExport(connection).allThemes(path);
-        QCOMPARE(readFile(path), sampleCsv);
+        QCOMPARE(fileContents(path), sampleCsv);
         QCOMPARE(counts.text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
 
         const QString one = base.dir() + QStringLiteral("/one.csv");
         QCOMPARE(QuestionExport(connection).theme(1, one).questions, 2);
-        QCOMPARE(readFile(one), sampleCsv.left(sampleCsv.indexOf("Варконий")));
+        QCOMPARE(fileContents(one), sampleCsv.left(sampleCsv.indexOf("Варконий")));
     }
 
     void exportOfAMissingThemeWritesNothing()
@@ -145,7 +131,7 @@ private slots:
         // And out again, byte for byte.
         const QString again = target.dir() + QStringLiteral("/again.csv");
         QuestionExport(connection).allThemes(again);
-        QCOMPARE(readFile(again), readFile(path));
+        QCOMPARE(fileContents(again), fileContents(path));
     }
 
     void separatorsAndLineEnds_data()

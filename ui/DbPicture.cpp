@@ -32,13 +32,7 @@ void DbPicture::setTable(Table *table, const QString &fieldName)
     m_fieldName = fieldName;
     const auto show = [this] { showField(); };
     m_table.bind(table, show);
-    m_table.follow(&Table::currentChanged, show);
-    m_table.follow(&Table::stateChanged, show);
-    m_table.follow(&Table::rowsReset, show);
-    m_table.follow(&Table::rowChanged, [this](int row) {
-        if (m_table && row == m_table->recNo())
-            showField();
-    });
+    m_table.followCurrentRecord(show);
     showField();
 }
 

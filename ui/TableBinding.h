@@ -47,6 +47,19 @@ public:
             m_connections << QObject::connect(m_table.data(), signal, m_owner, std::forward<Slot>(slot), type);
     }
 
+    // Follows everything that moves or changes the current record (and opening,
+    // closing, refreshing): `show` runs on each.
+    void followCurrentRecord(const std::function<void()> &show)
+    {
+        follow(&Table::currentChanged, show);
+        follow(&Table::stateChanged, show);
+        follow(&Table::rowsReset, show);
+        follow(&Table::rowChanged, [this, show](int row) {
+            if (m_table && row == m_table->recNo())
+                show();
+        });
+    }
+
     void release()
     {
         for (const QMetaObject::Connection &c : std::as_const(m_connections))
