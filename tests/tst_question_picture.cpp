@@ -140,7 +140,7 @@ void TestQuestionPicture::withoutAPictureThePortraitShows_data()
     QTest::newRow("cut jpeg") << QVariant(picture({400, 300}, Qt::red, "JPG").left(20));
     QTest::newRow("empty") << QVariant(QByteArray(""));
     QTest::newRow("text") << QVariant(QStringLiteral("картинка.jpg"));
-    QTest::newRow("gif") << QVariant(QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 19));
+    QTest::newRow("gif") << QVariant(QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
 }
 
 void TestQuestionPicture::withoutAPictureThePortraitShows()
