@@ -59,6 +59,15 @@ void LayoutScale::add(QWidget *control, const QRect &layout, int fontPixels, Siz
     place(control, stored);
 }
 
+void LayoutScale::setFontPixels(QWidget *control, int layoutPixels)
+{
+    auto it = m_entries.find(control);
+    if (it == m_entries.end())
+        return;
+    it->fontPixels = layoutPixels;
+    place(control, it.value());
+}
+
 void LayoutScale::apply()
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)

@@ -38,6 +38,12 @@ public:
     // picture put into a picture box.
     void add(QWidget *control, const QRect &layout, int fontPixels, Sizing sizing = Sizing::Fixed);
 
+    // Gives `control` (already added) a new font size in layout pixels and
+    // places it. A font set directly is taken as one too, but only when it
+    // differs from the size shown, which a layout size that scales to the
+    // shown size does not.
+    void setFontPixels(QWidget *control, int layoutPixels);
+
     // The rectangle and font size of layout values under the current factor.
     QRect map(const QRect &layout) const;
     int mapPixels(int layoutPixels) const;

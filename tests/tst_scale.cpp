@@ -59,6 +59,7 @@ private slots:
     void factorAndOffsetFollowTheArea();
     void edgesScaleSoGapsStayEven();
     void boardScalesAndComesBackToItsLayout();
+    void themeLineKeepsItsSizeWhereTheOldScaledToIt();
     void smallerWindowKeepsLayoutAndScrolls();
     void longCaptionScalesWithItsFont();
     void questionWindowScalesWithItsPicture();
@@ -161,6 +162,30 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     // Back from the larger copy to the picture itself, not a copy of a copy.
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(800, 600));
     QCOMPARE(child<QLabel>(&window, "Image1")->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
+    QCOMPARE(recorder.count(), 0);
+}
+
+// At a factor of 1.9 the first theme line's 21 pixels scale to 40, the very
+// size New game gives it: New game's size must still count, and scale.
+void TestScale::themeLineKeepsItsSizeWhereTheOldScaledToIt()
+{
+    TestBase base;
+    base.create(TestBase::schema() + boardSql(1, 1));
+    BoxRecorder recorder;
+    TForm1 window;
+    ThemeChooser chooser(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    resizeClient(window, QSize(1524, 1144));
+    MnemonicLabel *line = child<MnemonicLabel>(&window, "Label1");
+    QCOMPARE(line->font().pixelSize(), 40);
+
+    chooser.newGame();
+    QCOMPARE(line->font().pixelSize(), 76);
+    resizeClient(window, QSize(1604, 1204));
+    QCOMPARE(line->font().pixelSize(), 80);
+    resizeClient(window, QSize(802, 602));
+    QCOMPARE(line->font().pixelSize(), 40);
     QCOMPARE(recorder.count(), 0);
 }
 

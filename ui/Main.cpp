@@ -143,9 +143,8 @@ void TForm1::N6Click()
     if (!theme)
         return;
     ui->Label1->setText(QStringLiteral("Тема игры: ") + theme->name);
-    QFont font = ui->Label1->font();
-    font.setPixelSize(40);
-    ui->Label1->setFont(font);
+    // 40 pixels at the layout's size, scaled with the rest of the window.
+    m_scale->setFontPixels(ui->Label1, 40);
     m_board->BuildBoard(theme->id);
 }
 
