@@ -28,6 +28,11 @@ DataError RowWriter::refused(const QString &objectName)
     return DataError::named(objectName, QStringLiteral("Record is changed or deleted by another user"));
 }
 
+DataError RowWriter::notStored(const QString &objectName)
+{
+    return DataError::named(objectName, QStringLiteral("Запись не сохранена: база не сохранила новую строку"));
+}
+
 void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &buffer)
 {
     QStringList sets;
@@ -45,11 +50,13 @@ void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &
     const QString sql = QStringLiteral("update %1 set %2 where %3")
                             .arg(Statement::quoted(m_fields.tableName()), sets.join(QStringLiteral(", ")),
                                  conditions.join(QStringLiteral(" and ")));
-    if (execute(sql, values) == 0)
+    // Keyed by rowid, so one row or none: none when the row is gone or changed,
+    // or a trigger ignored the write.
+    if (execute(sql, values) != 1)
         throw refused(objectName);
 }
 
-qint64 RowWriter::insert(const EditBuffer &buffer)
+qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
 {
     QStringList names;
     QStringList marks;
@@ -67,9 +74,21 @@ qint64 RowWriter::insert(const EditBuffer &buffer)
         ? QStringLiteral("insert into %1 default values").arg(table)
         : QStringLiteral("insert into %1 (%2) values (%3)")
               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    RecentStatement statement(m_connection, sql);
-    statement->execute(values);
-    return statement->lastInsertId();
+    qint64 key = 0;
+    {
+        RecentStatement statement(m_connection, sql);
+        if (statement->execute(values) != 1)
+            throw notStored(objectName);
+        key = statement->lastInsertId();
+    }
+    // A trigger may take the new row back at once: the table shows only what the base holds.
+    RecentStatement stored(m_connection, QStringLiteral("select 1 from %1 where rowid = ?").arg(table));
+    stored->bind(0, key);
+    const bool there = stored->step();
+    stored->reset();
+    if (!there)
+        throw notStored(objectName);
+    return key;
 }
 
 void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &read)
@@ -79,6 +98,6 @@ void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVaria
     lockCheck(key, read, conditions, values);
     const QString sql = QStringLiteral("delete from %1 where %2")
                             .arg(Statement::quoted(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
-    if (execute(sql, values) == 0)
+    if (execute(sql, values) != 1)
         throw refused(objectName);
 }

@@ -13,7 +13,8 @@ class FieldList;
 // row's key. A change or deletion is checked against the small values read
 // (optimistic locking): when the row no longer holds them, nothing is written
 // and the write is refused with "<table object>: Record is changed or deleted
-// by another user". The engine's own errors raise with its text.
+// by another user" (so is one a trigger ignored: every write must change
+// exactly one row). The engine's own errors raise with its text.
 class RowWriter
 {
 public:
@@ -22,8 +23,10 @@ public:
     // Writes the changed fields; nothing at all when none is changed.
     void update(const QString &objectName, qint64 key, const EditBuffer &buffer);
     // Writes the fields given a value, the others taking the base's defaults;
-    // returns the new row's key.
-    qint64 insert(const EditBuffer &buffer);
+    // returns the new row's key. An insert the base did not keep (a trigger
+    // ignored it or took the row back) raises "<table object>: Запись не
+    // сохранена: база не сохранила новую строку".
+    qint64 insert(const QString &objectName, const EditBuffer &buffer);
     void remove(const QString &objectName, qint64 key, const QList<QVariant> &read);
 
 private:
@@ -31,6 +34,7 @@ private:
     void lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions, QList<QVariant> &values) const;
     int execute(const QString &sql, const QList<QVariant> &values);
     static DataError refused(const QString &objectName);
+    static DataError notStored(const QString &objectName);
 
     Connection &m_connection;
     const FieldList &m_fields;

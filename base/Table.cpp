@@ -121,7 +121,7 @@ struct Table::Impl
 
     void postInsert()
     {
-        const qint64 key = writer.insert(buffer);
+        const qint64 key = writer.insert(name(), buffer);
         const int row = insertRow;
         keys().insert(keys().begin() + row, key);
         insertRow = -1;
