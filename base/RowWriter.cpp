@@ -2,18 +2,27 @@
 #include "base/DataError.h"
 #include "base/EditBuffer.h"
 #include "base/FieldList.h"
+#include "base/Fingerprint.h"
 #include "base/RecentStatement.h"
 
-void RowWriter::lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions,
+void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions,
                           QList<QVariant> &values) const
 {
     conditions << QStringLiteral("rowid = ?");
     values << key;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).isLookup() || m_fields.at(i).isLong())
+        if (m_fields.at(i).isLookup())
             continue;
-        conditions << QStringLiteral("%1 IS ?").arg(Statement::quoted(m_fields.column(i)));
-        values << read[i];
+        const QString column = Statement::quoted(m_fields.column(i));
+        const QVariant &v = lock[i];
+        if (v.metaType() == QMetaType::fromType<Fingerprint>()) {
+            const QByteArray &print = v.value<Fingerprint>().bytes;
+            conditions << QStringLiteral("%1(%2) IS ?").arg(Fingerprint::sqlFunction(), column);
+            values << (print.isNull() ? QVariant() : QVariant(print));
+        } else {
+            conditions << QStringLiteral("%1 IS ?").arg(column);
+            values << v;
+        }
     }
 }
 
@@ -46,7 +55,7 @@ void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &
     if (sets.isEmpty())
         return;
     QStringList conditions;
-    lockCheck(key, buffer.originals(), conditions, values);
+    lockCheck(key, buffer.lockValues(), conditions, values);
     const QString sql = QStringLiteral("update %1 set %2 where %3")
                             .arg(Statement::quoted(m_fields.tableName()), sets.join(QStringLiteral(", ")),
                                  conditions.join(QStringLiteral(" and ")));
@@ -91,11 +100,11 @@ qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
     return key;
 }
 
-void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &read)
+void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &lock)
 {
     QStringList conditions;
     QList<QVariant> values;
-    lockCheck(key, read, conditions, values);
+    lockCheck(key, lock, conditions, values);
     const QString sql = QStringLiteral("delete from %1 where %2")
                             .arg(Statement::quoted(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
     if (execute(sql, values) != 1)

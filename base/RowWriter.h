@@ -10,8 +10,9 @@ class EditBuffer;
 class FieldList;
 
 // The table's writes: each one statement with bound parameters, keyed by the
-// row's key. A change or deletion is checked against the small values read
-// (optimistic locking): when the row no longer holds them, nothing is written
+// row's key. A change or deletion is checked against the values read
+// (optimistic locking; long values and text that is not valid UTF-8 by their
+// fingerprints, so by their exact bytes): when the row no longer holds them, nothing is written
 // and the write is refused with "<table object>: Record is changed or deleted
 // by another user" (so is one a trigger ignored: every write must change
 // exactly one row). The engine's own errors raise with its text.
@@ -27,11 +28,13 @@ public:
     // ignored it or took the row back) raises "<table object>: Запись не
     // сохранена: база не сохранила новую строку".
     qint64 insert(const QString &objectName, const EditBuffer &buffer);
-    void remove(const QString &objectName, qint64 key, const QList<QVariant> &read);
+    // `lock`: RowCache::lockValues of the row.
+    void remove(const QString &objectName, qint64 key, const QList<QVariant> &lock);
 
 private:
-    // "rowid = ?" and every small column read as "col IS ?", with their values.
-    void lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions, QList<QVariant> &values) const;
+    // "rowid = ?" and every column read as "col IS ?" (or its fingerprint's
+    // "tarvella_fingerprint(col) IS ?"), with their values.
+    void lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions, QList<QVariant> &values) const;
     int execute(const QString &sql, const QList<QVariant> &values);
     static DataError refused(const QString &objectName);
     static DataError notStored(const QString &objectName);
