@@ -369,7 +369,7 @@ void TestEditorWhole::badPictureFilesChangeNothing_data()
     big.append(QByteArray(10 * 1024 * 1024 + 1 - big.size(), '\0'));
     QTest::newRow("over 10 MB") << big << "больше 10 МБ";
     QTest::newRow("cut jpeg") << picture({300, 200}, "JPG").left(40) << "не картинка JPEG или PNG";
-    QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 19) << "не картинка JPEG или PNG";
+    QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14) << "не картинка JPEG или PNG";
 }
 
 void TestEditorWhole::badPictureFilesChangeNothing()
