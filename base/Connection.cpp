@@ -1,5 +1,6 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/Fingerprint.h"
 #include "base/Statement.h"
 
 #include <QAtomicInt>
@@ -89,6 +90,8 @@ void Connection::open()
     // that is not one (or is damaged) while we are still opening.
     try {
         Statement(handle(), QStringLiteral("select count(*) from sqlite_master")).step();
+        // The table objects' writes compare long values by it.
+        Fingerprint::registerFunction(handle());
     } catch (const DataError &e) {
         const int code = sqlite3_errcode(handle());
         db.close();

@@ -13,8 +13,9 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-void EditBuffer::start(const QList<QVariant> &read)
+void EditBuffer::start(const QList<QVariant> &read, const QList<QVariant> &lock)
 {
+    m_lock = lock;
     m_values.clear();
     m_values.reserve(read.size());
     for (const QVariant &v : read)
@@ -28,13 +29,4 @@ void EditBuffer::set(int field, const QVariant &value, bool isLong, bool inserti
     v.changed = isLong || inserting || v.changed || !sameValue(value, v.original);
     if (isLong)
         v.longLoaded = true;
-}
-
-QList<QVariant> EditBuffer::originals() const
-{
-    QList<QVariant> read;
-    read.reserve(m_values.size());
-    for (const Value &v : m_values)
-        read << v.original;
-    return read;
 }

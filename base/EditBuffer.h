@@ -19,8 +19,13 @@ public:
         bool longLoaded = false;
     };
 
-    void start(const QList<QVariant> &read);
-    void clear() { m_values.clear(); }
+    // `lock`: what a write of the record checks the row against (RowCache::lockValues).
+    void start(const QList<QVariant> &read, const QList<QVariant> &lock = {});
+    void clear()
+    {
+        m_values.clear();
+        m_lock.clear();
+    }
 
     const Value &operator[](int field) const { return m_values.at(field); }
     // Sets a field's value. A long value, any value of a new record, and a
@@ -32,8 +37,9 @@ public:
     {
         return std::any_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.changed; });
     }
-    QList<QVariant> originals() const;
+    const QList<QVariant> &lockValues() const { return m_lock; }
 
 private:
     QList<Value> m_values;
+    QList<QVariant> m_lock;
 };

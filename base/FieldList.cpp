@@ -11,14 +11,55 @@
 
 using Kind = Table::Kind;
 
+namespace {
+
+bool pairAt(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+}
+
+// The units that the first `count` characters from `from` take.
+qsizetype unitsForward(QStringView text, qsizetype from, qsizetype count)
+{
+    qsizetype i = from;
+    for (; count > 0 && i < text.size(); --count)
+        i += pairAt(text, i) ? 2 : 1;
+    return i;
+}
+
+} // namespace
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++count)
+        i += pairAt(text, i) ? 2 : 1;
+    return count;
+}
+
 QString cutToSize(QString text, int size)
 {
     if (size <= 0 || text.size() <= size)
         return text;
-    text.truncate(size);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
+    text.truncate(unitsForward(text, 0, size));
     return text;
+}
+
+std::pair<qsizetype, qsizetype> excessBefore(QStringView text, int size, qsizetype cursor)
+{
+    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
+    const qsizetype excess = size > 0 ? characterCount(text) - size : 0;
+    if (excess <= 0)
+        return {cursor, cursor};
+    if (cursor > 0 && pairAt(text, cursor - 1))
+        ++cursor;
+    qsizetype start = cursor;
+    qsizetype dropped = 0;
+    for (; dropped < excess && start > 0; ++dropped)
+        start -= start > 1 && pairAt(text, start - 2) ? 2 : 1;
+    if (dropped == excess)
+        return {start, cursor};
+    return {unitsForward(text, 0, size), text.size()};
 }
 
 namespace {

@@ -9,12 +9,20 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 class Connection;
 
+// Characters as the base counts them (its length()): code points, so a
+// character that takes two UTF-16 units, such as an emoji, counts once.
+qsizetype characterCount(QStringView text);
 // Text cut to at most `size` characters (0: no limit), never between the two
 // halves of a character that takes two.
 QString cutToSize(QString text, int size);
+// The units [first, second) to drop so that `text` keeps at most `size`
+// characters: those just before `cursor`, where typed or pasted text went in,
+// else the tail; never half a character. Empty when the text fits.
+std::pair<qsizetype, qsizetype> excessBefore(QStringView text, int size, qsizetype cursor);
 
 // The fields of an open table: every declared column, or a fixed list checked
 // against the declared kinds, with each field's column in the base and, for a

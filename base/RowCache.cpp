@@ -115,25 +115,30 @@ void RowCache::fetch(const QList<qint64> &ids)
                                  .arg(smallSelectList(), Statement::quoted(m_fields->tableName()), marks));
     for (int i = 0; i < pageSize; ++i)
         page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
-    QHash<qint64, QList<QVariant>> fetched;
+    QHash<qint64, Row> fetched;
     while (page->step()) {
-        QList<QVariant> row;
-        row.reserve(m_fields->size());
+        Row row;
+        row.values.reserve(m_fields->size());
         int column = 1;
         for (int i = 0; i < m_fields->size(); ++i) {
             const Table::Field &field = m_fields->at(i);
-            if (field.isLookup())
-                row << QVariant();
-            else if (field.isLong())
-                row << QVariant(page->int64(column++) != 0);
-            else
-                row << page->value(column++);
+            if (field.isLookup()) {
+                row.values << QVariant();
+            } else if (field.isLong()) {
+                row.values << QVariant(page->int64(column++) != 0);
+            } else {
+                row.values << page->value(column);
+                // Shown with U+FFFD in it, so compared later by its bytes as read.
+                if (row.values.back().typeId() == QMetaType::QString && !page->utf8(column).isValidUtf8())
+                    row.textPrints.insert(i, Fingerprint::ofText(page->utf8(column)));
+                ++column;
+            }
         }
         fetched.insert(page->int64(0), row);
     }
     for (qint64 id : ids) {
         auto it = fetched.constFind(id);
-        m_rows.insert(id, it != fetched.constEnd() ? *it : QList<QVariant>(m_fields->size()));
+        m_rows.insert(id, it != fetched.constEnd() ? *it : Row{QList<QVariant>(m_fields->size()), {}});
     }
 }
 
@@ -142,7 +147,7 @@ const QList<QVariant> &RowCache::values(int index)
     const qint64 key = keys()[size_t(index)];
     auto it = m_rows.constFind(key);
     if (it != m_rows.constEnd())
-        return *it;
+        return it->values;
     if (m_rows.size() + pageSize > maxCachedRows)
         m_rows.clear();
     const int start = index - index % pageSize;
@@ -153,7 +158,47 @@ const QList<QVariant> &RowCache::values(int index)
             ids << m_keys[size_t(i)];
     }
     fetch(ids);
-    return *m_rows.constFind(key);
+    return m_rows.constFind(key)->values;
+}
+
+QList<QVariant> RowCache::lockValues(int index)
+{
+    QList<QVariant> lock = values(index);
+    const qint64 key = m_keys[size_t(index)];
+    const Row &row = *m_rows.constFind(key);
+    for (auto it = row.textPrints.cbegin(); it != row.textPrints.cend(); ++it)
+        lock[it.key()] = QVariant::fromValue(it.value());
+    takeLongPrints(key);
+    for (auto it = m_longPrints.cbegin(); it != m_longPrints.cend(); ++it)
+        lock[it.key()] = QVariant::fromValue(it.value());
+    return lock;
+}
+
+void RowCache::takeLongPrints(qint64 key)
+{
+    if (m_longKey != key)
+        forgetLongValues();
+    if (m_longPrintsTaken)
+        return;
+    QStringList prints;
+    QList<int> fields;
+    for (int i = 0; i < m_fields->size(); ++i) {
+        if (m_fields->at(i).isLong()) {
+            prints << QStringLiteral("%1(%2)").arg(Fingerprint::sqlFunction(), Statement::quoted(m_fields->column(i)));
+            fields << i;
+        }
+    }
+    if (!fields.isEmpty()) {
+        RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
+                                     .arg(prints.join(QStringLiteral(", ")), Statement::quoted(m_fields->tableName())));
+        read->bind(0, key);
+        const bool found = read->step();
+        for (int i = 0; i < fields.size(); ++i)
+            m_longPrints.insert(fields[i], Fingerprint{found ? read->value(i).toByteArray() : QByteArray()});
+        read->reset();
+    }
+    m_longKey = key;
+    m_longPrintsTaken = true;
 }
 
 void RowCache::reload(qint64 key)
@@ -169,8 +214,8 @@ void RowCache::forget(qint64 key)
 
 QVariant RowCache::longValue(qint64 key, int field)
 {
-    if (m_longKey != key)
-        forgetLongValues();
+    // Taken before the value is read: a change in between is refused, never missed.
+    takeLongPrints(key);
     auto it = m_longValues.constFind(field);
     if (it != m_longValues.constEnd())
         return *it;
@@ -187,6 +232,8 @@ QVariant RowCache::longValue(qint64 key, int field)
 void RowCache::forgetLongValues()
 {
     m_longValues.clear();
+    m_longPrints.clear();
+    m_longPrintsTaken = false;
     m_longKey = 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QVariant>
 
+#include "base/Fingerprint.h"
+
 #include <vector>
 
 class Connection;
@@ -31,6 +33,12 @@ public:
     // A stored row's small values by key index (long fields hold bool "has a
     // value"); a row no longer in the base reads as all NULL.
     const QList<QVariant> &values(int index);
+    // What a write of that row checks the base against: its values as read,
+    // but a Fingerprint for text that is not valid UTF-8 (its exact bytes) and
+    // for each long field. Long fields' fingerprints are taken in the base when
+    // the row is first looked at as one record (a long value fetched, or this
+    // call) and kept with its long values, so they stand for what was shown.
+    QList<QVariant> lockValues(int index);
     void reload(qint64 key);   // fetched again now
     void forget(qint64 key);   // fetched again when next asked for
 
@@ -45,6 +53,13 @@ private:
     std::vector<qint64> readKeys() const;
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
+    void takeLongPrints(qint64 key);
+
+    struct Row
+    {
+        QList<QVariant> values;
+        QHash<int, Fingerprint> textPrints;  // text read that is not valid UTF-8
+    };
 
     Connection &m_connection;
     const FieldList *m_fields = nullptr;
@@ -52,7 +67,9 @@ private:
     // Keys are read on first need, not at opening, so a program that opens
     // large tables at start-up does not wait for them before its first window.
     bool m_keysPending = false;
-    QHash<qint64, QList<QVariant>> m_rows;
+    QHash<qint64, Row> m_rows;
     qint64 m_longKey = 0;      // the row whose long values are held
     QHash<int, QVariant> m_longValues;
+    bool m_longPrintsTaken = false;
+    QHash<int, Fingerprint> m_longPrints;
 };

@@ -2,18 +2,27 @@
 #include "base/DataError.h"
 #include "base/EditBuffer.h"
 #include "base/FieldList.h"
+#include "base/Fingerprint.h"
 #include "base/RecentStatement.h"
 
-void RowWriter::lockCheck(qint64 key, const QList<QVariant> &read, QStringList &conditions,
+void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions,
                           QList<QVariant> &values) const
 {
     conditions << QStringLiteral("rowid = ?");
     values << key;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).isLookup() || m_fields.at(i).isLong())
+        if (m_fields.at(i).isLookup())
             continue;
-        conditions << QStringLiteral("%1 IS ?").arg(Statement::quoted(m_fields.column(i)));
-        values << read[i];
+        const QString column = Statement::quoted(m_fields.column(i));
+        const QVariant &v = lock[i];
+        if (v.metaType() == QMetaType::fromType<Fingerprint>()) {
+            const QByteArray &print = v.value<Fingerprint>().bytes;
+            conditions << QStringLiteral("%1(%2) IS ?").arg(Fingerprint::sqlFunction(), column);
+            values << (print.isNull() ? QVariant() : QVariant(print));
+        } else {
+            conditions << QStringLiteral("%1 IS ?").arg(column);
+            values << v;
+        }
     }
 }
 
@@ -26,6 +35,11 @@ int RowWriter::execute(const QString &sql, const QList<QVariant> &values)
 DataError RowWriter::refused(const QString &objectName)
 {
     return DataError::named(objectName, QStringLiteral("Record is changed or deleted by another user"));
+}
+
+DataError RowWriter::notStored(const QString &objectName)
+{
+    return DataError::named(objectName, QStringLiteral("Запись не сохранена: база не сохранила новую строку"));
 }
 
 void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &buffer)
@@ -41,15 +55,17 @@ void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &
     if (sets.isEmpty())
         return;
     QStringList conditions;
-    lockCheck(key, buffer.originals(), conditions, values);
+    lockCheck(key, buffer.lockValues(), conditions, values);
     const QString sql = QStringLiteral("update %1 set %2 where %3")
                             .arg(Statement::quoted(m_fields.tableName()), sets.join(QStringLiteral(", ")),
                                  conditions.join(QStringLiteral(" and ")));
-    if (execute(sql, values) == 0)
+    // Keyed by rowid, so one row or none: none when the row is gone or changed,
+    // or a trigger ignored the write.
+    if (execute(sql, values) != 1)
         throw refused(objectName);
 }
 
-qint64 RowWriter::insert(const EditBuffer &buffer)
+qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
 {
     QStringList names;
     QStringList marks;
@@ -67,18 +83,30 @@ qint64 RowWriter::insert(const EditBuffer &buffer)
         ? QStringLiteral("insert into %1 default values").arg(table)
         : QStringLiteral("insert into %1 (%2) values (%3)")
               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    RecentStatement statement(m_connection, sql);
-    statement->execute(values);
-    return statement->lastInsertId();
+    qint64 key = 0;
+    {
+        RecentStatement statement(m_connection, sql);
+        if (statement->execute(values) != 1)
+            throw notStored(objectName);
+        key = statement->lastInsertId();
+    }
+    // A trigger may take the new row back at once: the table shows only what the base holds.
+    RecentStatement stored(m_connection, QStringLiteral("select 1 from %1 where rowid = ?").arg(table));
+    stored->bind(0, key);
+    const bool there = stored->step();
+    stored->reset();
+    if (!there)
+        throw notStored(objectName);
+    return key;
 }
 
-void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &read)
+void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &lock)
 {
     QStringList conditions;
     QList<QVariant> values;
-    lockCheck(key, read, conditions, values);
+    lockCheck(key, lock, conditions, values);
     const QString sql = QStringLiteral("delete from %1 where %2")
                             .arg(Statement::quoted(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
-    if (execute(sql, values) == 0)
+    if (execute(sql, values) != 1)
         throw refused(objectName);
 }

@@ -121,7 +121,7 @@ struct Table::Impl
 
     void postInsert()
     {
-        const qint64 key = writer.insert(buffer);
+        const qint64 key = writer.insert(name(), buffer);
         const int row = insertRow;
         keys().insert(keys().begin() + row, key);
         insertRow = -1;
@@ -352,7 +352,8 @@ void Table::edit()
         append();
         return;
     }
-    d->buffer.start(d->rows.values(d->keyIndex(d->current)));
+    const int index = d->keyIndex(d->current);
+    d->buffer.start(d->rows.values(index), d->rows.lockValues(index));
     d->setState(State::Editing);
 }
 
@@ -407,7 +408,7 @@ void Table::remove()
     const int index = d->keyIndex(row);
     const qint64 key = d->keys()[size_t(index)];
     const bool wasEditing = d->state == State::Editing;
-    d->writer.remove(objectName(), key, wasEditing ? d->buffer.originals() : d->rows.values(index));
+    d->writer.remove(objectName(), key, wasEditing ? d->buffer.lockValues() : d->rows.lockValues(index));
     d->keys().erase(d->keys().begin() + index);
     d->rows.forget(key);
     d->rows.forgetLongValues();

@@ -21,7 +21,10 @@ class Connection;
 // Every posted insert, change or deletion is one statement with bound
 // parameters, written at once. Changes are keyed by the row's key and checked
 // against the values read (optimistic locking): a row changed or removed by
-// another program since it was read is refused, not overwritten.
+// another program since it was read is refused, not overwritten. Long values
+// are checked by a fingerprint taken when the record is first looked at as
+// the current one (its long value shown, or an edit or deletion begun), text
+// by its exact bytes; a write that changes no row is refused too.
 //
 // Errors are DataError exceptions; the table never shows anything itself.
 class Table : public QObject
@@ -138,7 +141,8 @@ public:
     void append();                    // a new empty record after the last
     // Writes at once; on refusal raises and stays in editing with the user's
     // values. An insert writes only the fields given a value, so the others
-    // take the base's defaults, and reads back the new key.
+    // take the base's defaults, and reads back the new key; one the base does
+    // not keep (a trigger ignored it) is refused and stays in inserting.
     void post();
     void cancel();
     void remove();                    // deletes the current record at once (a new one is only dropped)

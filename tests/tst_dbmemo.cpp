@@ -108,6 +108,8 @@ private slots:
     void textKeptExactly_data();
     void textKeptExactly();
     void refusedPostKeepsTypedText();
+    void pastedTextKeepsWholeCharactersUpToTheSize_data();
+    void pastedTextKeepsWholeCharactersUpToTheSize();
 
 private:
     std::optional<TestBase> m_base;
@@ -474,6 +476,61 @@ void TestDbMemo::refusedPostKeepsTypedText()
     QCOMPARE(bench.memo->text(), QStringLiteral("Первый вопрос?"));
     QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос?"));
     QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
+}
+
+void TestDbMemo::pastedTextKeepsWholeCharactersUpToTheSize_data()
+{
+    const QString emoji = QStringLiteral("😀");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("cursorAt");   // in UTF-16 units
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("49 letters and an emoji") << QString() << 0 << QString(49, u'ж') + emoji
+                                             << QString(49, u'ж') + emoji;
+    QTest::newRow("an emoji too many") << QString() << 0 << emoji.repeated(51) << emoji.repeated(50);
+    QTest::newRow("dropped where it went in")
+        << QString(48, u'ж') << 24 << emoji + QStringLiteral("ab") << QString(24, u'ж') + emoji + u'a' + QString(24, u'ж');
+    QTest::newRow("after an emoji") << emoji.repeated(49) << 98 << QStringLiteral("ab") << emoji.repeated(49) + u'a';
+}
+
+// A text box on a text field of 50 characters counts them as the base does.
+void TestDbMemo::pastedTextKeepsWholeCharactersUpToTheSize()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, cursorAt);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+
+    TestBase base;
+    base.create(TestBase::schema());
+    {
+        QSqlQuery insert(base.other());
+        QVERIFY(insert.prepare("INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (1, ?, 1)"));
+        insert.addBindValue(stored.isNull() ? QVariant() : QVariant(stored));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    Connection connection;
+    Table table(connection, QStringLiteral("tbCat"), QStringLiteral("Categories"));
+    QWidget window;
+    window.resize(400, 200);
+    auto *memo = new DbMemo(&window);
+    memo->setGeometry(8, 8, 313, 89);
+    memo->setTable(&table, QStringLiteral("cat_name"));
+    table.open();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(memo->hasFocus());
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(cursorAt);
+    memo->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->text(), expected);
+    table.post();
+    QCOMPARE(base.scalar(QStringLiteral("SELECT hex(cat_name) FROM Categories WHERE cat_id = 1")).toString(),
+             QString::fromLatin1(expected.toUtf8().toHex().toUpper()));
 }
 
 QTEST_MAIN(TestDbMemo)

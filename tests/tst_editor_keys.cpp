@@ -3,6 +3,7 @@
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
@@ -44,6 +45,8 @@ private slots:
     void cellsThatTakeNoInput_data();
     void cellsThatTakeNoInput();
     void textCellsKeepTheirSize();
+    void pastedEmojiStaysWhole_data();
+    void pastedEmojiStaysWhole();
     void integerCells_data();
     void integerCells();
     void emptyIntegerTextStoresNoValue();
@@ -357,7 +360,50 @@ void TestEditorKeys::textCellsKeepTheirSize()
 
     F::click(f.themes(), 0, "th_name");
     F::key(Qt::Key_F2);
-    QCOMPARE(f.themes()->cellEditor()->maxLength(), 50);
+    F::key(Qt::Key_End);
+    F::type(QString(51, u'x'));
+    QCOMPARE(f.themes()->cellEditor()->text(), QStringLiteral("История") + QString(50 - 7, u'x'));
+}
+
+void TestEditorKeys::pastedEmojiStaysWhole_data()
+{
+    const QString emoji = QStringLiteral("😀");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("49 letters and an emoji") << QString(49, u'ж') + emoji << QString(49, u'ж') + emoji;
+    QTest::newRow("49 letters and two emoji") << QString(49, u'ж') + emoji + emoji << QString(49, u'ж') + emoji;
+    QTest::newRow("51 emoji") << emoji.repeated(51) << emoji.repeated(50);
+}
+
+// The cell's 50 characters are counted as the base counts them, and the row
+// stays editable afterwards.
+void TestEditorKeys::pastedEmojiStaysWhole()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+
+    EditorFixture f;
+    QVERIFY(f.show());
+    DbGrid *g = f.categories();
+    F::click(g, 0, "cat_name");
+    F::key(Qt::Key_F2);
+    g->cellEditor()->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    F::key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(g->cellEditor()->text(), kept);
+    F::key(Qt::Key_Down);
+    QCOMPARE(f.base.scalar(QStringLiteral("select hex(cat_name) from Categories where cat_id = 1")).toString(),
+             QString::fromLatin1(kept.toUtf8().toHex().toUpper()));
+    QCOMPARE(f.form->tbCat.state(), State::Browsing);
+    // Changed again and deleted without a refusal.
+    F::click(g, 0, "cat_name");
+    F::key(Qt::Key_F2);
+    F::key(Qt::Key_Backspace);
+    F::key(Qt::Key_Down);
+    f.form->tbCat.first();
+    f.form->tbCat.remove();
+    QCOMPARE(f.base.scalar(QStringLiteral("select count(*) from Categories where cat_id = 1")).toInt(), 0);
+    QVERIFY(f.boxes.texts().isEmpty());
 }
 
 void TestEditorKeys::integerCells_data()

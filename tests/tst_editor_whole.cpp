@@ -208,7 +208,8 @@ void TestEditorWhole::answerKeepsToTheDeclaredSize_data()
     const QString a254(254, u'а');
     QTest::newRow("255 of 300") << "VARCHAR(255)" << QString(300, u'ж') << QString(255, u'ж');
     QTest::newRow("255 exactly") << "VARCHAR(255)" << QString(255, u'ж') << QString(255, u'ж');
-    QTest::newRow("emoji on the edge") << "VARCHAR(255)" << a254 + QStringLiteral("😀😀") << a254;
+    // An emoji is one character, as the base counts them.
+    QTest::newRow("emoji on the edge") << "VARCHAR(255)" << a254 + QStringLiteral("😀😀") << a254 + QStringLiteral("😀");
     QTest::newRow("long text") << "TEXT" << QString(100000, u'я') << QString(100000, u'я');
     QTest::newRow("memo") << "MEMO" << QString(100000, u'q') + QStringLiteral("😀") << QString(100000, u'q') + QStringLiteral("😀");
 }

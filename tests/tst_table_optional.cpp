@@ -113,12 +113,17 @@ void TestTableOptional::sizedTextIsNeverCutInsideACharacter()
     table.setFieldList(specs());
     table.open();
     const int answer = table.fieldIndex(QStringLiteral("q_answer"));
+    // Five characters as the base counts them: the emoji is one.
     table.setValue(answer, QStringLiteral("абвг😀"));
     table.post();
-    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions")).toString(), QStringLiteral("абвг"));
-    table.setValue(answer, QStringLiteral("аб😀вг"));
+    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions")).toString(), QStringLiteral("абвг😀"));
+    table.setValue(answer, QStringLiteral("абвгд😀"));
     table.post();
-    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions")).toString(), QStringLiteral("аб😀в"));
+    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions")).toString(), QStringLiteral("абвгд"));
+    table.setValue(answer, QStringLiteral("аб😀вгд"));
+    table.post();
+    QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions")).toString(), QStringLiteral("аб😀вг"));
+    QCOMPARE(base.scalar(QStringLiteral("select length(q_answer) from Questions")).toInt(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestTableOptional)

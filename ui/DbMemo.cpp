@@ -1,5 +1,6 @@
 #include "ui/DbMemo.h"
 
+#include "base/FieldList.h"
 #include "base/Table.h"
 #include "ui/Guard.h"
 
@@ -149,21 +150,13 @@ void DbMemo::keepWithinSize()
     const int limit = sizeLimit();
     if (m_showing || limit <= 0 || isReadOnly())
         return;
-    const QString shown = shownText();
-    const int excess = int(shown.size()) - limit;
-    if (excess <= 0)
-        return;
+    // Counted as the base counts characters: an emoji is one.
     QTextCursor cursor = textCursor();
-    int end = cursor.position();
-    int start = end - excess;
-    if (start < 0) {
-        start = limit;
-        end = int(shown.size());
-    }
-    if (start > 0 && shown.at(start - 1).isHighSurrogate())
-        --start;
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    const auto [start, end] = excessBefore(shownText(), limit, cursor.position());
+    if (start == end)
+        return;
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     setTextCursor(cursor);
 }

@@ -1,4 +1,5 @@
 #include "ui/GridDelegate.h"
+#include "base/FieldList.h"
 #include "ui/LookupEditor.h"
 #include "ui/TableModel.h"
 
@@ -41,8 +42,20 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     } else {
         editor = new QLineEdit(parent);
         editor->setFrame(false);
-        if (f && (f->kind == Table::Kind::String || f->kind == Table::Kind::WideString) && f->size > 0)
-            editor->setMaxLength(f->size);
+        if (f && (f->kind == Table::Kind::String || f->kind == Table::Kind::WideString) && f->size > 0) {
+            // The size counts characters as the base does (an emoji is one,
+            // two UTF-16 units): the line edit's own limit counts units and
+            // would cut a pasted emoji in half.
+            const int size = f->size;
+            editor->setMaxLength(2 * size);
+            connect(editor, &QLineEdit::textEdited, editor, [editor, size] {
+                const auto [start, end] = excessBefore(editor->text(), size, editor->cursorPosition());
+                if (start == end)
+                    return;
+                editor->setSelection(int(start), int(end - start));
+                editor->del();
+            });
+        }
         editor->setProperty(integerProperty, model->isIntegerColumn(index.column()));
     }
     editor->setFont(option.font);

@@ -1,0 +1,330 @@
+// Writes under a second writer: what the lock check compares, and writes the
+// base accepted without storing anything.
+#include "TestBase.h"
+
+#include "base/Connection.h"
+#include "base/DataError.h"
+#include "base/Table.h"
+#include "ui/EditorFields.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString rows = QStringLiteral(
+    "INSERT INTO Themes (th_id, th_name) VALUES (1, 'История');\n"
+    "INSERT INTO Themes (th_id, th_name) VALUES (2, 'Наука');\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (10, 'Реки', 1);\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (11, 'Горы', 2);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
+    " (100, 'Самая длинная река?', 10, x'FFD8FF', 100, 'Нил');\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
+    " (101, NULL, 11, NULL, 200, 'Эверест');\n");
+
+const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
+
+struct Tables
+{
+    Connection connection;
+    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
+    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
+    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
+
+    Tables()
+    {
+        cat.setFieldList(EditorFields::categories(&themes));
+        quest.setFieldList(EditorFields::questions(&cat));
+        themes.open();
+        cat.open();
+        quest.open();
+    }
+};
+
+// Every stored column of one row, as the other connection reads it, bytes exact.
+QString rowDump(TestBase &base, const QString &table, qint64 key)
+{
+    QSqlQuery cols(base.other());
+    cols.exec(QStringLiteral("select name from pragma_table_info('%1')").arg(table));
+    QStringList parts;
+    while (cols.next())
+        parts << QStringLiteral("quote(\"%1\")").arg(cols.value(0).toString());
+    QSqlQuery q(base.other());
+    q.prepare(QStringLiteral("select %1 from %2 where rowid = ?").arg(parts.join(u','), table));
+    q.addBindValue(key);
+    if (!q.exec() || !q.next())
+        return QStringLiteral("(no row)");
+    QStringList values;
+    for (int i = 0; i < parts.size(); ++i)
+        values << q.value(i).toString();
+    return values.join(u'|');
+}
+
+} // namespace
+
+class TestTableLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void insertThatStoresNothingIsRefused_data();
+    void insertThatStoresNothingIsRefused();
+    void ignoredChangeOrDeletionIsRefused_data();
+    void ignoredChangeOrDeletionIsRefused();
+    void longValueChangedMeanwhileIsRefused_data();
+    void longValueChangedMeanwhileIsRefused();
+    void untouchedLongValuesLetTheWriteThrough();
+    void wholeCharactersUpToTheSize_data();
+    void wholeCharactersUpToTheSize();
+    void invalidUtf8RowCanBeChangedAndDeleted_data();
+    void invalidUtf8RowCanBeChangedAndDeleted();
+    void invalidUtf8ChangedMeanwhileIsRefused();
+};
+
+void TestTableLock::insertThatStoresNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("ignored before insert")
+        << "CREATE TRIGGER keep_out BEFORE INSERT ON Questions BEGIN SELECT RAISE(IGNORE); END";
+    QTest::newRow("removed after insert")
+        << "CREATE TRIGGER take_back AFTER INSERT ON Questions BEGIN"
+           " DELETE FROM Questions WHERE q_id = new.q_id; END";
+}
+
+void TestTableLock::insertThatStoresNothingIsRefused()
+{
+    QFETCH(QString, trigger);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    Tables t;
+    QVERIFY(base.exec(trigger));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    t.quest.append();
+    t.quest.setValue(cost, 300);
+    const QString message = errorOf([&] { t.quest.post(); });
+    QCOMPARE(message, QStringLiteral("tbQuest: Запись не сохранена: база не сохранила новую строку"));
+    // Still being inserted, with the user's value, and nothing made up is shown.
+    QCOMPARE(t.quest.state(), Table::State::Inserting);
+    QCOMPARE(t.quest.value(cost).toInt(), 300);
+    QCOMPARE(t.quest.recordCount(), 3);
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 2);
+    t.quest.cancel();
+    QCOMPARE(t.quest.recordCount(), 2);
+    QCOMPARE(t.quest.displayValue(1, 0).toLongLong(), 101);
+}
+
+void TestTableLock::ignoredChangeOrDeletionIsRefused_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("change") << "CREATE TRIGGER keep BEFORE UPDATE ON Questions BEGIN SELECT RAISE(IGNORE); END"
+                            << false;
+    QTest::newRow("deletion") << "CREATE TRIGGER keep BEFORE DELETE ON Questions BEGIN SELECT RAISE(IGNORE); END"
+                              << true;
+}
+
+void TestTableLock::ignoredChangeOrDeletionIsRefused()
+{
+    QFETCH(QString, trigger);
+    QFETCH(bool, remove);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    Tables t;
+    QVERIFY(base.exec(trigger));
+    const QString before = rowDump(base, QStringLiteral("Questions"), 100);
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    if (remove) {
+        QCOMPARE(errorOf([&] { t.quest.remove(); }), refusal);
+        QCOMPARE(t.quest.recordCount(), 2);
+    } else {
+        t.quest.setValue(cost, 555);
+        QCOMPARE(errorOf([&] { t.quest.post(); }), refusal);
+        QCOMPARE(t.quest.state(), Table::State::Editing);
+        QCOMPARE(t.quest.value(cost).toInt(), 555);
+    }
+    QCOMPARE(rowDump(base, QStringLiteral("Questions"), 100), before);
+}
+
+void TestTableLock::longValueChangedMeanwhileIsRefused_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("looked");   // the record's long values shown before the edit began
+    QTest::addColumn<QString>("action"); // "text", "cost" or "delete"
+    const QStringList writes{QStringLiteral("UPDATE Questions SET q_text = 'Чужой текст' WHERE q_id = 100"),
+                             QStringLiteral("UPDATE Questions SET q_text = NULL WHERE q_id = 100"),
+                             QStringLiteral("UPDATE Questions SET q_img = x'FFD8FE' WHERE q_id = 100"),
+                             QStringLiteral("UPDATE Questions SET q_img = 'FFD8FF' WHERE q_id = 100")};
+    const QStringList names{"text", "text to NULL", "picture", "picture to text"};
+    for (int i = 0; i < writes.size(); ++i) {
+        for (const char *action : {"text", "cost", "delete"}) {
+            QTest::addRow("%s, shown, %s", qPrintable(names[i]), action) << writes[i] << true << action;
+            QTest::addRow("%s, while editing, %s", qPrintable(names[i]), action) << writes[i] << false << action;
+        }
+    }
+}
+
+// The editor reads a question, and another program changes a long value of it
+// before the change or deletion is written.
+void TestTableLock::longValueChangedMeanwhileIsRefused()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, looked);
+    QFETCH(QString, action);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    Tables t;
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int image = t.quest.fieldIndex(QStringLiteral("q_img"));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    if (looked) {
+        QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Самая длинная река?"));
+        QCOMPARE(t.quest.value(image).toByteArray(), QByteArray("\xFF\xD8\xFF"));
+    } else {
+        t.quest.edit();
+    }
+    QVERIFY(base.exec(meanwhile));
+    const QString theirs = rowDump(base, QStringLiteral("Questions"), 100);
+
+    if (action == QLatin1String("delete")) {
+        QCOMPARE(errorOf([&] { t.quest.remove(); }), refusal);
+        QCOMPARE(t.quest.recordCount(), 2);
+    } else {
+        const int field = action == QLatin1String("text") ? text : cost;
+        const QVariant mine = action == QLatin1String("text") ? QVariant(QStringLiteral("Моя правка")) : QVariant(700);
+        t.quest.setValue(field, mine);
+        QCOMPARE(errorOf([&] { t.quest.post(); }), refusal);
+        // Still in editing with the user's values.
+        QCOMPARE(t.quest.state(), Table::State::Editing);
+        QCOMPARE(t.quest.value(field), mine);
+    }
+    QCOMPARE(rowDump(base, QStringLiteral("Questions"), 100), theirs);
+}
+
+void TestTableLock::untouchedLongValuesLetTheWriteThrough()
+{
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    Tables t;
+    const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
+    const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
+    QVERIFY(t.quest.value(text).isValid());
+    // Another program changes a column the editor does not hold: no conflict.
+    QVERIFY(base.exec(QStringLiteral("UPDATE Questions SET q_answer = 'Амазонка' WHERE q_id = 100")));
+    t.quest.setValue(text, QStringLiteral("Моя правка"));
+    t.quest.post();
+    t.quest.setValue(cost, 150);
+    t.quest.post();
+    QCOMPARE(base.scalar(QStringLiteral("select q_text || '/' || q_cost || '/' || q_answer from Questions"
+                                        " where q_id = 100")).toString(),
+             QStringLiteral("Моя правка/150/Амазонка"));
+    // The long values shown again after the write are the new ones, and lock again.
+    QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Моя правка"));
+    QVERIFY(base.exec(QStringLiteral("UPDATE Questions SET q_text = 'Чужой' WHERE q_id = 100")));
+    QCOMPARE(errorOf([&] { t.quest.remove(); }), refusal);
+    t.quest.next();
+    t.quest.remove();
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions")).toInt(), 1);
+}
+
+void TestTableLock::wholeCharactersUpToTheSize_data()
+{
+    const QString emoji = QStringLiteral("😀");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("49 letters and an emoji") << QString(49, u'ж') + emoji << QString(49, u'ж') + emoji;
+    QTest::newRow("50 emoji") << emoji.repeated(50) << emoji.repeated(50);
+    QTest::newRow("49 letters and two emoji") << QString(49, u'ж') + emoji + emoji << QString(49, u'ж') + emoji;
+    QTest::newRow("50 letters and an emoji") << QString(50, u'ж') + emoji << QString(50, u'ж');
+    QTest::newRow("51 emoji") << emoji.repeated(51) << emoji.repeated(50);
+}
+
+// The size counts characters as the base's length() does, and no character is cut in half.
+void TestTableLock::wholeCharactersUpToTheSize()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    Tables t;
+    const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
+    t.cat.setValue(name, typed);
+    t.cat.post();
+    QCOMPARE(t.cat.displayValue(0, name).toString(), stored);
+    QCOMPARE(base.scalar(QStringLiteral("select hex(cat_name) from Categories where cat_id = 10")).toString(),
+             QString::fromLatin1(stored.toUtf8().toHex().toUpper()));
+    QVERIFY(base.scalar(QStringLiteral("select length(cat_name) from Categories where cat_id = 10")).toInt() <= 50);
+    // And the row stays editable.
+    t.cat.setValue(t.cat.fieldIndex(QStringLiteral("theme_id")), 2);
+    t.cat.post();
+    t.cat.remove();
+    QCOMPARE(base.scalar(QStringLiteral("select count(*) from Categories where cat_id = 10")).toInt(), 0);
+}
+
+void TestTableLock::invalidUtf8RowCanBeChangedAndDeleted_data()
+{
+    QTest::addColumn<QString>("bytes");  // cat_name as another program wrote it, in hex
+    QTest::addColumn<QString>("action");
+    // Letters and the first half of an emoji; a lone continuation byte; an overlong slash.
+    for (const char *bytes : {"D0A0D0B5D0BAD0B8F09F", "41FE42", "C0AF"}) {
+        for (const char *action : {"name", "theme", "delete"})
+            QTest::addRow("%s, %s", bytes, action) << bytes << action;
+    }
+}
+
+void TestTableLock::invalidUtf8RowCanBeChangedAndDeleted()
+{
+    QFETCH(QString, bytes);
+    QFETCH(QString, action);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    QVERIFY(base.exec(QStringLiteral("UPDATE Categories SET cat_name = CAST(x'%1' AS TEXT) WHERE cat_id = 10").arg(bytes)));
+    Tables t;
+    const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
+    const int theme = t.cat.fieldIndex(QStringLiteral("theme_id"));
+    QVERIFY(t.cat.displayValue(0, name).toString().contains(QChar(QChar::ReplacementCharacter)));
+    if (action == QLatin1String("delete")) {
+        t.cat.remove();
+        QCOMPARE(t.cat.recordCount(), 1);
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Categories where cat_id = 10")).toInt(), 0);
+    } else if (action == QLatin1String("theme")) {
+        t.cat.setValue(theme, 2);
+        t.cat.post();
+        // The name is left as it was, byte for byte.
+        QCOMPARE(base.scalar(QStringLiteral("select hex(cat_name) || '/' || theme_id from Categories"
+                                            " where cat_id = 10")).toString(),
+                 bytes + QStringLiteral("/2"));
+    } else {
+        t.cat.setValue(name, QStringLiteral("Реки"));
+        t.cat.post();
+        QCOMPARE(base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 10")).toString(),
+                 QStringLiteral("Реки"));
+    }
+}
+
+// Two different invalid texts read the same in Qt: the lock tells them apart by their bytes.
+void TestTableLock::invalidUtf8ChangedMeanwhileIsRefused()
+{
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    QVERIFY(base.exec(QStringLiteral("UPDATE Categories SET cat_name = CAST(x'41FF' AS TEXT) WHERE cat_id = 10")));
+    Tables t;
+    const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
+    const QString shown = t.cat.displayValue(0, name).toString();
+    QVERIFY(base.exec(QStringLiteral("UPDATE Categories SET cat_name = CAST(x'41FE' AS TEXT) WHERE cat_id = 10")));
+    QCOMPARE(base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 10")).toString(), shown);
+    t.cat.setValue(t.cat.fieldIndex(QStringLiteral("theme_id")), 2);
+    QCOMPARE(errorOf([&] { t.cat.post(); }), QStringLiteral("tbCat: Record is changed or deleted by another user"));
+    t.cat.cancel();
+    QCOMPARE(errorOf([&] { t.cat.remove(); }), QStringLiteral("tbCat: Record is changed or deleted by another user"));
+    QCOMPARE(base.scalar(QStringLiteral("select hex(cat_name) || '/' || theme_id from Categories"
+                                        " where cat_id = 10")).toString(),
+             QStringLiteral("41FE/1"));
+}
+
+QTEST_GUILESS_MAIN(TestTableLock)
+#include "tst_table_lock.moc"
