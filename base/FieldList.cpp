@@ -86,6 +86,12 @@ QList<Column> declaredColumns(Connection &connection, const QString &tableName)
     return declared;
 }
 
+DataError lookupNotOpen(const QString &objectName, const Table::Field &f)
+{
+    return DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
+                                            .arg(f.lookupTable ? f.lookupTable->objectName() : QString(), f.name));
+}
+
 bool declaredAsView(Connection &connection, const QString &tableName)
 {
     Statement type(connection.handle(), QStringLiteral("select type from sqlite_master where name = ? collate nocase"));
@@ -178,14 +184,21 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
         if (keyIt == list.m_fields.cend())
             throw DataError::fieldNotFound(objectName, f.keyField);
         if (f.lookupTable == owner || !f.lookupTable->isOpen())
-            throw DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
-                                                   .arg(f.lookupTable->objectName(), f.name));
+            throw lookupNotOpen(objectName, f);
         if (f.lookupTable->fieldIndex(f.lookupKeyField) < 0)
             throw DataError::fieldNotFound(objectName, f.lookupKeyField);
         if (f.lookupTable->fieldIndex(f.lookupResultField) < 0)
             throw DataError::fieldNotFound(objectName, f.lookupResultField);
     }
     return list;
+}
+
+void FieldList::requireLookupsOpen(const QString &objectName) const
+{
+    for (const Table::Field &f : m_fields) {
+        if (f.isLookup() && (!f.lookupTable || !f.lookupTable->isOpen()))
+            throw lookupNotOpen(objectName, f);
+    }
 }
 
 int FieldList::indexOf(const QString &name) const

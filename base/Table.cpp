@@ -26,6 +26,7 @@ struct Table::Impl
 
     State state = State::Closed;
     bool modifiable = false;
+    bool rowsWanted = false;          // a control shows the table: opening reads the keys
     FieldList fields;
     mutable RowCache rows;
     RowWriter writer;
@@ -206,6 +207,14 @@ void Table::open()
     // Nothing is changed until every step has succeeded.
     d->fields = std::move(fields);
     d->rows.reset(&d->fields);
+    if (d->rowsWanted) {
+        try {
+            d->rows.keys();
+        } catch (...) {
+            d->rows.clear();
+            throw;
+        }
+    }
     d->forgetRows();
     d->modifiable = !d->fields.isView() && QFileInfo(d->connection.dataSource()).isWritable();
     d->current = hasRows ? 0 : -1;
@@ -229,12 +238,38 @@ void Table::close()
     emit stateChanged();
 }
 
+void Table::loadRows()
+{
+    d->rowsWanted = true;
+    if (!isOpen() || d->rows.keysRead())
+        return;
+    try {
+        // A table whose lookup shows a table that failed fails too.
+        d->fields.requireLookupsOpen(objectName());
+        d->rows.keys();
+    } catch (const DataError &) {
+        close();
+        throw;
+    }
+}
+
 Table::State Table::state() const { return d->state; }
 QString Table::tableName() const { return d->tableName; }
 int Table::fieldCount() const { return d->fields.size(); }
 const Table::Field &Table::field(int index) const { return d->fields.at(index); }
 int Table::fieldIndex(const QString &name) const { return d->fields.indexOf(name); }
-int Table::recordCount() const { return isOpen() ? d->rowCount() : 0; }
+int Table::recordCount() const
+{
+    if (!isOpen())
+        return 0;
+    try {
+        return d->rowCount();
+    } catch (const DataError &) {
+        // Keys not read yet and unreadable now: whoever acts on the table
+        // next (a move, an edit, loadRows) meets the error.
+        return 0;
+    }
+}
 int Table::recNo() const { return isOpen() ? d->current : -1; }
 
 void Table::setRecNo(int row)
