@@ -1,5 +1,6 @@
 #include "base/RowCache.h"
 #include "base/Connection.h"
+#include "base/DataError.h"
 #include "base/FieldList.h"
 #include "base/Query.h"
 #include "base/RecentStatement.h"
@@ -83,9 +84,12 @@ void RowCache::rereadKeys()
 std::vector<qint64> RowCache::readKeys() const
 {
     std::vector<qint64> result;
-    // Answered from the smallest covering index, and stepped directly: at a
-    // million rows a per-row cache would cost more than the scan.
-    RecentStatement keysOf(m_connection, QStringLiteral("select rowid from %1").arg(Statement::quoted(m_fields->tableName())));
+    // From the table itself, not the smallest covering index the planner would
+    // take: the values come from the table, and a damaged index must not make
+    // up rows or hide them. Stepped directly: at a million rows a per-row cache
+    // would cost more than the scan.
+    RecentStatement keysOf(m_connection, QStringLiteral("select rowid from %1 not indexed")
+                                             .arg(Statement::quoted(m_fields->tableName())));
     while (keysOf->step())
         result.push_back(keysOf->int64(0));
     if (!std::is_sorted(result.begin(), result.end()))
@@ -131,10 +135,18 @@ void RowCache::fetch(const QList<qint64> &ids)
         }
         fetched.insert(page->int64(0), row);
     }
+    // Nothing is made up for a row that is not there: asked for, it raises.
     for (qint64 id : ids) {
         auto it = fetched.constFind(id);
-        m_rows.insert(id, it != fetched.constEnd() ? *it : QList<QVariant>(m_fields->size()));
+        if (it != fetched.constEnd())
+            m_rows.insert(id, *it);
     }
+}
+
+DataError RowCache::rowMissing(qint64 key) const
+{
+    return DataError(QStringLiteral("В таблице %1 нет записи %2: её удалила другая программа, или база повреждена")
+                         .arg(m_fields->tableName()).arg(key));
 }
 
 const QList<QVariant> &RowCache::values(int index)
@@ -153,13 +165,18 @@ const QList<QVariant> &RowCache::values(int index)
             ids << m_keys[size_t(i)];
     }
     fetch(ids);
-    return *m_rows.constFind(key);
+    it = m_rows.constFind(key);
+    if (it == m_rows.constEnd())
+        throw rowMissing(key);
+    return *it;
 }
 
 void RowCache::reload(qint64 key)
 {
     m_rows.remove(key);
     fetch({key});
+    if (!m_rows.contains(key))
+        throw rowMissing(key);
 }
 
 void RowCache::forget(qint64 key)
@@ -178,7 +195,9 @@ QVariant RowCache::longValue(qint64 key, int field)
                                  .arg(Statement::quoted(m_fields->column(field)),
                                       Statement::quoted(m_fields->tableName())));
     read->bind(0, key);
-    const QVariant v = read->step() ? read->value(0) : QVariant();
+    if (!read->step())
+        throw rowMissing(key);
+    const QVariant v = read->value(0);
     m_longKey = key;
     m_longValues.insert(field, v);
     return v;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Connection;
+class DataError;
 class FieldList;
 
 // The stored rows of an open table: their keys (rowids) in row order, read on
@@ -29,12 +30,13 @@ public:
     void rereadKeys();         // and forgets every fetched value
 
     // A stored row's small values by key index (long fields hold bool "has a
-    // value"); a row no longer in the base reads as all NULL.
+    // value"); a row no longer in the base raises.
     const QList<QVariant> &values(int index);
     void reload(qint64 key);   // fetched again now
     void forget(qint64 key);   // fetched again when next asked for
 
     // The whole value of a long field of one row; only one row's are kept.
+    // A row no longer in the base raises.
     QVariant longValue(qint64 key, int field);
     void forgetLongValues();
 
@@ -45,6 +47,7 @@ private:
     std::vector<qint64> readKeys() const;
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
+    DataError rowMissing(qint64 key) const;
 
     Connection &m_connection;
     const FieldList *m_fields = nullptr;

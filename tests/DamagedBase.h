@@ -15,12 +15,22 @@ public:
     PageDamage(TestBase &base, const QString &name, const QByteArray &bytes, int at = 0)
         : m_path(base.basePath())
     {
-        const qint64 pageSize = base.scalar(QStringLiteral("pragma page_size")).toLongLong();
-        const qint64 root = base.scalar(QStringLiteral("select rootpage from sqlite_master where name = '%1'")
-                                            .arg(name)).toLongLong();
-        QVERIFY2(pageSize > 0 && root > 1, qPrintable(name));
-        m_offset = (root - 1) * pageSize + at;
+        m_offset = pageStart(base, name) + at;
         m_original = write(m_offset, bytes);
+    }
+    // In the page of `name`, the first `find` becomes `replace` (of its size).
+    PageDamage(TestBase &base, const QString &name, const QByteArray &find, const QByteArray &replace)
+        : m_path(base.basePath())
+    {
+        const qint64 start = pageStart(base, name);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.seek(start);
+        const qsizetype at = file.read(m_pageSize).indexOf(find);
+        QVERIFY2(at >= 0, qPrintable(name));
+        file.close();
+        m_offset = start + at;
+        m_original = write(m_offset, replace);
     }
     ~PageDamage() { mend(); }
 
@@ -31,12 +41,20 @@ public:
     }
 
 private:
+    qint64 pageStart(TestBase &base, const QString &name)
+    {
+        m_pageSize = base.scalar(QStringLiteral("pragma page_size")).toLongLong();
+        const qint64 root = base.scalar(QStringLiteral("select rootpage from sqlite_master where name = '%1'")
+                                            .arg(name)).toLongLong();
+        return m_pageSize > 0 && root > 1 ? (root - 1) * m_pageSize : -1;
+    }
+
     // Writes and counts a change in the file's header, so that every
     // connection forgets the pages it holds. Returns what was there.
     QByteArray write(qint64 offset, const QByteArray &bytes)
     {
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadWrite))
+        if (offset < 0 || !file.open(QIODevice::ReadWrite))
             return {};
         file.seek(offset);
         const QByteArray before = file.read(bytes.size());
@@ -54,6 +72,7 @@ private:
     }
 
     QString m_path;
+    qint64 m_pageSize = 0;
     qint64 m_offset = 0;
     QByteArray m_original;
 };

@@ -63,6 +63,9 @@ private slots:
     void refreshAfterFailedRead_data();
     void refreshAfterFailedRead();
     void gettersNeverRaise();
+    void damagedIndexShowsTheTableRows();
+    void missingRowRaises();
+    void failedFetchShownOnce();
 };
 
 void TestEditorFaults::firstReadFailureLeavesTablesClosed_data()
@@ -167,6 +170,82 @@ void TestEditorFaults::gettersNeverRaise()
     lock.release();
     themes.open();
     QCOMPARE(themes.recordCount(), 3);
+}
+
+void TestEditorFaults::damagedIndexShowsTheTableRows()
+{
+    // One byte of a questions index entry changed: it names row 112 instead of 100.
+    EditorFixture f(QStringLiteral(
+        "INSERT INTO Categories VALUES (10, 'Реки', 1);\n"
+        "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (100, 'Кто?', 10, 100);\n"
+        "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (101, 'Где?', 11, 200);\n"
+        "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (102, 'Когда?', 77, 300);\n"));
+    PageDamage damage(f.base, QStringLiteral("questions_category"), QByteArray::fromHex("030101 0a64"),
+                      QByteArray::fromHex("030101 0a70"));
+    f.form->refreshData();
+    QAbstractItemModelTester tester(f.model(f.questions()));
+    QStringList costs;
+    for (int row = 0; row < f.model(f.questions())->rowCount(); ++row)
+        costs << EditorFixture::cell(f.questions(), row, "q_cost");
+    QCOMPARE(costs, QStringList({"100", "200", "300"}));
+    QCOMPARE(EditorFixture::cell(f.questions(), 0, "l_category"), QStringLiteral("Реки"));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.boxes.texts(), QStringList());
+}
+
+void TestEditorFaults::missingRowRaises()
+{
+    TestBase base;
+    base.create(TestBase::schema() + editorRows);
+    Connection connection;
+    Table questions(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
+    questions.open();
+    const int text = questions.fieldIndex(QStringLiteral("q_text"));
+    const int cost = questions.fieldIndex(QStringLiteral("q_cost"));
+    QCOMPARE(questions.displayValue(0, cost).toInt(), 100);
+    // Another program takes the rows away after they were read.
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions")));
+    const QString missing = QStringLiteral("В таблице Questions нет записи 1");
+    QVERIFY(errorOf([&] { questions.value(text); }).startsWith(missing));
+    questions.refresh();
+    QCOMPARE(questions.recordCount(), 0);
+    QVERIFY(base.exec(QStringLiteral("INSERT INTO Questions (q_id, q_text) VALUES (7, 'Семь');\n")));
+    questions.refresh();
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions")));
+    QVERIFY(errorOf([&] { questions.displayValue(0, cost); }).startsWith(QStringLiteral("В таблице Questions нет записи 7")));
+    QVERIFY(errorOf([&] { questions.edit(); }).startsWith(QStringLiteral("В таблице Questions нет записи 7")));
+}
+
+void TestEditorFaults::failedFetchShownOnce()
+{
+    // A themes table of 2000 columns: its rows cannot be fetched in one statement.
+    QStringList columns{QStringLiteral("th_id INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("th_name VARCHAR(50)")};
+    for (int i = 3; i <= 2000; ++i)
+        columns << QStringLiteral("c%1 INTEGER").arg(i);
+    QString schema = TestBase::schema();
+    schema.replace(QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50));"),
+                   QStringLiteral("CREATE TABLE Themes (%1);").arg(columns.join(QStringLiteral(", "))));
+    QString rows = editorRows;
+    rows.replace(QStringLiteral("INSERT INTO Themes VALUES"), QStringLiteral("INSERT INTO Themes (th_id, th_name) VALUES"));
+    EditorFixture f(rows, schema);
+    QVERIFY(f.form->tbThemes.isOpen());
+    QAbstractItemModelTester tester(f.model(f.themes()));
+    QVERIFY(f.show());
+    for (int i = 0; i < 3; ++i) {
+        f.themes()->viewport()->repaint();
+        f.categories()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(f.boxes.count() > 0);
+    QVERIFY2(f.boxes.count() == 1, qPrintable(f.boxes.texts().join(QStringLiteral("\n"))));
+    QVERIFY2(f.boxes.texts().first().contains(QStringLiteral("too many columns")), qPrintable(f.boxes.texts().first()));
+    // Nothing made up: the rows show no value.
+    QCOMPARE(EditorFixture::cell(f.themes(), 0, "th_name"), QString());
+    for (int i = 0; i < 3; ++i) {
+        f.themes()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(f.boxes.count(), 1);
 }
 
 QTEST_MAIN(TestEditorFaults)
