@@ -88,13 +88,23 @@ std::vector<qint64> RowCache::readKeys() const
     // take: the values come from the table, and a damaged index must not make
     // up rows or hide them. Stepped directly: at a million rows a per-row cache
     // would cost more than the scan.
-    RecentStatement keysOf(m_connection, QStringLiteral("select rowid from %1 not indexed")
-                                             .arg(Statement::quoted(m_fields->tableName())));
+    RecentStatement keysOf(m_connection, m_fields->isView()
+                                             ? QStringLiteral("select rowid from %1").arg(source())
+                                             : QStringLiteral("select rowid from %1 not indexed").arg(source()));
     while (keysOf->step())
         result.push_back(keysOf->int64(0));
     if (!std::is_sorted(result.begin(), result.end()))
         sortKeys(result);
     return result;
+}
+
+QString RowCache::source() const
+{
+    const QString name = Statement::quoted(m_fields->tableName());
+    // A view has no rowid: its rows are numbered in the order it delivers them.
+    if (m_fields->isView())
+        return QStringLiteral("(select row_number() over () as rowid, * from %1)").arg(name);
+    return name;
 }
 
 QString RowCache::smallSelectList() const
@@ -116,7 +126,7 @@ void RowCache::fetch(const QList<qint64> &ids)
     // statement text, prepared once; the marks past `ids` stay NULL.
     const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
     RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where rowid in (%3)")
-                                 .arg(smallSelectList(), Statement::quoted(m_fields->tableName()), marks));
+                                 .arg(smallSelectList(), source(), marks));
     for (int i = 0; i < pageSize; ++i)
         page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
     QHash<qint64, QList<QVariant>> fetched;
@@ -191,16 +201,20 @@ QVariant RowCache::longValue(qint64 key, int field)
     auto it = m_longValues.constFind(field);
     if (it != m_longValues.constEnd())
         return *it;
-    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
-                                 .arg(Statement::quoted(m_fields->column(field)),
-                                      Statement::quoted(m_fields->tableName())));
-    read->bind(0, key);
-    if (!read->step())
-        throw rowMissing(key);
-    const QVariant v = read->value(0);
+    const QVariant v = readValue(key, field);
     m_longKey = key;
     m_longValues.insert(field, v);
     return v;
+}
+
+QVariant RowCache::readValue(qint64 key, int field) const
+{
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
+                                 .arg(Statement::quoted(m_fields->column(field)), source()));
+    read->bind(0, key);
+    if (!read->step())
+        throw rowMissing(key);
+    return read->value(0);
 }
 
 void RowCache::forgetLongValues()
@@ -213,8 +227,7 @@ QHash<qint64, QString> RowCache::columnTexts(int field) const
 {
     QHash<qint64, QString> texts;
     RecentStatement scan(m_connection, QStringLiteral("select rowid, %1 from %2")
-                                 .arg(Statement::quoted(m_fields->column(field)),
-                                      Statement::quoted(m_fields->tableName())));
+                                 .arg(Statement::quoted(m_fields->column(field)), source()));
     while (scan->step())
         texts.insert(scan->int64(0), valueText(scan->value(1)));
     return texts;

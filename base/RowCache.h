@@ -39,6 +39,8 @@ public:
     // A row no longer in the base raises.
     QVariant longValue(qint64 key, int field);
     void forgetLongValues();
+    // One row's whole value of a field, read now and not kept.
+    QVariant readValue(qint64 key, int field) const;
 
     // Every row's value of a column, by key, as matched text.
     QHash<qint64, QString> columnTexts(int field) const;
@@ -47,6 +49,7 @@ private:
     std::vector<qint64> readKeys() const;
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
+    QString source() const;    // what the statements read from
     DataError rowMissing(qint64 key) const;
 
     Connection &m_connection;

@@ -329,6 +329,18 @@ QVariant Table::value(int field) const
     return d->rows.longValue(d->currentKey(), field);
 }
 
+QVariant Table::wholeValue(int row, int field) const
+{
+    if (!isOpen() || row < 0 || row >= d->rowCount() || field < 0 || field >= d->fields.size()
+        || !d->fields.at(field).isLong())
+        return displayValue(row, field);
+    if (row == d->current)
+        return value(field);
+    if (row == d->insertRow)
+        return {};
+    return d->rows.readValue(d->keys()[size_t(d->keyIndex(row))], field);
+}
+
 void Table::setValue(int field, const QVariant &value)
 {
     d->requireModifiable();
@@ -364,7 +376,7 @@ QList<QPair<QVariant, QString>> Table::lookupItems(int field) const
     const int key = other->fieldIndex(f.lookupKeyField);
     const int result = other->fieldIndex(f.lookupResultField);
     for (int row = 0; row < other->recordCount(); ++row)
-        items.append({other->displayValue(row, key), valueText(other->displayValue(row, result))});
+        items.append({other->displayValue(row, key), valueText(other->wholeValue(row, result))});
     return items;
 }
 

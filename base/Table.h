@@ -126,6 +126,10 @@ public:
 
     // The current record's whole value, long text included (fetched on demand).
     QVariant value(int field) const;
+    // A row's whole value: as shown for small fields, and a long field's text
+    // or bytes read from the base (the current record's as value() gives it).
+    // Lookups show it, whatever the looked-up field's kind.
+    QVariant wholeValue(int row, int field) const;
     // Sets a field of the current record, putting it into editing first. For a
     // lookup field, `value` is the looked-up key and sets the key field.
     void setValue(int field, const QVariant &value);

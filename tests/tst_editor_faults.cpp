@@ -196,7 +196,9 @@ void TestEditorFaults::damagedIndexShowsTheTableRows()
 void TestEditorFaults::missingRowRaises()
 {
     TestBase base;
-    base.create(TestBase::schema() + editorRows);
+    QString schema = TestBase::schema();
+    schema.replace(QStringLiteral("q_text TEXT"), QStringLiteral("q_text MEMO"));
+    base.create(schema + editorRows);
     Connection connection;
     Table questions(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
     questions.open();
