@@ -8,8 +8,6 @@
 #include "base/RowCache.h"
 #include "base/RowWriter.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <optional>
 
@@ -113,6 +111,8 @@ struct Table::Impl
 
     void postEdit()
     {
+        // Never into a base that was replaced: the write goes to the file there.
+        connection.ensureOpen();
         const int row = current;
         const qint64 key = currentKey();
         writer.update(name(), key, buffer);
@@ -122,6 +122,7 @@ struct Table::Impl
 
     void postInsert()
     {
+        connection.ensureOpen();
         const qint64 key = writer.insert(buffer);
         const int row = insertRow;
         keys().insert(keys().begin() + row, key);
@@ -216,7 +217,7 @@ void Table::open()
         }
     }
     d->forgetRows();
-    d->modifiable = !d->fields.isView() && QFileInfo(d->connection.dataSource()).isWritable();
+    d->modifiable = !d->fields.isView() && d->connection.canWrite();
     d->current = hasRows ? 0 : -1;
     d->state = State::Browsing;
     emit rowsReset();
@@ -454,7 +455,9 @@ void Table::remove()
     const int index = d->keyIndex(row);
     const qint64 key = d->keys()[size_t(index)];
     const bool wasEditing = d->state == State::Editing;
-    d->writer.remove(objectName(), key, wasEditing ? d->buffer.originals() : d->rows.values(index));
+    const QList<QVariant> read = wasEditing ? d->buffer.originals() : d->rows.values(index);
+    d->connection.ensureOpen();
+    d->writer.remove(objectName(), key, read);
     d->keys().erase(d->keys().begin() + index);
     d->rows.forget(key);
     d->rows.forgetLongValues();
