@@ -248,6 +248,12 @@ void TestEditorFaults::failedFetchShownOnce()
         QCoreApplication::processEvents();
     }
     QCOMPARE(f.boxes.count(), 1);
+    // Moving on asks again, and the same failure is not shown again.
+    f.form->tbThemes.next();
+    f.themes()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.boxes.count(), 1);
+    QCOMPARE(EditorFixture::cell(f.themes(), 1, "th_name"), QString());
 }
 
 QTEST_MAIN(TestEditorFaults)

@@ -116,8 +116,8 @@ QVariant TableModel::displayText(int row, int column) const
     const int record = tableRow(row);
     if (field < 0 || !isRecordRow(row) || record < 0)
         return {};
-    // After a failed fetch nothing is asked until the rows are read again: a
-    // locked base would make every cell wait, and every paint raise anew.
+    // After a failed fetch nothing is asked until the rows are read again or
+    // the current record moves: a locked base would make every cell wait.
     if (m_fetchFailed)
         return {};
     const Table::Field &f = m_table->field(field);
@@ -305,6 +305,8 @@ void TableModel::onRowChanged(int row)
 
 void TableModel::onCurrentChanged()
 {
+    // The user moved on: the cells ask again (a failure already shown is not shown twice).
+    m_fetchFailed = false;
     const int previous = m_current;
     m_current = m_table ? m_table->recNo() : -1;
     markRow(previous);

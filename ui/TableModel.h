@@ -95,6 +95,6 @@ private:
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
     Pending m_pending;
-    mutable bool m_fetchFailed = false;  // until the rows are read again
+    mutable bool m_fetchFailed = false;  // until the rows are read again or the record moves
     std::vector<std::unique_ptr<TableBinding>> m_lookupTables;  // the tables lookup columns show
 };
