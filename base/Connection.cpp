@@ -4,11 +4,14 @@
 #include "base/Statement.h"
 
 #include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 QAtomicInt connectionSerial;
@@ -97,12 +100,31 @@ void Connection::open()
         db.close();
         throw DataError::cannotOpen(m_dataSource, code, e.message());
     }
+    m_openedFile = fileIdentity();
 }
 
 void Connection::ensureOpen()
 {
+    if (isOpen() && fileIdentity() != m_openedFile)
+        close();
     if (!isOpen())
         open();
+}
+
+std::pair<quint64, quint64> Connection::fileIdentity() const
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(m_dataSource).constData(), &info) != 0)
+        return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+bool Connection::canWrite() const
+{
+    if (!isOpen() || sqlite3_db_readonly(handle(), "main") != 0)
+        return false;
+    const QFileInfo file(m_dataSource);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 
 void Connection::close()
@@ -145,7 +167,8 @@ std::unique_ptr<Statement> Connection::statement(const QString &sql)
 
 void Connection::recycle(std::unique_ptr<Statement> statement)
 {
-    if (!statement || !isOpen())
+    // One prepared on a base closed since is dropped, not kept for the next.
+    if (!statement || !isOpen() || statement->handle() != handle())
         return;
     statement->reset();
     m_recent.push_front(std::move(statement));

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <utility>
 
 class Statement;
 
@@ -47,9 +48,15 @@ public:
     QString dataSource() const { return m_dataSource; }
 
     void open();
+    // Opens the base when it is closed, and opens it again when the file in
+    // its place is no longer the one opened (a host copied a new base in by
+    // renaming it over the old one): the next use reads the file that is there.
     void ensureOpen();
     void close();
     bool isOpen() const;
+    // Whether changes can be written: the base opened for writing, the file
+    // and its folder (where the journal goes) writable.
+    bool canWrite() const;
 
     // The engine's own handle, for statements; valid only while open.
     struct sqlite3 *handle() const;
@@ -64,7 +71,11 @@ public:
 private:
     QSqlDatabase database() const;
 
+    // The opened file's device and inode, to tell it from one put in its place.
+    std::pair<quint64, quint64> fileIdentity() const;
+
     std::deque<std::unique_ptr<Statement>> m_recent;
+    std::pair<quint64, quint64> m_openedFile{0, 0};
     QString m_dataSource;
     QString m_name;
 };

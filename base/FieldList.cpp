@@ -64,6 +64,13 @@ std::pair<qsizetype, qsizetype> excessBefore(QStringView text, int size, qsizety
 
 namespace {
 
+bool isPlainText(const QString &type)
+{
+    static const QRegularExpression plain(QStringLiteral("^TEXT\\s*(\\(\\s*\\d+\\s*\\))?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return plain.match(type.trimmed()).hasMatch();
+}
+
 // The kind of a column from its declared type, and the size of text kinds.
 Kind kindOfDeclared(const QString &declared, bool soleKey, int *size)
 {
@@ -81,6 +88,12 @@ Kind kindOfDeclared(const QString &declared, bool soleKey, int *size)
     if (type.contains(QLatin1String("INT")) || type.startsWith(QLatin1String("BOOL"))
         || type == QLatin1String("BIT"))
         return Kind::Integer;
+    // Plain TEXT, the type most tools give a text column: text like any other,
+    // without a limit unless one is declared.
+    if (isPlainText(type)) {
+        *size = declaredSize;
+        return Kind::String;
+    }
     if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("MEMO"))
         || type.contains(QLatin1String("CLOB")))
         return Kind::Memo;
@@ -105,6 +118,7 @@ struct Column
     QString name;
     Kind kind;
     int size;
+    bool plainText;  // declared TEXT: a fixed list may take it as a memo
 };
 
 QList<Column> declaredColumns(Connection &connection, const QString &tableName)
@@ -122,9 +136,15 @@ QList<Column> declaredColumns(Connection &connection, const QString &tableName)
     for (const Raw &r : raw) {
         int size = 0;
         const Kind kind = kindOfDeclared(r.type, r.pk > 0 && keyColumns == 1, &size);
-        declared << Column{r.name, kind, size};
+        declared << Column{r.name, kind, size, isPlainText(r.type)};
     }
     return declared;
+}
+
+DataError lookupNotOpen(const QString &objectName, const Table::Field &f)
+{
+    return DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
+                                            .arg(f.lookupTable ? f.lookupTable->objectName() : QString(), f.name));
 }
 
 bool declaredAsView(Connection &connection, const QString &tableName)
@@ -196,17 +216,25 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
         const auto c = std::find_if(declared.cbegin(), declared.cend(), [&w](const Column &c) {
             return c.name.compare(w.name, Qt::CaseInsensitive) == 0;
         });
-        const bool fits = c != declared.cend() && (w.accepted.isEmpty() || w.accepted.contains(c->kind));
+        Kind kind = c != declared.cend() ? c->kind : Kind::Blob;
+        if (c != declared.cend() && c->plainText) {
+            // TEXT is the first of text and memo that the list asks for.
+            const auto text = std::find_if(w.accepted.cbegin(), w.accepted.cend(),
+                                           [](Kind k) { return k == Kind::String || k == Kind::Memo; });
+            if (text != w.accepted.cend())
+                kind = *text;
+        }
+        const bool fits = c != declared.cend() && (w.accepted.isEmpty() || w.accepted.contains(kind));
         if (!fits && w.optional)
             continue;
         if (c == declared.cend())
             throw DataError::fieldNotFound(objectName, w.name);
-        if (!w.accepted.isEmpty() && !w.accepted.contains(c->kind))
+        if (!w.accepted.isEmpty() && !w.accepted.contains(kind))
             throw DataError::typeMismatch(objectName, w.name, Table::kindName(w.accepted.first()),
-                                          Table::kindName(c->kind));
-        f.kind = c->kind;
-        f.size = w.size > 0 ? w.size : c->size;
-        f.readOnly = c->kind == Kind::AutoInc;
+                                          Table::kindName(kind));
+        f.kind = kind;
+        f.size = kind == Kind::Memo ? 0 : w.size > 0 ? w.size : c->size;
+        f.readOnly = kind == Kind::AutoInc;
         add(f, c->name, nullptr);
     }
     // Lookups are checked once every field is known.
@@ -219,14 +247,21 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
         if (keyIt == list.m_fields.cend())
             throw DataError::fieldNotFound(objectName, f.keyField);
         if (f.lookupTable == owner || !f.lookupTable->isOpen())
-            throw DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
-                                                   .arg(f.lookupTable->objectName(), f.name));
+            throw lookupNotOpen(objectName, f);
         if (f.lookupTable->fieldIndex(f.lookupKeyField) < 0)
             throw DataError::fieldNotFound(objectName, f.lookupKeyField);
         if (f.lookupTable->fieldIndex(f.lookupResultField) < 0)
             throw DataError::fieldNotFound(objectName, f.lookupResultField);
     }
     return list;
+}
+
+void FieldList::requireLookupsOpen(const QString &objectName) const
+{
+    for (const Table::Field &f : m_fields) {
+        if (f.isLookup() && (!f.lookupTable || !f.lookupTable->isOpen()))
+            throw lookupNotOpen(objectName, f);
+    }
 }
 
 int FieldList::indexOf(const QString &name) const

@@ -45,6 +45,8 @@ public:
     QString column(int index) const { return m_columns.at(index); }  // "" for a lookup
     Table *lookupTable(int index) const { return m_lookups.at(index); }
     int indexOf(const QString &name) const;  // without regard to case; -1 if none
+    // Raises, prefixed with `objectName`, when a lookup's table is no longer open.
+    void requireLookupsOpen(const QString &objectName) const;
 
     // The value as stored for a field: typed, cut to size; raises on a bad number.
     QVariant converted(int field, const QVariant &value) const;

@@ -14,7 +14,7 @@ QVariant LookupIndex::shownText(const Table::Field &f, const Table *other, const
     const int row = other->lookupRow(otherKey, key);
     if (row < 0)
         return {};
-    return cutToSize(valueText(other->displayValue(row, otherResult)), f.size);
+    return cutToSize(valueText(other->wholeValue(row, otherResult)), f.size);
 }
 
 int LookupIndex::row(int keyField, const QString &text, int insertRow)

@@ -1,5 +1,6 @@
 #include "base/RowCache.h"
 #include "base/Connection.h"
+#include "base/DataError.h"
 #include "base/FieldList.h"
 #include "base/Query.h"
 #include "base/RecentStatement.h"
@@ -83,14 +84,27 @@ void RowCache::rereadKeys()
 std::vector<qint64> RowCache::readKeys() const
 {
     std::vector<qint64> result;
-    // Answered from the smallest covering index, and stepped directly: at a
-    // million rows a per-row cache would cost more than the scan.
-    RecentStatement keysOf(m_connection, QStringLiteral("select rowid from %1").arg(Statement::quoted(m_fields->tableName())));
+    // From the table itself, not the smallest covering index the planner would
+    // take: the values come from the table, and a damaged index must not make
+    // up rows or hide them. Stepped directly: at a million rows a per-row cache
+    // would cost more than the scan.
+    RecentStatement keysOf(m_connection, m_fields->isView()
+                                             ? QStringLiteral("select rowid from %1").arg(source())
+                                             : QStringLiteral("select rowid from %1 not indexed").arg(source()));
     while (keysOf->step())
         result.push_back(keysOf->int64(0));
     if (!std::is_sorted(result.begin(), result.end()))
         sortKeys(result);
     return result;
+}
+
+QString RowCache::source() const
+{
+    const QString name = Statement::quoted(m_fields->tableName());
+    // A view has no rowid: its rows are numbered in the order it delivers them.
+    if (m_fields->isView())
+        return QStringLiteral("(select row_number() over () as rowid, * from %1)").arg(name);
+    return name;
 }
 
 QString RowCache::smallSelectList() const
@@ -112,7 +126,7 @@ void RowCache::fetch(const QList<qint64> &ids)
     // statement text, prepared once; the marks past `ids` stay NULL.
     const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
     RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where rowid in (%3)")
-                                 .arg(smallSelectList(), Statement::quoted(m_fields->tableName()), marks));
+                                 .arg(smallSelectList(), source(), marks));
     for (int i = 0; i < pageSize; ++i)
         page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
     QHash<qint64, Row> fetched;
@@ -136,10 +150,18 @@ void RowCache::fetch(const QList<qint64> &ids)
         }
         fetched.insert(page->int64(0), row);
     }
+    // Nothing is made up for a row that is not there: asked for, it raises.
     for (qint64 id : ids) {
         auto it = fetched.constFind(id);
-        m_rows.insert(id, it != fetched.constEnd() ? *it : Row{QList<QVariant>(m_fields->size()), {}});
+        if (it != fetched.constEnd())
+            m_rows.insert(id, *it);
     }
+}
+
+DataError RowCache::rowMissing(qint64 key) const
+{
+    return DataError(QStringLiteral("В таблице %1 нет записи %2: её удалила другая программа, или база повреждена")
+                         .arg(m_fields->tableName()).arg(key));
 }
 
 const QList<QVariant> &RowCache::values(int index)
@@ -158,7 +180,10 @@ const QList<QVariant> &RowCache::values(int index)
             ids << m_keys[size_t(i)];
     }
     fetch(ids);
-    return m_rows.constFind(key)->values;
+    it = m_rows.constFind(key);
+    if (it == m_rows.constEnd())
+        throw rowMissing(key);
+    return it->values;
 }
 
 QList<QVariant> RowCache::lockValues(int index)
@@ -190,8 +215,9 @@ void RowCache::takeLongPrints(qint64 key)
     }
     if (!fields.isEmpty()) {
         RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
-                                     .arg(prints.join(QStringLiteral(", ")), Statement::quoted(m_fields->tableName())));
+                                     .arg(prints.join(QStringLiteral(", ")), source()));
         read->bind(0, key);
+        // A row gone meanwhile gets prints no row matches: its write is refused.
         const bool found = read->step();
         for (int i = 0; i < fields.size(); ++i)
             m_longPrints.insert(fields[i], Fingerprint{found ? read->value(i).toByteArray() : QByteArray()});
@@ -205,6 +231,8 @@ void RowCache::reload(qint64 key)
 {
     m_rows.remove(key);
     fetch({key});
+    if (!m_rows.contains(key))
+        throw rowMissing(key);
 }
 
 void RowCache::forget(qint64 key)
@@ -219,14 +247,20 @@ QVariant RowCache::longValue(qint64 key, int field)
     auto it = m_longValues.constFind(field);
     if (it != m_longValues.constEnd())
         return *it;
-    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
-                                 .arg(Statement::quoted(m_fields->column(field)),
-                                      Statement::quoted(m_fields->tableName())));
-    read->bind(0, key);
-    const QVariant v = read->step() ? read->value(0) : QVariant();
+    const QVariant v = readValue(key, field);
     m_longKey = key;
     m_longValues.insert(field, v);
     return v;
+}
+
+QVariant RowCache::readValue(qint64 key, int field) const
+{
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
+                                 .arg(Statement::quoted(m_fields->column(field)), source()));
+    read->bind(0, key);
+    if (!read->step())
+        throw rowMissing(key);
+    return read->value(0);
 }
 
 void RowCache::forgetLongValues()
@@ -241,8 +275,7 @@ QHash<qint64, QString> RowCache::columnTexts(int field) const
 {
     QHash<qint64, QString> texts;
     RecentStatement scan(m_connection, QStringLiteral("select rowid, %1 from %2")
-                                 .arg(Statement::quoted(m_fields->column(field)),
-                                      Statement::quoted(m_fields->tableName())));
+                                 .arg(Statement::quoted(m_fields->column(field)), source()));
     while (scan->step())
         texts.insert(scan->int64(0), valueText(scan->value(1)));
     return texts;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Connection;
+class DataError;
 class FieldList;
 
 // The stored rows of an open table: their keys (rowids) in row order, read on
@@ -31,7 +32,7 @@ public:
     void rereadKeys();         // and forgets every fetched value
 
     // A stored row's small values by key index (long fields hold bool "has a
-    // value"); a row no longer in the base reads as all NULL.
+    // value"); a row no longer in the base raises.
     const QList<QVariant> &values(int index);
     // What a write of that row checks the base against: its values as read,
     // but a Fingerprint for text that is not valid UTF-8 (its exact bytes) and
@@ -43,8 +44,11 @@ public:
     void forget(qint64 key);   // fetched again when next asked for
 
     // The whole value of a long field of one row; only one row's are kept.
+    // A row no longer in the base raises.
     QVariant longValue(qint64 key, int field);
     void forgetLongValues();
+    // One row's whole value of a field, read now and not kept.
+    QVariant readValue(qint64 key, int field) const;
 
     // Every row's value of a column, by key, as matched text.
     QHash<qint64, QString> columnTexts(int field) const;
@@ -53,6 +57,8 @@ private:
     std::vector<qint64> readKeys() const;
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
+    QString source() const;    // what the statements read from
+    DataError rowMissing(qint64 key) const;
     void takeLongPrints(qint64 key);
 
     struct Row

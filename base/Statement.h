@@ -26,6 +26,7 @@ public:
     static QString quoted(const QString &identifier);
 
     QString sql() const { return m_sql; }
+    sqlite3 *handle() const { return m_db; }  // the connection it was prepared on
     // Moves to the next row; false past the last one.
     bool step();
     // Back before the first row, ready to run again; any result is closed.

@@ -8,8 +8,6 @@
 #include "base/RowCache.h"
 #include "base/RowWriter.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <optional>
 
@@ -26,6 +24,7 @@ struct Table::Impl
 
     State state = State::Closed;
     bool modifiable = false;
+    bool rowsWanted = false;          // a control shows the table: opening reads the keys
     FieldList fields;
     mutable RowCache rows;
     RowWriter writer;
@@ -112,6 +111,8 @@ struct Table::Impl
 
     void postEdit()
     {
+        // Never into a base that was replaced: the write goes to the file there.
+        connection.ensureOpen();
         const int row = current;
         const qint64 key = currentKey();
         writer.update(name(), key, buffer);
@@ -121,6 +122,7 @@ struct Table::Impl
 
     void postInsert()
     {
+        connection.ensureOpen();
         const qint64 key = writer.insert(name(), buffer);
         const int row = insertRow;
         keys().insert(keys().begin() + row, key);
@@ -206,8 +208,16 @@ void Table::open()
     // Nothing is changed until every step has succeeded.
     d->fields = std::move(fields);
     d->rows.reset(&d->fields);
+    if (d->rowsWanted) {
+        try {
+            d->rows.keys();
+        } catch (...) {
+            d->rows.clear();
+            throw;
+        }
+    }
     d->forgetRows();
-    d->modifiable = !d->fields.isView() && QFileInfo(d->connection.dataSource()).isWritable();
+    d->modifiable = !d->fields.isView() && d->connection.canWrite();
     d->current = hasRows ? 0 : -1;
     d->state = State::Browsing;
     emit rowsReset();
@@ -229,12 +239,38 @@ void Table::close()
     emit stateChanged();
 }
 
+void Table::loadRows()
+{
+    d->rowsWanted = true;
+    if (!isOpen() || d->rows.keysRead())
+        return;
+    try {
+        // A table whose lookup shows a table that failed fails too.
+        d->fields.requireLookupsOpen(objectName());
+        d->rows.keys();
+    } catch (const DataError &) {
+        close();
+        throw;
+    }
+}
+
 Table::State Table::state() const { return d->state; }
 QString Table::tableName() const { return d->tableName; }
 int Table::fieldCount() const { return d->fields.size(); }
 const Table::Field &Table::field(int index) const { return d->fields.at(index); }
 int Table::fieldIndex(const QString &name) const { return d->fields.indexOf(name); }
-int Table::recordCount() const { return isOpen() ? d->rowCount() : 0; }
+int Table::recordCount() const
+{
+    if (!isOpen())
+        return 0;
+    try {
+        return d->rowCount();
+    } catch (const DataError &) {
+        // Keys not read yet and unreadable now: whoever acts on the table
+        // next (a move, an edit, loadRows) meets the error.
+        return 0;
+    }
+}
 int Table::recNo() const { return isOpen() ? d->current : -1; }
 
 void Table::setRecNo(int row)
@@ -294,6 +330,18 @@ QVariant Table::value(int field) const
     return d->rows.longValue(d->currentKey(), field);
 }
 
+QVariant Table::wholeValue(int row, int field) const
+{
+    if (!isOpen() || row < 0 || row >= d->rowCount() || field < 0 || field >= d->fields.size()
+        || !d->fields.at(field).isLong())
+        return displayValue(row, field);
+    if (row == d->current)
+        return value(field);
+    if (row == d->insertRow)
+        return {};
+    return d->rows.readValue(d->keys()[size_t(d->keyIndex(row))], field);
+}
+
 void Table::setValue(int field, const QVariant &value)
 {
     d->requireModifiable();
@@ -329,7 +377,7 @@ QList<QPair<QVariant, QString>> Table::lookupItems(int field) const
     const int key = other->fieldIndex(f.lookupKeyField);
     const int result = other->fieldIndex(f.lookupResultField);
     for (int row = 0; row < other->recordCount(); ++row)
-        items.append({other->displayValue(row, key), valueText(other->displayValue(row, result))});
+        items.append({other->displayValue(row, key), valueText(other->wholeValue(row, result))});
     return items;
 }
 
@@ -408,7 +456,9 @@ void Table::remove()
     const int index = d->keyIndex(row);
     const qint64 key = d->keys()[size_t(index)];
     const bool wasEditing = d->state == State::Editing;
-    d->writer.remove(objectName(), key, wasEditing ? d->buffer.lockValues() : d->rows.lockValues(index));
+    const QList<QVariant> read = wasEditing ? d->buffer.lockValues() : d->rows.lockValues(index);
+    d->connection.ensureOpen();
+    d->writer.remove(objectName(), key, read);
     d->keys().erase(d->keys().begin() + index);
     d->rows.forget(key);
     d->rows.forgetLongValues();

@@ -87,6 +87,12 @@ public:
     // whose looked-up table is closed fails too.
     void open();
     void close();            // drops an unposted change
+    // Reads the row keys now when opening left them for the first need (so
+    // start-up does not wait for a large table). A control calls this before it
+    // shows the table: a failure closes the table, as a failed opening leaves
+    // it, and raises. From then on every opening reads the keys at once, before
+    // it signals anything, so nothing that shows the table meets a failed read.
+    void loadRows();
     bool isOpen() const { return state() != State::Closed; }
     State state() const;
     QString tableName() const;
@@ -97,7 +103,9 @@ public:
     int fieldIndex(const QString &name) const;  // without regard to case; -1 if none
 
     // --- rows and the current record ------------------------------------------
-    int recordCount() const;          // rows in the snapshot, a row being inserted included
+    // Rows in the snapshot, a row being inserted included. Never raises, so a
+    // view may ask while painting: keys that cannot be read count as none.
+    int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
     int recNo() const;                // current row, 0-based; -1 when empty or closed
     // Moving to another row first posts a changed record (and may raise, then
@@ -121,6 +129,10 @@ public:
 
     // The current record's whole value, long text included (fetched on demand).
     QVariant value(int field) const;
+    // A row's whole value: as shown for small fields, and a long field's text
+    // or bytes read from the base (the current record's as value() gives it).
+    // Lookups show it, whatever the looked-up field's kind.
+    QVariant wholeValue(int row, int field) const;
     // Sets a field of the current record, putting it into editing first. For a
     // lookup field, `value` is the looked-up key and sets the key field.
     void setValue(int field, const QVariant &value);

@@ -141,7 +141,8 @@ void TestTable::kindsFromDeclaredTypes_data()
     QTest::newRow("nchar") << "NCHAR(7)" << int(Kind::WideString) << 7;
     QTest::newRow("varchar") << "VARCHAR(30)" << int(Kind::String) << 30;
     QTest::newRow("char") << "char(2)" << int(Kind::String) << 2;
-    QTest::newRow("text") << "TEXT" << int(Kind::Memo) << 0;
+    QTest::newRow("text") << "TEXT" << int(Kind::String) << 0;
+    QTest::newRow("text with size") << "text(30)" << int(Kind::String) << 30;
     QTest::newRow("memo") << "MEMO" << int(Kind::Memo) << 0;
     QTest::newRow("longtext") << "LONGTEXT" << int(Kind::Memo) << 0;
     QTest::newRow("ntext") << "NTEXT" << int(Kind::Memo) << 0;

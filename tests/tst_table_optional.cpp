@@ -30,7 +30,7 @@ QList<Table::WantedField> specs()
 {
     return {wanted(QStringLiteral("q_id"), {Kind::AutoInc}, false),
             wanted(QStringLiteral("q_img"), {Kind::Blob}, false),
-            wanted(QStringLiteral("q_answer"), {Kind::String, Kind::WideString, Kind::Memo}, true),
+            wanted(QStringLiteral("q_answer"), {Kind::Memo, Kind::String, Kind::WideString}, true),
             wanted(QStringLiteral("q_en"), {Kind::Integer}, true)};
 }
 }

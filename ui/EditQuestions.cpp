@@ -17,6 +17,8 @@
 #include <QFileDialog>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 constexpr QSize clientSize(809, 531);
 constexpr QPoint framePosition(310, 148);
@@ -69,6 +71,9 @@ Ui::TForm2 &TForm2::form()
         ui->scrollArea->viewport()->setAutoFillBackground(true);
         ui->Label1->setFont(look::msSansSerif(13, true));
 
+        // The keys are read before any control shows a table, so a failed read
+        // leaves its table closed and the controls see a closed table.
+        loadRows();
         dsThemes = std::make_unique<TableModel>(&tbThemes, EditorFields::themeColumns());
         dsCat = std::make_unique<TableModel>(&tbCat, EditorFields::categoryColumns());
         dsQuest = std::make_unique<TableModel>(&tbQuest, EditorFields::questionColumns());
@@ -105,15 +110,39 @@ Ui::TForm2 &TForm2::form()
 
 void TForm2::setVisible(bool visible)
 {
-    if (visible)
+    if (visible && !isVisible()) {
+        if (ui)
+            reopenUnread();
         form();
+    }
     QDialog::setVisible(visible);
+}
+
+void TForm2::loadRows()
+{
+    for (Table *table : {&tbThemes, &tbCat, &tbQuest}) {
+        if (!attempt([table] { table->loadRows(); }))
+            m_unread.append(table);
+    }
+}
+
+void TForm2::reopenUnread()
+{
+    // Tables whose keys could not be read try again, in order; each opening
+    // now reads the keys before it shows anything.
+    const QList<Table *> unread = std::exchange(m_unread, {});
+    for (Table *table : unread) {
+        if (!attempt([table] { table->open(); }))
+            m_unread.append(table);
+    }
 }
 
 void TForm2::refreshData()
 {
+    m_unread.clear();
     for (Table *table : {&tbThemes, &tbCat, &tbQuest})
         table->close();
+    // Once the editor has been shown, each opening reads its keys at once.
     for (Table *table : {&tbThemes, &tbCat, &tbQuest})
         table->open();
 }

@@ -57,9 +57,15 @@ private:
     void Button1Click();
     void Button2Click();
     void followQuestionFields();
+    // Reads each open table's keys, reporting each failure (that table closes).
+    void loadRows();
+    void reopenUnread();
 
     std::unique_ptr<Ui::TForm2> ui;
     // The CSV commands of the buttons below the grids.
     QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;
+    // Tables closed because their keys could not be read: the next opening of
+    // the editor tries them again.
+    QList<Table *> m_unread;
 };

@@ -55,7 +55,8 @@ QList<Table::WantedField> EditorFields::questions(Table *categories)
             lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), categories,
                    QStringLiteral("cat_id"), QStringLiteral("cat_name")),
             // Not in the grid: the answer box and the in-play check box show them.
-            optionalColumn(QStringLiteral("q_answer"), {Kind::String, Kind::WideString, Kind::Memo}),
+            // A q_answer declared TEXT is a memo: answers may be long.
+            optionalColumn(QStringLiteral("q_answer"), {Kind::Memo, Kind::String, Kind::WideString}),
             optionalColumn(QStringLiteral("q_en"), {Kind::Integer})};
 }
 

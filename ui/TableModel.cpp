@@ -1,6 +1,10 @@
 #include "ui/TableModel.h"
 
+#include "ui/Boxes.h"
+
 #include "base/DataError.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -112,6 +116,10 @@ QVariant TableModel::displayText(int row, int column) const
     const int record = tableRow(row);
     if (field < 0 || !isRecordRow(row) || record < 0)
         return {};
+    // After a failed fetch nothing is asked until the rows are read again or
+    // the current record moves: a locked base would make every cell wait.
+    if (m_fetchFailed)
+        return {};
     const Table::Field &f = m_table->field(field);
     try {
         if (f.isLong()) {
@@ -120,10 +128,28 @@ QVariant TableModel::displayText(int row, int column) const
         }
         const QVariant value = m_table->displayValue(record, field);
         return value.isNull() ? QString() : value.toString();
-    } catch (const DataError &) {
-        // A page the base failed to deliver shows empty; the next paint asks again.
+    } catch (const DataError &e) {
+        m_fetchFailed = true;
+        reportFetchFailure(e.message());
         return {};
     }
+}
+
+namespace {
+// The fetch failure last reported, until some grid's rows are read again: the
+// grids painting one base meet the same failure (a lookup column fetches
+// from another table), and it is shown once.
+QString reportedFailure;
+}
+
+void TableModel::reportFetchFailure(const QString &message) const
+{
+    if (message == reportedFailure)
+        return;
+    reportedFailure = message;
+    // After the paint that met it: a box must not open inside a paint.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [message] { boxes::error(message); },
+                              Qt::QueuedConnection);
 }
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
@@ -221,6 +247,8 @@ void TableModel::reset()
     m_records = m_table ? m_table->recordCount() : 0;
     m_current = m_table ? m_table->recNo() : -1;
     m_pending = {};
+    m_fetchFailed = false;
+    reportedFailure.clear();
     endResetModel();
 }
 
@@ -277,6 +305,8 @@ void TableModel::onRowChanged(int row)
 
 void TableModel::onCurrentChanged()
 {
+    // The user moved on: the cells ask again (a failure already shown is not shown twice).
+    m_fetchFailed = false;
     const int previous = m_current;
     m_current = m_table ? m_table->recNo() : -1;
     markRow(previous);
@@ -285,6 +315,7 @@ void TableModel::onCurrentChanged()
 
 void TableModel::onLookupTableChanged()
 {
+    m_fetchFailed = false;
     for (int column = 0; column < m_columns.size(); ++column) {
         const Table::Field *f = fieldAt(column);
         if (f && f->isLookup() && rowCount() > 0)

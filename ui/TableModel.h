@@ -86,6 +86,8 @@ private:
     void markRow(int row);
     int tableRow(int row) const;
     QVariant displayText(int row, int column) const;
+    // The standard error box for a row the base failed to deliver, once.
+    void reportFetchFailure(const QString &message) const;
 
     TableBinding m_table{this};
     QList<GridColumn> m_columns;       // visible columns only
@@ -93,5 +95,6 @@ private:
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
     Pending m_pending;
+    mutable bool m_fetchFailed = false;  // until the rows are read again or the record moves
     std::vector<std::unique_ptr<TableBinding>> m_lookupTables;  // the tables lookup columns show
 };
