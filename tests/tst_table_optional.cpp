@@ -19,14 +19,14 @@ QString questions(const QString &extra)
 
 Table::WantedField wanted(const QString &name, const QList<Kind> &accepted, bool optional)
 {
-    Table::WantedField spec;
-    spec.name = name;
-    spec.accepted = accepted;
-    spec.optional = optional;
-    return spec;
+    Table::WantedField field;
+    field.name = name;
+    field.accepted = accepted;
+    field.optional = optional;
+    return field;
 }
 
-QList<Table::WantedField> specs()
+QList<Table::WantedField> fieldList()
 {
     return {wanted(QStringLiteral("q_id"), {Kind::AutoInc}, false),
             wanted(QStringLiteral("q_img"), {Kind::Blob}, false),
@@ -71,7 +71,7 @@ void TestTableOptional::optionalFieldsFollowTheBase()
     base.create(questions(extra));
     Connection connection;
     Table table(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
-    table.setFieldList(specs());
+    table.setFieldList(fieldList());
     table.open();
     QVERIFY(table.isOpen());
     QCOMPARE(table.fieldCount(), 2 + (answerKind >= 0) + enabled);
@@ -94,7 +94,7 @@ void TestTableOptional::requiredFieldStillFails()
     base.create(QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, q_answer VARCHAR(255));\n"));
     Connection connection;
     Table table(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
-    table.setFieldList(specs());
+    table.setFieldList(fieldList());
     try {
         table.open();
         QFAIL("opened without q_img");
@@ -110,7 +110,7 @@ void TestTableOptional::sizedTextIsNeverCutInsideACharacter()
     base.create(questions(QStringLiteral(", q_answer VARCHAR(5), q_en INTEGER")));
     Connection connection;
     Table table(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
-    table.setFieldList(specs());
+    table.setFieldList(fieldList());
     table.open();
     const int answer = table.fieldIndex(QStringLiteral("q_answer"));
     // Five characters as the base counts them: the emoji is one.
