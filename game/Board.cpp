@@ -96,7 +96,8 @@ void Board::BuildBoard(qint64 themeId)
     int row = 0;
     int b = 0;
     while (!m_categories.eof() && row < MaxRows) {
-        CategoryLabels[row] = makeCaption(row, m_categories.fieldText(QStringLiteral("cat_name")));
+        const QString category = m_categories.fieldText(QStringLiteral("cat_name"));
+        CategoryLabels[row] = makeCaption(row, category);
         LabelCount = row + 1;
 
         EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
@@ -105,6 +106,8 @@ void Board::BuildBoard(qint64 themeId)
         while (!m_questions.eof() && column < MaxColumns) {
             QuestionButtons[b] = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
                                             m_questions.fieldInt(QStringLiteral("q_id")));
+            // A screen reader says the cost, then the row it stands in.
+            QuestionButtons[b]->setAccessibleDescription(MnemonicLabel::shownText(category));
             ButtonCount = b + 1;
             m_questions.next();
             ++b;

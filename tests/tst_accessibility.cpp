@@ -5,6 +5,7 @@
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
 #include "ui/DbNavigator.h"
+#include "ui/EditQuestions.h"
 #include "ui/Main.h"
 #include "ui/Question.h"
 #include "ui_Question.h"
@@ -46,6 +47,8 @@ private slots:
     void questionWindowControls();
     void navigatorButtonsAreNamed_data();
     void navigatorButtonsAreNamed();
+    void editorAndThemeWindowControlsAreNamed_data();
+    void editorAndThemeWindowControlsAreNamed();
 };
 
 void TestAccessibility::captionIsNamedByItsShownText_data()
@@ -108,6 +111,10 @@ void TestAccessibility::boardCaptionsAndButtons()
     QCOMPARE(roleOf(board.QuestionButtons[0]), QAccessible::Button);
     QCOMPARE(nameOf(board.QuestionButtons[0]), QStringLiteral("100"));
     QCOMPARE(nameOf(board.QuestionButtons[1]), QStringLiteral("300"));
+    // After the cost, the row's category, without its markers.
+    QCOMPARE(accessible(board.QuestionButtons[0])->text(QAccessible::Description), QStringLiteral("Рок & джаз"));
+    QCOMPARE(accessible(board.QuestionButtons[1])->text(QAccessible::Description), QStringLiteral("Звери"));
+    QCOMPARE(nameOf(child<QLabel>(&main, "Image1")), QStringLiteral("Заставка"));
     QVERIFY(recorder.boxes().isEmpty());
 }
 
@@ -177,4 +184,47 @@ void TestAccessibility::navigatorButtonsAreNamed()
 }
 
 QTEST_MAIN(TestAccessibility)
+// Each of the editor's controls, and the theme window's list, by what it holds.
+void TestAccessibility::editorAndThemeWindowControlsAreNamed_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    const QString editor = QStringLiteral("editor");
+    QTest::newRow("themes grid") << editor << "DBGrid1" << "Темы" << int(QAccessible::Table);
+    QTest::newRow("categories grid") << editor << "DBGrid2" << "Категории" << int(QAccessible::Table);
+    QTest::newRow("questions grid") << editor << "DBGrid3" << "Вопросы" << int(QAccessible::Table);
+    QTest::newRow("question text") << editor << "DBMemo1" << "Текст вопроса" << int(QAccessible::EditableText);
+    QTest::newRow("answer") << editor << "DBMemo2" << "Ответ" << int(QAccessible::EditableText);
+    QTest::newRow("picture") << editor << "DBImage1" << "Картинка вопроса" << int(QAccessible::StaticText);
+    QTest::newRow("in play") << editor << "DBCheckBox1" << "В игре" << int(QAccessible::CheckBox);
+    QTest::newRow("questions bar") << editor << "DBNavigator1" << "Навигация по вопросам" << int(QAccessible::Client);
+    QTest::newRow("themes bar") << editor << "DBNavigator2" << "Навигация по темам" << int(QAccessible::Client);
+    QTest::newRow("categories bar") << editor << "DBNavigator3" << "Навигация по категориям" << int(QAccessible::Client);
+    QTest::newRow("theme list") << "themes" << "DBGrid1" << "Темы" << int(QAccessible::Table);
+}
+
+void TestAccessibility::editorAndThemeWindowControlsAreNamed()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    TestBase base;
+    base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Варконий');\n");
+    BoxRecorder recorder;
+    TForm1 main;
+    TForm2 editor(main.connection());
+    TForm3 themes(main.connection());
+    themes.form();
+    QWidget *shown = window == QLatin1String("editor") ? static_cast<QWidget *>(&editor) : &themes;
+    shown->show();
+    QWidget *widget = shown->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(nameOf(widget), name);
+    QCOMPARE(int(roleOf(widget)), role);
+    QVERIFY(recorder.boxes().isEmpty());
+}
+
 #include "tst_accessibility.moc"
