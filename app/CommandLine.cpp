@@ -115,3 +115,8 @@ QString CommandLine::refusal(const QString &program) const
 {
     return QStringLiteral("%1: %2; справка: %1 --help\n").arg(program, error);
 }
+
+void printText(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 
 // What the program's arguments ask for. Read before the application object is
@@ -35,6 +36,9 @@ struct CommandLine
     // The one line printed for a refused argument: "<program>: <error>; ...".
     QString refusal(const QString &program) const;
 };
+
+// Writes `text` as it stands, in the terminal's encoding.
+void printText(FILE *stream, const QString &text);
 
 // Exit statuses of the program besides 0.
 namespace exitStatus {

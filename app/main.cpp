@@ -8,15 +8,9 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
-void print(FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
 QIcon programIcon()
 {
     QIcon icon;
@@ -36,13 +30,13 @@ int main(int argc, char *argv[])
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
-        print(stdout, CommandLine::helpText(program));
+        printText(stdout, CommandLine::helpText(program));
         return 0;
     case CommandLine::Action::Version:
-        print(stdout, CommandLine::versionText(program));
+        printText(stdout, CommandLine::versionText(program));
         return 0;
     case CommandLine::Action::Refused:
-        print(stderr, line.refusal(program));
+        printText(stderr, line.refusal(program));
         return exitStatus::badArguments;
     case CommandLine::Action::Import:
     case CommandLine::Action::Export:
@@ -52,7 +46,7 @@ int main(int argc, char *argv[])
     }
 
     if (const QString missing = display::missing(); !missing.isEmpty()) {
-        print(stderr, QStringLiteral("%1: %2\n").arg(program, missing));
+        printText(stderr, QStringLiteral("%1: %2\n").arg(program, missing));
         return exitStatus::noDisplay;
     }
     std::optional<display::PlatformGuard> guard(std::in_place, QStringLiteral(
