@@ -284,7 +284,7 @@ int resizes(int count)
     resizeClient(window, QSize(802, 602));
     window.show();
     waitForExposure(window);
-    window.N6Click();
+    window.board().BuildBoard(3);
     QCoreApplication::processEvents();
     resizeSteps(window, window.centralWidget(), count, "resize");
     return 0;
