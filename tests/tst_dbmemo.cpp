@@ -93,6 +93,7 @@ private slots:
     void init();
     void cleanup();
     void longTextWrapsWithoutScrollBars();
+    void veryLongLineWrapsAnywhere();
     void showsTheCurrentRecordsText();
     void closedTableIsEmptyAndReadOnly();
     void readOnlyWhileBrowsingButTakesFocus();
@@ -142,6 +143,25 @@ void TestDbMemo::longTextWrapsWithoutScrollBars()
     // ...and no scroll bar appears, however much text there is.
     QVERIFY(!memo.horizontalScrollBar()->isVisible());
     QVERIFY(!memo.verticalScrollBar()->isVisible());
+}
+
+// A line with no place to break costs Qt time that grows with its square when
+// it looks for word boundaries; such a line is wrapped anywhere instead, and
+// ordinary texts keep their word wrapping.
+void TestDbMemo::veryLongLineWrapsAnywhere()
+{
+    QVERIFY(m_base->exec(QStringLiteral("UPDATE Questions SET q_text = '%1' WHERE q_id = 2")
+                             .arg(QString(200000, u'ж'))));
+    m_bench->table.open();
+    QVERIFY(m_bench->showAndFocus());
+    QCOMPARE(m_bench->memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_bench->table.setRecNo(1);
+    QCOMPARE(m_bench->memo->text().size(), 200000);
+    QCOMPARE(m_bench->memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    QTRY_VERIFY(m_bench->memo->document()->firstBlock().lineCount() > 1);
+    m_bench->table.setRecNo(0);
+    QCOMPARE(m_bench->memo->text(), QStringLiteral("Первый вопрос"));
+    QCOMPARE(m_bench->memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TestDbMemo::showsTheCurrentRecordsText()
@@ -427,6 +447,8 @@ void TestDbMemo::textKeptExactly_data()
     QTest::newRow("long")
         << QString(QStringLiteral("Очень длинная строка без переносов. ")).repeated(200) << "конец"
         << QString(QStringLiteral("Очень длинная строка без переносов. ")).repeated(200) + "конец";
+    // Longer than a line the question window hands over whole: here it stays whole too.
+    QTest::newRow("300,000 letters in one line") << QString(300000, u'ж') << "!" << QString(300000, u'ж') + u'!';
 }
 
 void TestDbMemo::textKeptExactly()

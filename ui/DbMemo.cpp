@@ -3,6 +3,7 @@
 #include "base/FieldList.h"
 #include "base/Table.h"
 #include "ui/Guard.h"
+#include "ui/LongLines.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -119,6 +120,11 @@ void DbMemo::showField()
     // The same text stays as it is, so starting to edit keeps the cursor where it was.
     if (stored != shownText()) {
         m_showing = true;
+        // The text is edited here, so a very long line cannot be cut as the
+        // question window cuts it; wrapped anywhere, Qt lays it out in time
+        // that grows with its length, not with its square. Other texts keep
+        // wrapping at word boundaries.
+        setWordWrapMode(hasLongLine(stored) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
         setPlainText(stored);
         m_showing = false;
     }

@@ -68,3 +68,17 @@ QString cutLongLines(const QString &text, qsizetype limit)
     }
     return cut ? result : text;
 }
+
+bool hasLongLine(const QString &text, qsizetype limit)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        if (end - start > limit)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}

@@ -16,3 +16,6 @@ constexpr qsizetype longestLine = 10000;
 // a combining mark). Shorter lines are left exactly as they are. Line breaks
 // are "\n".
 QString cutLongLines(const QString &text, qsizetype limit = longestLine);
+
+// Whether any line of `text` is longer than `limit` characters.
+bool hasLongLine(const QString &text, qsizetype limit = longestLine);
