@@ -1,3 +1,4 @@
+#include "EditorTables.h"
 #include "TestBase.h"
 
 #include "base/Connection.h"
@@ -29,26 +30,7 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
     " (102, 'Без категории', 77, NULL, NULL, '');\n");
 
-// The editor's three table objects over one connection, not yet opened.
-struct Tables
-{
-    Connection connection;
-    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
-    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
-    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
-
-    Tables()
-    {
-        cat.setFieldList(EditorFields::categories(&themes));
-        quest.setFieldList(EditorFields::questions(&cat));
-    }
-    void openAll()
-    {
-        themes.open();
-        cat.open();
-        quest.open();
-    }
-};
+using Tables = EditorTables;
 
 QStringList fieldNames(const Table &table)
 {

@@ -1,5 +1,6 @@
 // Writes under a second writer: what the lock check compares, and writes the
 // base accepted without storing anything.
+#include "EditorTables.h"
 #include "TestBase.h"
 
 #include "base/Connection.h"
@@ -24,21 +25,10 @@ const QString rows = QStringLiteral(
 
 const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
 
-struct Tables
+// The editor's tables, opened.
+struct Tables : EditorTables
 {
-    Connection connection;
-    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
-    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
-    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
-
-    Tables()
-    {
-        cat.setFieldList(EditorFields::categories(&themes));
-        quest.setFieldList(EditorFields::questions(&cat));
-        themes.open();
-        cat.open();
-        quest.open();
-    }
+    Tables() { openAll(); }
 };
 
 // Every stored column of one row, as the other connection reads it, bytes exact.
