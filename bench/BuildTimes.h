@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,3 +75,16 @@ inline int buildCount(int argc, char **argv, int fallback)
 
 // Warm-up builds before the timed ones: first paints, font and glyph caches.
 constexpr int warmUpBuilds = 5;
+
+// Lets the event loop run until `window` is on screen (five seconds at most),
+// so that what is timed next does not include the first exposure.
+inline void waitForExposure(QWidget &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}

@@ -36,18 +36,6 @@ Q_NEVER_INLINE void timedBuilds(TForm1 &window, BuildTimes &times, int count)
     }
 }
 
-void waitForExposure(QWidget &window)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
-        if (waited.elapsed() > 5000)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 

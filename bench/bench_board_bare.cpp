@@ -107,13 +107,7 @@ int main(int argc, char *argv[])
     window.move(279, 78);
     window.show();
 
-    QElapsedTimer waited;
-    waited.start();
-    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
+    waitForExposure(window);
 
     Widgets widgets;
     int clicks = 0;

@@ -63,16 +63,6 @@ void untilPainted(Painted &painted)
     QCoreApplication::processEvents();
 }
 
-void waitForExposure(QWidget &window)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents();
-}
 
 void printTimes(const char *what, std::vector<double> ms)
 {
