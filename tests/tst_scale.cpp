@@ -64,6 +64,7 @@ private slots:
     void longCaptionScalesWithItsFont();
     void questionWindowScalesWithItsPicture();
     void pictureSetLaterIsFittedToTheBox();
+    void portraitRevealedLargerIsDrawnFromTheOriginal();
 };
 
 void TestScale::factorAndOffsetFollowTheArea_data()
@@ -282,4 +283,29 @@ void TestScale::pictureSetLaterIsFittedToTheBox()
 }
 
 QTEST_MAIN(TestScale)
+// A portrait first revealed at the layout's size is not enlarged from that
+// small copy when a later question is revealed full size.
+void TestScale::portraitRevealedLargerIsDrawnFromTheOriginal()
+{
+    TForm4 window;
+    Ui::TForm4 &f = window.form();
+    window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Button2Click();
+    QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
+    window.hide();
+
+    window.resize(1520, 1160);
+    window.fill(QStringLiteral("Звери - 200"), QStringLiteral("Где?"), QStringLiteral("Там"));
+    window.show();
+    QTRY_COMPARE(scaleOf(window).factor(), 2.0);
+    window.Button2Click();
+    const QImage expected = QPixmap(QStringLiteral(":/portrait.jpg"))
+                                .scaled(f.Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .toImage();
+    QTRY_COMPARE(f.Image1->pixmap().size(), expected.size());
+    QCOMPARE(f.Image1->pixmap().toImage(), expected);
+}
+
 #include "tst_scale.moc"

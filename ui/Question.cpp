@@ -205,10 +205,14 @@ void TForm4::Button2Click()
             }
         }
         if (own.isNull()) {
-            if (m_portrait.isNull()) {
-                // The portrait fills the box's width with its proportions kept, from the top-left corner.
+            // The portrait fills the box's width with its proportions kept, from
+            // the top-left corner; fitted again from the original when the box
+            // has grown or shrunk since, so a full-screen answer stays sharp.
+            const QSize box = ui->Image1->size();
+            if (m_portrait.isNull() || box != m_portraitBox) {
+                m_portraitBox = box;
                 m_portrait = QPixmap(QStringLiteral(":/portrait.jpg"))
-                                 .scaled(ui->Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                                 .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
             own = m_portrait;
         }

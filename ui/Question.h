@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QSize>
 #include <QElapsedTimer>
 #include <QRect>
 
@@ -66,7 +67,8 @@ private:
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1
-    QPixmap m_portrait;            // decoded on the first reveal that needs it
+    QPixmap m_portrait;            // fitted to m_portraitBox
+    QSize m_portraitBox;           // the picture box's size when the portrait was fitted
     LayoutScale *m_scale = nullptr;
     // Since the window was last shown: the second press of the double click
     // that opened it must not land on "Закрыть".
