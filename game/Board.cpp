@@ -31,16 +31,10 @@ qint64 Board::tagOf(const QPushButton *button)
 void Board::destroyControls()
 {
     m_closed.clear();
-    for (QPushButton *&button : QuestionButtons) {
-        delete button;
-        button = nullptr;
-    }
-    for (MnemonicLabel *&label : CategoryLabels) {
-        delete label;
-        label = nullptr;
-    }
-    ButtonCount = 0;
-    LabelCount = 0;
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    qDeleteAll(m_captions);
+    m_captions.clear();
 }
 
 MnemonicLabel *Board::makeCaption(int row, const QString &text)
@@ -84,67 +78,61 @@ QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 
     return button;
 }
 
-void Board::BuildBoard(qint64 themeId)
+void Board::buildBoard(qint64 themeId)
 {
-    GameOver = 0;
+    m_over = false;
     m_splash->hide();
     destroyControls();
+    m_questionsLeft = 0;
 
     CategoriesOfTheme(m_categories, themeId);
     ResultScope categoriesScope(m_categories);
-    QuestionsLeft = 0;
-    int row = 0;
-    int b = 0;
-    while (!m_categories.eof() && row < MaxRows) {
+    for (int row = 0; !m_categories.eof() && row < MaxRows; ++row) {
         const QString category = m_categories.fieldText(QStringLiteral("cat_name"));
-        CategoryLabels[row] = makeCaption(row, category);
-        LabelCount = row + 1;
+        m_captions.push_back(makeCaption(row, category));
 
         EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
         ResultScope questionsScope(m_questions);
-        int column = 0;
-        while (!m_questions.eof() && column < MaxColumns) {
-            QuestionButtons[b] = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
-                                            m_questions.fieldInt(QStringLiteral("q_id")));
+        for (int column = 0; !m_questions.eof() && column < MaxColumns; ++column) {
+            QPushButton *button = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
+                                             m_questions.fieldInt(QStringLiteral("q_id")));
             // A screen reader says the cost, then the row it stands in.
-            QuestionButtons[b]->setAccessibleDescription(MnemonicLabel::shownText(category));
-            ButtonCount = b + 1;
+            button->setAccessibleDescription(MnemonicLabel::shownText(category));
+            m_buttons.push_back(button);
+            ++m_questionsLeft;
             m_questions.next();
-            ++b;
-            ++column;
         }
         m_questions.close();
-        ++row;
         m_categories.next();
     }
-    LabelCount = row;
-    ButtonCount = b;
-    QuestionsLeft = b;
 }
 
-void Board::questionClosed(QPushButton *button)
+bool Board::closeQuestion(QPushButton *button)
 {
     m_closed.push_back(button);
+    if (--m_questionsLeft == 0)
+        m_over = true;
+    return m_over;
 }
 
-bool Board::PutBack()
+bool Board::putBack()
 {
     if (m_closed.empty())
         return false;
     QPushButton *button = m_closed.back();
     m_closed.pop_back();
     button->show();
-    ++QuestionsLeft;
+    ++m_questionsLeft;
     return true;
 }
 
-void Board::HideBoard()
+void Board::hideBoard()
 {
     // The game is over: nothing it closed can come back.
     m_closed.clear();
-    for (int i = 0; i < ButtonCount; ++i)
-        QuestionButtons[i]->hide();
-    for (int i = 0; i < LabelCount; ++i)
-        CategoryLabels[i]->hide();
+    for (QPushButton *button : m_buttons)
+        button->hide();
+    for (MnemonicLabel *caption : m_captions)
+        caption->hide();
     m_splash->show();
 }

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -13,14 +12,12 @@ class QPushButton;
 class QWidget;
 
 // The board of one game: category captions down the left, a row of question
-// buttons beside each, and the counters with which the end of the game is found.
+// buttons beside each. It counts the questions closed and so knows when the game is over.
 // Its controls live on `surface` (which owns them); the board destroys them when
 // it builds the next one.
 class Board
 {
 public:
-    static constexpr int ButtonSlots = 100;
-    static constexpr int LabelSlots = 10;
     static constexpr int MaxRows = 7;
     static constexpr int MaxColumns = 6;
 
@@ -35,32 +32,32 @@ public:
     Board &operator=(const Board &) = delete;
 
     // Replaces the board with the board of theme `themeId`. A failed read stops
-    // the build there; the counts and slots then describe only what was made.
-    void BuildBoard(qint64 themeId);
+    // the build there; the board then holds only what was made.
+    void buildBoard(qint64 themeId);
     // Hides every caption and button and shows the splash picture again.
-    void HideBoard();
+    void hideBoard();
 
     // The board's controls are placed through `scale` from now on (none: the
     // layout's own pixels).
     void setScale(LayoutScale *scale) { m_scale = scale; }
 
-    // Notes that the question of `button` was closed in this game.
-    void questionClosed(QPushButton *button);
+    // Notes that the question of `button` was closed in this game; true when it
+    // was the last one left: the game is over.
+    bool closeQuestion(QPushButton *button);
     // Puts the last question closed in this game back: its button shows again
-    // and QuestionsLeft rises by 1. False, changing nothing, when there is none:
+    // and one more question is left. False, changing nothing, when there is none:
     // before the first closing, after a new build, after the end of a game.
-    bool PutBack();
+    bool putBack();
     bool canPutBack() const { return !m_closed.empty(); }
+
+    // The buttons in the order they were made (row by row), and the row captions.
+    const std::vector<QPushButton *> &buttons() const { return m_buttons; }
+    const std::vector<MnemonicLabel *> &captions() const { return m_captions; }
+    int questionsLeft() const { return m_questionsLeft; }
+    bool isOver() const { return m_over; }
 
     // The question id a board button carries.
     static qint64 tagOf(const QPushButton *button);
-
-    std::array<QPushButton *, ButtonSlots> QuestionButtons{};
-    std::array<MnemonicLabel *, LabelSlots> CategoryLabels{};
-    int ButtonCount = 0;
-    int LabelCount = 0;
-    int QuestionsLeft = 0;
-    int GameOver = 0;
 
 private:
     void destroyControls();
@@ -73,6 +70,10 @@ private:
     Query &m_questions;
     ClickHandler m_onClick;
     LayoutScale *m_scale = nullptr;
+    std::vector<QPushButton *> m_buttons;
+    std::vector<MnemonicLabel *> m_captions;
+    int m_questionsLeft = 0;
+    bool m_over = false;
     // The buttons of the questions closed in this game, the last one last.
     std::vector<QPushButton *> m_closed;
 };

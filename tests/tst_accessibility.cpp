@@ -5,10 +5,10 @@
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
 #include "ui/DbNavigator.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -95,42 +95,42 @@ void TestAccessibility::boardCaptionsAndButtons()
                   "INSERT INTO Categories VALUES (2, 'Зв&ери', 3);\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто?', 1, 100, 'Я');\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Где?', 2, 300, 'Тут');\n");
-    TForm1 main;
-    TForm3 themes(main.connection());
+    MainWindow main;
+    ThemeWindow themes(main.connection());
     main.attach(nullptr, nullptr, &themes);
     main.show();
     newGameWithEnter(themes, child<QAction>(&main, "N6"));
     QCOMPARE(roleOf(child<MnemonicLabel>(&main, "Label1")), QAccessible::StaticText);
     QCOMPARE(nameOf(child<MnemonicLabel>(&main, "Label1")), QStringLiteral("Тема игры: Варконий"));
     Board &board = main.board();
-    QCOMPARE(board.LabelCount, 2);
-    QCOMPARE(roleOf(board.CategoryLabels[0]), QAccessible::StaticText);
-    QCOMPARE(nameOf(board.CategoryLabels[0]), QStringLiteral("Рок & джаз"));
-    QCOMPARE(nameOf(board.CategoryLabels[1]), QStringLiteral("Звери"));
-    QCOMPARE(board.ButtonCount, 2);
-    QCOMPARE(roleOf(board.QuestionButtons[0]), QAccessible::Button);
-    QCOMPARE(nameOf(board.QuestionButtons[0]), QStringLiteral("100"));
-    QCOMPARE(nameOf(board.QuestionButtons[1]), QStringLiteral("300"));
+    QCOMPARE(board.captions().size(), 2);
+    QCOMPARE(roleOf(board.captions()[0]), QAccessible::StaticText);
+    QCOMPARE(nameOf(board.captions()[0]), QStringLiteral("Рок & джаз"));
+    QCOMPARE(nameOf(board.captions()[1]), QStringLiteral("Звери"));
+    QCOMPARE(board.buttons().size(), 2);
+    QCOMPARE(roleOf(board.buttons()[0]), QAccessible::Button);
+    QCOMPARE(nameOf(board.buttons()[0]), QStringLiteral("100"));
+    QCOMPARE(nameOf(board.buttons()[1]), QStringLiteral("300"));
     // After the cost, the row's category, without its markers.
-    QCOMPARE(accessible(board.QuestionButtons[0])->text(QAccessible::Description), QStringLiteral("Рок & джаз"));
-    QCOMPARE(accessible(board.QuestionButtons[1])->text(QAccessible::Description), QStringLiteral("Звери"));
+    QCOMPARE(accessible(board.buttons()[0])->text(QAccessible::Description), QStringLiteral("Рок & джаз"));
+    QCOMPARE(accessible(board.buttons()[1])->text(QAccessible::Description), QStringLiteral("Звери"));
     QCOMPARE(nameOf(child<QLabel>(&main, "Image1")), QStringLiteral("Заставка"));
     QVERIFY(recorder.boxes().isEmpty());
 }
 
 void TestAccessibility::questionWindowControls()
 {
-    TForm4 window;
+    QuestionWindow window;
     window.fill(QStringLiteral("Зв&ери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
     window.show();
-    window.Button2Click();
-    Ui::TForm4 &f = window.form();
+    window.revealAnswer();
+    Ui::QuestionWindow &f = window.form();
     QCOMPARE(roleOf(f.Label1), QAccessible::StaticText);
     QCOMPARE(nameOf(f.Label1), QStringLiteral("Звери - 100"));
     window.fill(QStringLiteral("Реки - 200"), QString(), QString());
     QCOMPARE(nameOf(f.Label1), QStringLiteral("Реки - 200"));
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
-    window.Button2Click();
+    window.revealAnswer();
 
     QCOMPARE(roleOf(f.Memo1), QAccessible::EditableText);
     QCOMPARE(nameOf(f.Memo1), QStringLiteral("Текст вопроса"));
@@ -214,9 +214,9 @@ void TestAccessibility::editorAndThemeWindowControlsAreNamed()
     TestBase base;
     base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Варконий');\n");
     BoxRecorder recorder;
-    TForm1 main;
-    TForm2 editor(main.connection());
-    TForm3 themes(main.connection());
+    MainWindow main;
+    EditorWindow editor(main.connection());
+    ThemeWindow themes(main.connection());
     themes.form();
     QWidget *shown = window == QLatin1String("editor") ? static_cast<QWidget *>(&editor) : &themes;
     shown->show();

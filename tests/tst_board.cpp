@@ -9,13 +9,14 @@
 #include "game/Look.h"
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
-#include "ui_NewGame.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
+#include "ui_ThemeWindow.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -40,10 +41,10 @@ QString boardSql(int categories, int questions, int themeId = 3)
 QList<QPointer<QWidget>> controlsOf(const Board &board)
 {
     QList<QPointer<QWidget>> controls;
-    for (int i = 0; i < board.ButtonCount; ++i)
-        controls << QPointer<QWidget>(board.QuestionButtons[i]);
-    for (int i = 0; i < board.LabelCount; ++i)
-        controls << QPointer<QWidget>(board.CategoryLabels[i]);
+    for (QPushButton *button : board.buttons())
+        controls << QPointer<QWidget>(button);
+    for (MnemonicLabel *caption : board.captions())
+        controls << QPointer<QWidget>(caption);
     return controls;
 }
 
@@ -69,13 +70,15 @@ struct BareBoard
     }
 };
 
-// Slots past the counts are empty, and every counted slot holds a live control.
+// The board holds only live controls, each once, and a question for each button.
 void verifySlotsMatchCounts(const Board &board)
 {
-    for (int i = 0; i < Board::ButtonSlots; ++i)
-        QCOMPARE(board.QuestionButtons[i] != nullptr, i < board.ButtonCount);
-    for (int i = 0; i < Board::LabelSlots; ++i)
-        QCOMPARE(board.CategoryLabels[i] != nullptr, i < board.LabelCount);
+    const QList<QPointer<QWidget>> controls = controlsOf(board);
+    for (const QPointer<QWidget> &control : controls)
+        QVERIFY(!control.isNull());
+    QCOMPARE(QSet<QWidget *>(controls.begin(), controls.end()).size(), controls.size());
+    if (!board.isOver())
+        QCOMPARE(board.questionsLeft(), int(board.buttons().size()));
 }
 }
 
@@ -104,17 +107,17 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
     BareBoard bare;
     bare.surface.show();
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
 
-    QCOMPARE(board.LabelCount, 7);
-    QCOMPARE(board.ButtonCount, 42);
-    QCOMPARE(board.QuestionsLeft, 42);
-    QCOMPARE(board.GameOver, 0);
+    QCOMPARE(board.captions().size(), 7);
+    QCOMPARE(board.buttons().size(), 42);
+    QCOMPARE(board.questionsLeft(), 42);
+    QCOMPARE(board.isOver(), false);
     verifySlotsMatchCounts(board);
     QVERIFY(bare.splash->isHidden());
 
     for (int row = 0; row < 7; ++row) {
-        MnemonicLabel *label = board.CategoryLabels[row];
+        MnemonicLabel *label = board.captions()[row];
         QCOMPARE(label->pos(), QPoint(20, 100 * row + 100));
         QCOMPARE(label->text(), QStringLiteral("Категория %1").arg(row + 1));
         // Sized to its text, not the 200 x 30 it was made with.
@@ -125,7 +128,7 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
         QVERIFY(label->autoFillBackground());
         QCOMPARE(label->palette().color(QPalette::Window), QColor(58, 110, 165));
         for (int column = 0; column < 6; ++column) {
-            QPushButton *button = board.QuestionButtons[row * 6 + column];
+            QPushButton *button = board.buttons()[row * 6 + column];
             QCOMPARE(button->geometry(), QRect(100 * column + 250, 100 * row + 100, 70, 50));
             QCOMPARE(button->text(), QString::number((column + 1) * 100));
             QCOMPARE(Board::tagOf(button), qint64(row * 7 + column + 1));
@@ -136,8 +139,8 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
         }
     }
     // A button's click reaches the handler the board was given, with the button.
-    QTest::mouseClick(board.QuestionButtons[8], Qt::LeftButton);
-    QCOMPARE(bare.clicked, QList<QPushButton *>{board.QuestionButtons[8]});
+    QTest::mouseClick(board.buttons()[8], Qt::LeftButton);
+    QCOMPARE(bare.clicked, QList<QPushButton *>{board.buttons()[8]});
 }
 
 void TestBoard::shortRowLeavesNoGapInTheSlots()
@@ -146,13 +149,13 @@ void TestBoard::shortRowLeavesNoGapInTheSlots()
     base.create(TestBase::schema() + boardSql(1, 6) + boardSql(1, 2) + boardSql(1, 6));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
-    QCOMPARE(board.LabelCount, 3);
-    QCOMPARE(board.ButtonCount, 14);
+    board.buildBoard(3);
+    QCOMPARE(board.captions().size(), 3);
+    QCOMPARE(board.buttons().size(), 14);
     verifySlotsMatchCounts(board);
-    QCOMPARE(board.QuestionButtons[6]->geometry().topLeft(), QPoint(250, 200));
-    QCOMPARE(board.QuestionButtons[7]->geometry().topLeft(), QPoint(350, 200));
-    QCOMPARE(board.QuestionButtons[8]->geometry().topLeft(), QPoint(250, 300));
+    QCOMPARE(board.buttons()[6]->geometry().topLeft(), QPoint(250, 200));
+    QCOMPARE(board.buttons()[7]->geometry().topLeft(), QPoint(350, 200));
+    QCOMPARE(board.buttons()[8]->geometry().topLeft(), QPoint(250, 300));
 }
 
 void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
@@ -161,12 +164,12 @@ void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
     base.create(TestBase::schema() + boardSql(2, 3, 4));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QVERIFY(bare.splash->isHidden());
-    QCOMPARE(board.LabelCount, 0);
-    QCOMPARE(board.ButtonCount, 0);
-    QCOMPARE(board.QuestionsLeft, 0);
-    QCOMPARE(board.GameOver, 0);
+    QCOMPARE(board.captions().size(), 0);
+    QCOMPARE(board.buttons().size(), 0);
+    QCOMPARE(board.questionsLeft(), 0);
+    QCOMPARE(board.isOver(), false);
     verifySlotsMatchCounts(board);
 }
 
@@ -182,11 +185,11 @@ void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
     for (int buttons : {30, 20, 10}) {
         QVERIFY(base.exec("DELETE FROM Questions;\nDELETE FROM Categories;\n"));
         QVERIFY(base.exec(boardSql(buttons / 5, 5)));
-        board.BuildBoard(3);
+        board.buildBoard(3);
         for (const QPointer<QWidget> &old : previous)
             QVERIFY(old.isNull());
-        QCOMPARE(board.ButtonCount, buttons);
-        QCOMPARE(board.QuestionsLeft, buttons);
+        QCOMPARE(board.buttons().size(), buttons);
+        QCOMPARE(board.questionsLeft(), buttons);
         QCOMPARE(bare.surface.findChildren<QPushButton *>().size(), childrenBefore + buttons);
         QCOMPARE(bare.surface.findChildren<MnemonicLabel *>().size(), buttons / 5);
         previous = controlsOf(board);
@@ -222,14 +225,14 @@ void TestBoard::captionsAndCostsShowAsStored()
                 + QStringLiteral("INSERT INTO Questions (category_id, q_cost) VALUES (1, %1);\n").arg(cost));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
-    QCOMPARE(board.ButtonCount, 1);
-    QCOMPARE(board.QuestionButtons[0]->text(), caption);
-    QCOMPARE(board.CategoryLabels[0]->text(), name);
-    QCOMPARE(MnemonicLabel::shownText(board.CategoryLabels[0]->text()), shownName);
-    const QFontMetrics metrics(board.CategoryLabels[0]->font());
+    board.buildBoard(3);
+    QCOMPARE(board.buttons().size(), 1);
+    QCOMPARE(board.buttons()[0]->text(), caption);
+    QCOMPARE(board.captions()[0]->text(), name);
+    QCOMPARE(MnemonicLabel::shownText(board.captions()[0]->text()), shownName);
+    const QFontMetrics metrics(board.captions()[0]->font());
     // As wide as the shown text (the marker takes no room), give or take rounding.
-    const int width = board.CategoryLabels[0]->width();
+    const int width = board.captions()[0]->width();
     QVERIFY2(width >= metrics.horizontalAdvance(shownName) && width <= metrics.horizontalAdvance(shownName) + 2,
              qPrintable(QString::number(width)));
 }
@@ -245,10 +248,10 @@ void TestBoard::categoryWithoutEnabledQuestionsKeepsItsRow()
                 + boardSql(1, 1));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
-    QCOMPARE(board.LabelCount, 2);
-    QCOMPARE(board.ButtonCount, 1);
-    QCOMPARE(board.QuestionButtons[0]->pos(), QPoint(250, 200));
+    board.buildBoard(3);
+    QCOMPARE(board.captions().size(), 2);
+    QCOMPARE(board.buttons().size(), 1);
+    QCOMPARE(board.buttons()[0]->pos(), QPoint(250, 200));
 }
 
 void TestBoard::failedReadLeavesOnlyWhatWasMade()
@@ -266,23 +269,23 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
     BareBoard bare;
     Board &board = bare.board;
     try {
-        board.BuildBoard(3);
+        board.buildBoard(3);
         QFAIL("the build did not fail");
     } catch (const DataError &e) {
         QCOMPARE(e.message(), QStringLiteral("'1 or 1=1' is not a valid integer value for field 'cat_id'"));
     }
-    QCOMPARE(board.LabelCount, 2);
-    QCOMPARE(board.ButtonCount, 2);
+    QCOMPARE(board.captions().size(), 2);
+    QCOMPARE(board.buttons().size(), 2);
     verifySlotsMatchCounts(board);
-    QCOMPARE(board.CategoryLabels[1]->text(), QStringLiteral("Вторая"));
+    QCOMPARE(board.captions()[1]->text(), QStringLiteral("Вторая"));
 
     // The next build still destroys all of it.
     const QList<QPointer<QWidget>> made = controlsOf(board);
     QVERIFY(base.exec("UPDATE Categories SET theme_id = 4"));
-    board.BuildBoard(3);
+    board.buildBoard(3);
     for (const QPointer<QWidget> &control : made)
         QVERIFY(control.isNull());
-    QCOMPARE(board.ButtonCount, 0);
+    QCOMPARE(board.buttons().size(), 0);
 }
 
 void TestBoard::unreachableBaseHidesSplashAndOldBoard()
@@ -290,11 +293,11 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     TestBase base;
     base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Тема');\n" + boardSql(2, 2));
     BoxRecorder recorder;
-    TForm1 window;
-    TForm3 themes(window.connection());
+    MainWindow window;
+    ThemeWindow themes(window.connection());
     window.attach(nullptr, nullptr, &themes);
     Board &board = window.board();
-    board.BuildBoard(3);
+    board.buildBoard(3);
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
@@ -305,8 +308,8 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     for (const QPointer<QWidget> &control : old)
         QVERIFY(control.isNull());
     // The first caption was made before its questions were read.
-    QCOMPARE(board.LabelCount, 1);
-    QCOMPARE(board.ButtonCount, 0);
+    QCOMPARE(board.captions().size(), 1);
+    QCOMPARE(board.buttons().size(), 0);
     verifySlotsMatchCounts(board);
 }
 
@@ -314,7 +317,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(8, 7));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     AutoScrollArea *area = child<AutoScrollArea>(&window, "scrollArea");
@@ -324,7 +327,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QVERIFY(!area->verticalScrollBar()->isVisible());
 
     Board &board = window.board();
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QCOMPARE(area->extent(), QSize(820, 750));
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
@@ -332,13 +335,13 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
 
     // Opened buttons no longer count: without the sixth column nothing reaches past the right edge.
     for (int row = 0; row < 7; ++row)
-        board.QuestionButtons[row * 6 + 5]->hide();
+        board.buttons()[row * 6 + 5]->hide();
     QCOMPARE(area->extent().width(), 720);
     // Rows 6 and 7 still reach below.
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(area->verticalScrollBar()->isVisible());
 
-    board.HideBoard();
+    board.hideBoard();
     QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
     QVERIFY(!area->horizontalScrollBar()->isVisible());
 }
@@ -349,9 +352,9 @@ void TestBoard::hideBoardShowsTheSplashAgain()
     base.create(TestBase::schema() + boardSql(2, 2));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     const QList<QPointer<QWidget>> made = controlsOf(board);
-    board.HideBoard();
+    board.hideBoard();
     QVERIFY(!bare.splash->isHidden());
     for (const QPointer<QWidget> &control : made) {
         QVERIFY(!control.isNull());

@@ -8,9 +8,9 @@
 #include "game/Board.h"
 #include "game/FocusButton.h"
 #include "game/LayoutScale.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,9 +44,9 @@ struct Game
 {
     TestBase base;
     BoxRecorder recorder;
-    std::unique_ptr<TForm1> window;
-    TForm4 question;
-    TForm1 &main;
+    std::unique_ptr<MainWindow> window;
+    QuestionWindow question;
+    MainWindow &main;
     ThemeChooser themes;
 
     Game() : window(made(base)), main(*window), themes(main, &question)
@@ -58,13 +58,13 @@ struct Game
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
     }
-    static std::unique_ptr<TForm1> made(TestBase &base)
+    static std::unique_ptr<MainWindow> made(TestBase &base)
     {
         base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions());
-        return std::make_unique<TForm1>();
+        return std::make_unique<MainWindow>();
     }
     Board &board() { return main.board(); }
-    QPushButton *button(int i) { return board().QuestionButtons[i]; }
+    QPushButton *button(int i) { return board().buttons()[i]; }
 
     // Chooses `button` and runs `action` inside the question window's modal
     // loop; a window left open is closed and reported.
@@ -146,8 +146,8 @@ void TestHost::f11AndEscapeToggleFullScreen()
                  qMin(screen.width() / 802.0, screen.height() / 602.0));
     }
     // The board and its counters are untouched.
-    QCOMPARE(game.board().ButtonCount, 3);
-    QCOMPARE(game.board().QuestionsLeft, 3);
+    QCOMPARE(game.board().buttons().size(), 3);
+    QCOMPARE(game.board().questionsLeft(), 3);
     QVERIFY(game.button(0)->isVisible());
 
     game.pressKey(Qt::Key_Escape);
@@ -194,7 +194,7 @@ void TestHost::questionFollowsAFullScreenBoard()
     // Back to the full-screen board, the question closed.
     QVERIFY(game.main.isFullScreen());
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().QuestionsLeft, 2);
+    QCOMPARE(game.board().questionsLeft(), 2);
 
     // Out of full screen, the next question opens at its own size again.
     game.pressKey(Qt::Key_F11);
@@ -217,7 +217,7 @@ void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
     });
     game.play(game.button(2));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
-    QCOMPARE(game.board().GameOver, 1);
+    QCOMPARE(game.board().isOver(), true);
     QVERIFY(game.main.isFullScreen());
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     QVERIFY(game.button(2)->isHidden());
@@ -228,7 +228,7 @@ void TestHost::pressesRightAfterOpeningAreIgnored()
     DoubleClickInterval interval(400);
     Game game;
     QVERIFY(game.whileOpen(game.button(0), [&] {
-        Ui::TForm4 &f = game.question.form();
+        Ui::QuestionWindow &f = game.question.form();
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QVERIFY(f.Memo2->isHidden());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -240,7 +240,7 @@ void TestHost::pressesRightAfterOpeningAreIgnored()
         QVERIFY(!game.question.isVisible());
     }));
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().QuestionsLeft, 2);
+    QCOMPARE(game.board().questionsLeft(), 2);
 }
 
 void TestHost::doubleClickOnABoardButtonLeavesTheQuestionOpen()
@@ -278,29 +278,29 @@ void TestHost::closedQuestionsComeBackLastFirst()
     Game game;
     // Nothing closed yet: nothing happens, no box.
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(game.board().QuestionsLeft, 3);
+    QCOMPARE(game.board().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
     game.play(game.button(0));
     game.play(game.button(2));
-    QCOMPARE(game.board().QuestionsLeft, 1);
+    QCOMPARE(game.board().questionsLeft(), 1);
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(game.button(2)->isVisible());
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().QuestionsLeft, 2);
+    QCOMPARE(game.board().questionsLeft(), 2);
     QCOMPARE(game.button(2)->geometry(), QRect(450, 100, 70, 50));
     child<QAction>(&game.main, "PutBack")->trigger();
     QVERIFY(game.button(0)->isVisible());
-    QCOMPARE(game.board().QuestionsLeft, 3);
+    QCOMPARE(game.board().questionsLeft(), 3);
     child<QAction>(&game.main, "PutBack")->trigger();
-    QCOMPARE(game.board().QuestionsLeft, 3);
+    QCOMPARE(game.board().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
     // A question put back plays again and counts again.
     game.play(game.button(0));
-    QCOMPARE(game.board().QuestionsLeft, 2);
+    QCOMPARE(game.board().questionsLeft(), 2);
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().GameOver, 0);
+    QCOMPARE(game.board().isOver(), false);
 }
 
 void TestHost::newGameLeavesNothingToPutBack()
@@ -311,7 +311,7 @@ void TestHost::newGameLeavesNothingToPutBack()
     game.themes.newGame();
     QVERIFY(!game.board().canPutBack());
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(game.board().QuestionsLeft, 3);
+    QCOMPARE(game.board().questionsLeft(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY(game.button(i)->isVisible());
 }
@@ -321,11 +321,11 @@ void TestHost::endOfGameLeavesNothingToPutBack()
     Game game;
     for (int i = 0; i < 3; ++i)
         game.play(game.button(i));
-    QCOMPARE(game.board().GameOver, 1);
+    QCOMPARE(game.board().isOver(), true);
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     child<QAction>(&game.main, "PutBack")->trigger();
-    QCOMPARE(game.board().QuestionsLeft, 0);
+    QCOMPARE(game.board().questionsLeft(), 0);
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     for (int i = 0; i < 3; ++i)
         QVERIFY(game.button(i)->isHidden());
@@ -368,7 +368,7 @@ void TestHost::focusedButtonsShowAThickFrame()
     QVERIFY(off.pixelColor(width, middle) != QColor(255, 255, 0));
 
     // The question window's buttons show it too.
-    Ui::TForm4 &f = game.question.form();
+    Ui::QuestionWindow &f = game.question.form();
     game.question.show();
     QVERIFY(QTest::qWaitForWindowActive(&game.question));
     QVERIFY(f.Button1->hasFocus());

@@ -7,10 +7,10 @@
 #include "game/MnemonicLabel.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
 #include "ui/Startup.h"
-#include "ui_NewGame.h"
+#include "ui_ThemeWindow.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -30,7 +30,7 @@ const char themeThree[] =
 // New game, then Enter in the theme window once it shows.
 void newGameWithEnter(Windows &windows)
 {
-    newGameWithEnter(*windows.Form3, child<QAction>(windows.Form1.get(), "N6"));
+    newGameWithEnter(*windows.themeWindow, child<QAction>(windows.mainWindow.get(), "N6"));
 }
 
 // An object whose handler fails, as a menu command's might.
@@ -69,7 +69,7 @@ void TestMainWindow::windowMatchesItsLayout()
 {
     TestBase base;
     base.create(TestBase::schema());
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Тарвелла"));
@@ -99,7 +99,7 @@ void TestMainWindow::menuHoldsItsCommands()
 {
     TestBase base;
     base.create(TestBase::schema());
-    TForm1 window;
+    MainWindow window;
     const QList<QAction *> top = window.menuBar()->actions();
     QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
@@ -128,13 +128,13 @@ void TestMainWindow::questionMarkDoesNothing()
     TestBase base;
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     window.show();
     child<QAction>(&window, "N5")->trigger();
     QCOMPARE(recorder.count(), 0);
     QVERIFY(window.isVisible());
     QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
-    QCOMPARE(window.board().ButtonCount, 0);
+    QCOMPARE(window.board().buttons().size(), 0);
 }
 
 // New game opens the theme window; Enter there plays theme 3 under its name.
@@ -144,7 +144,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
@@ -157,14 +157,14 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     QCOMPARE(line->size(), line->sizeHint());
     QVERIFY(line->isVisible());
     QVERIFY(child<QLabel>(&window, "Image1")->isHidden());
-    QCOMPARE(window.board().ButtonCount, 2);
-    QCOMPARE(window.board().QuestionButtons[1]->text(), QStringLiteral("200"));
+    QCOMPARE(window.board().buttons().size(), 2);
+    QCOMPARE(window.board().buttons()[1]->text(), QStringLiteral("200"));
 
     // A second New game in the middle of a game replaces the board.
-    QPointer<QPushButton> first = window.board().QuestionButtons[0];
+    QPointer<QPushButton> first = window.board().buttons()[0];
     newGameWithEnter(*windows);
     QVERIFY(first.isNull());
-    QCOMPARE(window.board().ButtonCount, 2);
+    QCOMPARE(window.board().buttons().size(), 2);
 }
 
 void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
@@ -181,7 +181,7 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());
     }
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
 
@@ -191,13 +191,13 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     QCOMPARE(recorder.texts(), QStringList({missing}));
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->text(), QString());
     QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
-    QCOMPARE(window.board().ButtonCount, 0);
+    QCOMPARE(window.board().buttons().size(), 0);
 
     base.create(TestBase::schema() + themeThree);
     recorder.clear();
     newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
-    QCOMPARE(window.board().ButtonCount, 2);
+    QCOMPARE(window.board().buttons().size(), 2);
     child<QAction>(&window, "N7")->trigger();
     QCOMPARE(recorder.count(), 0);
 }
@@ -208,10 +208,10 @@ void TestMainWindow::exitClosesTheMainWindow()
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     newGameWithEnter(*windows);
-    QCOMPARE(window.board().ButtonCount, 2);
+    QCOMPARE(window.board().buttons().size(), 2);
     child<QAction>(&window, "N3")->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(recorder.count(), 0);

@@ -3,9 +3,9 @@
 
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,25 +29,25 @@ struct Game
 {
     TestBase base;
     BoxRecorder recorder;
-    std::unique_ptr<TForm1> window;
-    TForm4 question;
-    TForm1 &main;
+    std::unique_ptr<MainWindow> window;
+    QuestionWindow question;
+    MainWindow &main;
 
     explicit Game(const QString &rows)
         : window(made(base, rows)), main(*window)
     {
         main.attach(nullptr, &question);
         main.show();
-        main.board().BuildBoard(3);
+        main.board().buildBoard(3);
     }
-    static std::unique_ptr<TForm1> made(TestBase &base, const QString &rows)
+    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &rows)
     {
         base.create(TestBase::schema() + rows);
-        return std::make_unique<TForm1>();
+        return std::make_unique<MainWindow>();
     }
     Board &board() { return main.board(); }
-    Ui::TForm4 &form() { return question.form(); }
-    QPushButton *button(int i) { return board().QuestionButtons[i]; }
+    Ui::QuestionWindow &form() { return question.form(); }
+    QPushButton *button(int i) { return board().buttons()[i]; }
 };
 
 // Chooses a board button and runs `action` while its question window is open
@@ -100,8 +100,8 @@ private slots:
 
 void TestQuestionWindow::windowMatchesItsLayout()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Вопрос"));
@@ -146,10 +146,10 @@ void TestQuestionWindow::windowMatchesItsLayout()
 
 void TestQuestionWindow::tabFollowsTheTabOrder()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.show();
-    window.Button2Click();
+    window.revealAnswer();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), f.Button1);
     for (QWidget *next : {(QWidget *)f.Button2, (QWidget *)f.Memo1, (QWidget *)f.Memo2, (QWidget *)f.Button1}) {
@@ -165,10 +165,10 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
               "INSERT INTO Categories VALUES (2, 'Пустая', 3);\n");
     bool windowBehindMessage = false;
     game.recorder.onBox([&](const boxes::Box &) { windowBehindMessage = game.question.isVisible(); });
-    QCOMPARE(game.board().QuestionsLeft, 1);
+    QCOMPARE(game.board().questionsLeft(), 1);
 
     QVERIFY(whileOpen(game, game.button(0), [&] {
-        QCOMPARE(game.board().QuestionsLeft, 0);
+        QCOMPARE(game.board().questionsLeft(), 1);
         QCOMPARE(game.form().Label1->text(), QStringLiteral("Звери - 100"));
         QCOMPARE(game.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
         QVERIFY(game.form().Memo2->isHidden());
@@ -187,10 +187,10 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
     QCOMPARE(box.caption, boxes::applicationTitle());
     QVERIFY(windowBehindMessage);
 
-    QCOMPARE(game.board().GameOver, 1);
+    QCOMPARE(game.board().isOver(), true);
     QVERIFY(game.button(0)->isHidden());
-    QVERIFY(game.board().CategoryLabels[0]->isHidden());
-    QVERIFY(game.board().CategoryLabels[1]->isHidden());
+    QVERIFY(game.board().captions()[0]->isHidden());
+    QVERIFY(game.board().captions()[1]->isHidden());
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     // The theme line keeps its text, under the picture.
     QVERIFY(!game.question.isVisible());
@@ -201,8 +201,8 @@ void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
     Game game(twoQuestions);
     QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.recorder.count(), 0);
-    QCOMPARE(game.board().GameOver, 0);
-    QCOMPARE(game.board().QuestionsLeft, 1);
+    QCOMPARE(game.board().isOver(), false);
+    QCOMPARE(game.board().questionsLeft(), 1);
     QVERIFY(game.button(1)->isHidden());
     QVERIFY(game.button(0)->isVisible());
     QVERIFY(child<QLabel>(&game.main, "Image1")->isHidden());
@@ -269,7 +269,7 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
     }));
     // With no question left, each run of the close handler shows the message once.
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
-    QCOMPARE(game.board().GameOver, 1);
+    QCOMPARE(game.board().isOver(), true);
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
 }
 
@@ -319,7 +319,7 @@ void TestQuestionWindow::failedReadLeavesTheButton()
     game.button(0)->click();
     QCOMPARE(game.recorder.texts(), QStringList({"no such table: questions."}));
     QCOMPARE(game.recorder.boxes().first().kind, boxes::Kind::Error);
-    QCOMPARE(game.board().QuestionsLeft, 2);
+    QCOMPARE(game.board().questionsLeft(), 2);
     QVERIFY(game.button(0)->isVisible());
     QVERIFY(!game.question.isVisible());
     QVERIFY(!opened);
@@ -327,7 +327,7 @@ void TestQuestionWindow::failedReadLeavesTheButton()
     // Back in place, the same button opens its question.
     QVERIFY(game.base.exec("ALTER TABLE Gone RENAME TO Questions"));
     QVERIFY(whileOpen(game, game.button(0), [&] { game.form().Button1->click(); }));
-    QCOMPARE(game.board().QuestionsLeft, 1);
+    QCOMPARE(game.board().questionsLeft(), 1);
     QVERIFY(game.button(0)->isHidden());
 }
 

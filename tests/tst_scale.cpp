@@ -9,9 +9,9 @@
 #include "game/LayoutScale.h"
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -42,7 +42,7 @@ QString boardSql(int categories, int questions, const QString &name = QString())
 }
 
 // Gives the main window a client area of `client` below its menu bar.
-void resizeClient(TForm1 &window, QSize client)
+void resizeClient(MainWindow &window, QSize client)
 {
     const int menu = window.menuBar()->isVisible() ? window.menuBar()->height() : 0;
     window.resize(client.width(), client.height() + menu);
@@ -109,23 +109,23 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 2));
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     ThemeChooser chooser(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     chooser.newGame();
     Board &board = window.board();
-    QCOMPARE(board.ButtonCount, 4);
+    QCOMPARE(board.buttons().size(), 4);
 
     resizeClient(window, QSize(1604, 1204));
     QCOMPARE(scaleOf(window).factor(), 2.0);
-    QCOMPARE(board.QuestionButtons[0]->geometry(), QRect(500, 200, 140, 100));
-    QCOMPARE(board.QuestionButtons[3]->geometry(), QRect(700, 400, 140, 100));
-    QCOMPARE(board.QuestionButtons[0]->font().pixelSize(), 42);
-    QVERIFY(board.QuestionButtons[0]->font().bold());
-    QCOMPARE(board.CategoryLabels[1]->pos(), QPoint(40, 400));
-    QCOMPARE(board.CategoryLabels[1]->font().pixelSize(), 64);
-    QCOMPARE(board.CategoryLabels[1]->size(), board.CategoryLabels[1]->sizeHint());
+    QCOMPARE(board.buttons()[0]->geometry(), QRect(500, 200, 140, 100));
+    QCOMPARE(board.buttons()[3]->geometry(), QRect(700, 400, 140, 100));
+    QCOMPARE(board.buttons()[0]->font().pixelSize(), 42);
+    QVERIFY(board.buttons()[0]->font().bold());
+    QCOMPARE(board.captions()[1]->pos(), QPoint(40, 400));
+    QCOMPARE(board.captions()[1]->font().pixelSize(), 64);
+    QCOMPARE(board.captions()[1]->size(), board.captions()[1]->sizeHint());
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(342, 16));
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 80);
     QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 1600, 1200));
@@ -134,32 +134,32 @@ void TestScale::boardScalesAndComesBackToItsLayout()
 
     // A new board built at this size is made at this size.
     chooser.newGame();
-    QCOMPARE(board.QuestionButtons[1]->geometry(), QRect(700, 200, 140, 100));
-    QCOMPARE(board.CategoryLabels[0]->font().pixelSize(), 64);
+    QCOMPARE(board.buttons()[1]->geometry(), QRect(700, 200, 140, 100));
+    QCOMPARE(board.captions()[0]->font().pixelSize(), 64);
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 80);
 
     // Centred in a wider area: the factor follows the height.
     resizeClient(window, QSize(1920, 1204));
     QCOMPARE(scaleOf(window).offset(), QPoint(158, 0));
-    QCOMPARE(board.QuestionButtons[0]->pos(), QPoint(658, 200));
+    QCOMPARE(board.buttons()[0]->pos(), QPoint(658, 200));
 
     // The hidden splash is fitted when it shows again.
     resizeClient(window, QSize(1604, 1204));
-    board.HideBoard();
+    board.hideBoard();
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(1600, 1200));
     chooser.newGame();
 
     resizeClient(window, QSize(802, 602));
     QCOMPARE(scaleOf(window).factor(), 1.0);
-    QCOMPARE(board.QuestionButtons[0]->geometry(), QRect(250, 100, 70, 50));
-    QCOMPARE(board.QuestionButtons[3]->geometry(), QRect(350, 200, 70, 50));
-    QCOMPARE(board.QuestionButtons[0]->font().pixelSize(), 21);
-    QCOMPARE(board.CategoryLabels[1]->pos(), QPoint(20, 200));
-    QCOMPARE(board.CategoryLabels[1]->font().pixelSize(), 32);
+    QCOMPARE(board.buttons()[0]->geometry(), QRect(250, 100, 70, 50));
+    QCOMPARE(board.buttons()[3]->geometry(), QRect(350, 200, 70, 50));
+    QCOMPARE(board.buttons()[0]->font().pixelSize(), 21);
+    QCOMPARE(board.captions()[1]->pos(), QPoint(20, 200));
+    QCOMPARE(board.captions()[1]->font().pixelSize(), 32);
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(171, 8));
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 40);
     QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 800, 600));
-    board.HideBoard();
+    board.hideBoard();
     // Back from the larger copy to the picture itself, not a copy of a copy.
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(800, 600));
     QCOMPARE(child<QLabel>(&window, "Image1")->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
@@ -173,7 +173,7 @@ void TestScale::themeLineKeepsItsSizeWhereTheOldScaledToIt()
     TestBase base;
     base.create(TestBase::schema() + boardSql(1, 1));
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     ThemeChooser chooser(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -194,13 +194,13 @@ void TestScale::smallerWindowKeepsLayoutAndScrolls()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(3, 6));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().BuildBoard(3);
+    window.board().buildBoard(3);
     resizeClient(window, QSize(500, 300));
     QCOMPARE(scaleOf(window).factor(), 1.0);
-    QCOMPARE(window.board().QuestionButtons[5]->geometry(), QRect(750, 100, 70, 50));
+    QCOMPARE(window.board().buttons()[5]->geometry(), QRect(750, 100, 70, 50));
     QTRY_VERIFY(child<AutoScrollArea>(&window, "scrollArea")->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(child<AutoScrollArea>(&window, "scrollArea")->verticalScrollBar()->isVisible());
     QCOMPARE(child<AutoScrollArea>(&window, "scrollArea")->extent(), QSize(820, 350));
@@ -211,31 +211,31 @@ void TestScale::longCaptionScalesWithItsFont()
     TestBase base;
     const QString name = QString(60, u'Ш');
     base.create(TestBase::schema() + boardSql(1, 2, name));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().BuildBoard(3);
-    MnemonicLabel *caption = window.board().CategoryLabels[0];
-    QPushButton *button = window.board().QuestionButtons[0];
+    window.board().buildBoard(3);
+    MnemonicLabel *caption = window.board().captions()[0];
+    QPushButton *button = window.board().buttons()[0];
     const int widthAtLayout = caption->width();
     QVERIFY(widthAtLayout > button->x());
     resizeClient(window, QSize(1604, 1204));
     // Twice the font, about twice the width: it reaches over the buttons as far
     // as it did, in proportion, and they still lie above it.
     QVERIFY(qAbs(caption->width() - 2 * widthAtLayout) <= 4 * name.size() / 10 + 4);
-    QCOMPARE(window.board().QuestionButtons[0]->geometry(), QRect(500, 200, 140, 100));
+    QCOMPARE(window.board().buttons()[0]->geometry(), QRect(500, 200, 140, 100));
     const QList<QObject *> order = child<AutoScrollArea>(&window, "scrollArea")->widget()->children();
     QVERIFY(order.indexOf(button) > order.indexOf(caption));
 }
 
 void TestScale::questionWindowScalesWithItsPicture()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
+    window.revealAnswer();
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
 
     window.resize(1520, 1160);
@@ -266,8 +266,8 @@ void TestScale::questionWindowScalesWithItsPicture()
 
 void TestScale::pictureSetLaterIsFittedToTheBox()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.resize(1520, 1160);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -287,12 +287,12 @@ QTEST_MAIN(TestScale)
 // small copy when a later question is revealed full size.
 void TestScale::portraitRevealedLargerIsDrawnFromTheOriginal()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
+    window.revealAnswer();
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
     window.hide();
 
@@ -300,7 +300,7 @@ void TestScale::portraitRevealedLargerIsDrawnFromTheOriginal()
     window.fill(QStringLiteral("Звери - 200"), QStringLiteral("Где?"), QStringLiteral("Там"));
     window.show();
     QTRY_COMPARE(scaleOf(window).factor(), 2.0);
-    window.Button2Click();
+    window.revealAnswer();
     const QImage expected = QPixmap(QStringLiteral(":/portrait.jpg"))
                                 .scaled(f.Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                 .toImage();

@@ -8,23 +8,20 @@
 
 #include <memory>
 
-class Board;
 class Connection;
 class LayoutScale;
 class QScreen;
 
-namespace Ui { class TForm4; }
+namespace Ui { class QuestionWindow; }
 
 // The question window: made once, hidden, refilled for every question. It never
-// closes on Esc; every way of closing runs FormClose exactly once.
-class TForm4 : public QDialog
+// closes on Esc; every way of closing emits closing() exactly once, before the window hides.
+class QuestionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
-    ~TForm4() override;
-
-    void setBoard(Board *board) { m_board = board; }
+    explicit QuestionWindow(QWidget *parent = nullptr);
+    ~QuestionWindow() override;
 
     // Fills the window for one question, answer and portrait hidden.
     void fill(const QString &title, const QString &text, const QString &answer);
@@ -33,13 +30,12 @@ public:
     // base only when the answer is revealed. Call after fill(), which forgets it.
     void setPicture(Connection *connection, qint64 questionId);
 
-    void Button1Click();
-    void Button2Click();
-    void FormClose();
+    // "Правильный ответ": shows the answer and its picture.
+    void revealAnswer();
 
     // The controls, made when the window is first filled, shown or asked for,
     // so that starting the program does not pay for a window not yet seen.
-    Ui::TForm4 &form();
+    Ui::QuestionWindow &form();
 
     void setVisible(bool visible) override;
 
@@ -50,6 +46,9 @@ public:
 signals:
     // F11 in this window: the main window decides for both.
     void fullScreenAsked();
+    // The window is closing and still shown: what the closing leads to (the end
+    // of the game) is said over it.
+    void closing();
 
 public slots:
     // Esc does not close the question window.
@@ -62,8 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm4> ui;
-    Board *m_board = nullptr;
+    std::unique_ptr<Ui::QuestionWindow> ui;
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1
