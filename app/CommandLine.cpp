@@ -41,6 +41,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QString importOption = QStringLiteral("--import");
     const QString exportOption = QStringLiteral("--export");
     const QString themeOption = QStringLiteral("--theme");
+    const QString baseOption = QStringLiteral("--base");
+    const QString copyOption = QStringLiteral("--copy-base");
     CommandLine line;
     Action asked = Action::Play;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -51,6 +53,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (names(argument, importOption) || names(argument, exportOption)) {
             const bool importing = names(argument, importOption);
             const QString &option = importing ? importOption : exportOption;
+            if (asked == Action::CopyBase)
+                return refused(QStringLiteral("--copy-base не сочетается с --import и --export"));
             if (asked != Action::Play)
                 return refused(QStringLiteral("укажите что-то одно: --import или --export"));
             const std::optional<QString> file = valueOf(arguments, i, option);
@@ -58,6 +62,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return refused(QStringLiteral("после %1 нужно указать имя файла").arg(option));
             asked = importing ? Action::Import : Action::Export;
             line.file = *file;
+        } else if (names(argument, baseOption)) {
+            line.base = valueOf(arguments, i, baseOption);
+            if (!line.base)
+                return refused(QStringLiteral("после --base нужно указать файл базы или адрес сервера"));
+        } else if (argument == copyOption) {
+            if (asked != Action::Play)
+                return refused(QStringLiteral("--copy-base не сочетается с --import и --export"));
+            if (i + 2 >= arguments.size() || arguments.at(i + 1).isEmpty() || arguments.at(i + 2).isEmpty())
+                return refused(QStringLiteral("после --copy-base нужно указать, откуда и куда копировать базу"));
+            asked = Action::CopyBase;
+            line.file = arguments.at(++i);
+            line.target = arguments.at(++i);
         } else if (names(argument, themeOption)) {
             const std::optional<QString> text = valueOf(arguments, i, themeOption);
             if (!text)
@@ -72,6 +88,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return refused(QStringLiteral("лишний аргумент «%1»").arg(argument));
         }
     }
+    if (line.base && asked == Action::CopyBase)
+        return refused(QStringLiteral("--copy-base сам называет обе базы: --base к нему не нужен"));
     if (line.theme && asked != Action::Export)
         return refused(QStringLiteral("--theme относится только к --export"));
     if (line.action == Action::Play)
@@ -86,7 +104,8 @@ QString CommandLine::helpText(const QString &program)
                "Тарвелла: игра-викторина для ведущего и зала.\n"
                "\n"
                "Без параметров открывает окно игры. База вопросов — файл base.mdb\n"
-               "в текущей папке; если его нет, игра скажет об этом и продолжит работу.\n"
+               "в текущей папке, если не выбрана другая (--base или «Файл» → «Открыть\n"
+               "базу…»); если её нет, игра скажет об этом и продолжит работу.\n"
                "\n"
                "  --help                 показать эту справку и выйти\n"
                "  --version              показать версию и выйти\n"
@@ -94,6 +113,12 @@ QString CommandLine::helpText(const QString &program)
                "  --export ФАЙЛ.csv      выгрузить все темы из base.mdb в файл CSV, без окна\n"
                "  --export ФАЙЛ.csv --theme НОМЕР\n"
                "                         выгрузить одну тему\n"
+               "  --base БАЗА            играть с этой базой и запомнить её: файл или адрес\n"
+               "                         сервера PostgreSQL (postgresql://user@host:port/db);\n"
+               "                         пароль — из ~/.pgpass или PGPASSWORD\n"
+               "  --copy-base ОТКУДА КУДА\n"
+               "                         скопировать всю базу (файл или сервер) в пустую\n"
+               "                         базу, без окна\n"
                "\n"
                "Команда tarvella-start запускает игру в её собственной папке\n"
                "($XDG_DATA_HOME/tarvella, обычно ~/.local/share/tarvella) и при первом\n"

@@ -20,6 +20,7 @@ struct CommandLine
         Version,  // print versionText() to standard output, exit 0
         Import,   // add the questions of `file` to the base, no window
         Export,   // write the questions of `theme` (or all) to `file`, no window
+        CopyBase, // copy the whole base at `file` to the empty one at `target`, no window
         Refused,  // print error to standard error, exit 2
     };
 
@@ -27,6 +28,9 @@ struct CommandLine
     QString error;  // one line, without the program's name, for Refused
     QString file;                 // for Import and Export
     std::optional<qint64> theme;  // for Export: one theme's th_id, else every theme
+    // --base: the base a file path or a server URI names, for Play, Import and Export.
+    std::optional<QString> base;
+    QString target;               // for CopyBase
 
     // `arguments` without the program's own name.
     static CommandLine parse(const QStringList &arguments);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "base/Engine.h"
+
+#include <QHash>
+
+#include <memory>
+
+class PgSession;
+
+// PostgreSQL behind Connection, through libpq: a base on a server named by a
+// connection URI ("postgresql://user@host:port/dbname?..."). The password
+// comes from where libpq looks (the URI, ~/.pgpass, PGPASSWORD) and is never
+// shown. Table and column names are taken in lower case, as the server folds
+// names written without quotes. A table's row key is its one-column integer
+// primary key; a table without one, like a view, opens read-only with its
+// rows numbered in the order the server delivers them. A hot standby, or a
+// read-only server or user, opens read-only like a read-only file.
+class PgEngine : public Engine
+{
+public:
+    explicit PgEngine(const QString &uri);
+    ~PgEngine() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override;
+    // Never: a connection the server dropped is made again by the next statement.
+    bool isReplaced() const override { return false; }
+    bool canWrite() const override;
+    std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+
+    QString quoted(const QString &identifier) const override;
+    QList<DeclaredColumn> declaredColumns(const QString &table) override;
+    bool isView(const QString &table) override;
+    QString rowKey(const QString &table) override;
+    QString rowSource(const QString &table, bool view) override;
+    QString keyScan(const QString &table, bool view) override;
+    QString hasValue(const QString &column) const override;
+    QString fingerprint(const QString &column) const override;
+    QString matches(const QString &expression) const override;
+    bool rowKeysExhausted(const QString &table) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    // Where the base is, for messages: "HOST:PORT, база DB", never the password.
+    QString where() const;
+
+private:
+    struct TableInfo
+    {
+        bool found = false;
+        bool addressable = false;  // a table with a one-column integer primary key
+        QString key;               // that key's name
+    };
+    const TableInfo &info(const QString &table);
+    // The statement text with "$n" marks, and "returning <key>" after an insert.
+    QByteArray serverText(const QString &sql);
+
+    std::shared_ptr<PgSession> m_session;
+    QHash<QString, TableInfo> m_tables;
+};

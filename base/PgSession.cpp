@@ -1,0 +1,269 @@
+#include "base/PgSession.h"
+#include "base/DataError.h"
+
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// A slow or gone network holds a window at most this long: connecting, and
+// each statement (the server cancels it; the socket gives up as long after).
+constexpr int connectTimeoutSeconds = 5;
+constexpr int statementTimeoutMs = 10000;
+
+QString oneLine(const char *text)
+{
+    QString s = QString::fromUtf8(text).trimmed();
+    s.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    return cleanEngineText(s);
+}
+
+// The value of `keyword` in libpq's reading of `uri`, empty when not given.
+QString uriOption(PQconninfoOption *options, const char *keyword)
+{
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+            return QString::fromUtf8(o->val);
+    }
+    return {};
+}
+
+} // namespace
+
+void PgResultDeleter::operator()(pg_result *result) const
+{
+    PQclear(result);
+}
+
+PgSession::PgSession(QString uri) : m_uri(std::move(uri)), m_where(whereOf(m_uri)) {}
+
+PgSession::~PgSession()
+{
+    disconnect();
+}
+
+bool PgSession::isServerLocation(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
+}
+
+QString PgSession::whereOf(const QString &uri)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return QStringLiteral("(адрес сервера не разобран)");
+    QString host = uriOption(options, "host");
+    if (host.isEmpty())
+        host = uriOption(options, "hostaddr");
+    if (host.isEmpty())
+        host = QStringLiteral("/var/run/postgresql");
+    QString port = uriOption(options, "port");
+    if (port.isEmpty())
+        port = QStringLiteral("5432");
+    QString database = uriOption(options, "dbname");
+    if (database.isEmpty())
+        database = uriOption(options, "user");
+    if (database.isEmpty())
+        database = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+    PQconninfoFree(options);
+    return QStringLiteral("%1:%2, база %3").arg(host, port, database);
+}
+
+QString PgSession::withoutPassword(const QString &uri)
+{
+    const qsizetype scheme = uri.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return uri;
+    const qsizetype start = scheme + 3;
+    qsizetype end = uri.size();
+    for (qsizetype i = start; i < uri.size(); ++i) {
+        if (uri[i] == u'/' || uri[i] == u'?') {
+            end = i;
+            break;
+        }
+    }
+    QString result = uri;
+    const qsizetype at = uri.lastIndexOf(u'@', end - 1);
+    if (at >= start) {
+        const qsizetype colon = uri.indexOf(u':', start);
+        if (colon >= 0 && colon < at)
+            result = uri.left(colon) + uri.mid(at);
+    }
+    // A "password=..." parameter, wherever it stands among the others.
+    static const QRegularExpression parameter(QStringLiteral("([?&])password=[^&]*(&|$)"));
+    while (true) {
+        const QRegularExpressionMatch m = parameter.match(result);
+        if (!m.hasMatch())
+            break;
+        const QString keep = m.captured(2).isEmpty() ? QString() : m.captured(1);
+        result.replace(m.capturedStart(), m.capturedLength(), keep);
+    }
+    if (result.endsWith(u'?') || result.endsWith(u'&'))
+        result.chop(1);
+    return result;
+}
+
+void PgSession::connect()
+{
+    if (m_conn)
+        return;
+    // Ours first: what the URI says overrides them.
+    const QByteArray options = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
+                                   .arg(statementTimeoutMs).arg(statementTimeoutMs / 2).toUtf8();
+    const QByteArray timeout = QByteArray::number(connectTimeoutSeconds);
+    const QByteArray userTimeout = QByteArray::number(statementTimeoutMs);
+    const QByteArray uri = m_uri.toUtf8();
+    const char *keywords[] = {"connect_timeout", "client_encoding", "options", "fallback_application_name",
+                              "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "tcp_user_timeout", "dbname", nullptr};
+    const char *values[] = {timeout.constData(), "UTF8", options.constData(), "tarvella", "1", "5", "2", "2",
+                            userTimeout.constData(), uri.constData(), nullptr};
+    pg_conn *conn = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString text = oneLine(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw DataError(QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text));
+    }
+    m_conn = conn;
+    ++m_generation;
+    m_released.clear();
+    m_inTransaction = m_transactionLost = false;
+    PgResult mode = run("select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'", {});
+    m_readOnly = PQgetvalue(mode.get(), 0, 0)[0] == 't';
+}
+
+void PgSession::disconnect()
+{
+    PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+void PgSession::failConnection()
+{
+    const QString text = oneLine(PQerrorMessage(m_conn));
+    throw DataError(QStringLiteral("Нет связи с сервером базы вопросов %1: %2. Проверьте сервер и сеть: "
+                                   "следующее действие подключится снова")
+                        .arg(m_where, text.isEmpty() ? QStringLiteral("соединение разорвано") : text));
+}
+
+void PgSession::ensureConnected()
+{
+    if (!m_conn)
+        throw DataError(QStringLiteral("База вопросов на сервере %1 закрыта").arg(m_where));
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        failConnection();
+    // A new server session: nothing prepared, and an open transaction is gone.
+    ++m_generation;
+    m_released.clear();
+    if (m_inTransaction)
+        m_transactionLost = true;
+    PgResult mode = checked(PQexec(m_conn, "select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'"));
+    m_readOnly = PQgetvalue(mode.get(), 0, 0)[0] == 't';
+}
+
+PgResult PgSession::checked(pg_result *raw)
+{
+    PgResult result(raw);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        const QByteArray command(PQcmdStatus(result.get()));
+        if (command.startsWith("INSERT") || command.startsWith("UPDATE") || command.startsWith("DELETE"))
+            changes = QByteArray(PQcmdTuples(result.get())).toInt();
+        return result;
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        failConnection();
+    const char *primary = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    throw DataError(oneLine(primary ? primary : PQerrorMessage(m_conn)));
+}
+
+namespace {
+struct Marshalled
+{
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    explicit Marshalled(const std::vector<PgParameter> &parameters)
+    {
+        for (const PgParameter &p : parameters) {
+            values.push_back(p.null ? nullptr : p.bytes.constData());
+            lengths.push_back(int(p.bytes.size()));
+            formats.push_back(p.binary ? 1 : 0);
+        }
+    }
+};
+}
+
+PgResult PgSession::run(const QByteArray &sql, const std::vector<PgParameter> &parameters)
+{
+    ensureConnected();
+    if (m_transactionLost)
+        throw DataError(QStringLiteral("Связь с сервером %1 прервалась посреди записи: сервер её не сохранил")
+                            .arg(m_where));
+    const Marshalled m(parameters);
+    return checked(PQexecParams(m_conn, sql.constData(), int(parameters.size()), nullptr, m.values.data(),
+                                m.lengths.data(), m.formats.data(), 0));
+}
+
+PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
+                                const std::vector<PgParameter> &parameters)
+{
+    ensureConnected();
+    if (m_transactionLost)
+        return run(sql, parameters);  // raises
+    prepare(name, sql, prepared, int(parameters.size()));
+    const Marshalled m(parameters);
+    return checked(PQexecPrepared(m_conn, name.constData(), int(parameters.size()), m.values.data(),
+                                  m.lengths.data(), m.formats.data(), 0));
+}
+
+void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters)
+{
+    ensureConnected();
+    if (prepared == m_generation)
+        return;
+    checked(PQprepare(m_conn, name.constData(), sql.constData(), parameters, nullptr));
+    prepared = m_generation;
+}
+
+void PgSession::command(const QByteArray &sql)
+{
+    ensureConnected();
+    checked(PQexec(m_conn, sql.constData()));
+}
+
+QByteArray PgSession::newName()
+{
+    return "tarvella_" + QByteArray::number(++m_names);
+}
+
+void PgSession::release(const QByteArray &name, quint64 prepared)
+{
+    if (!m_conn || prepared != m_generation || PQstatus(m_conn) != CONNECTION_OK)
+        return;
+    m_released << QString::fromLatin1(name);
+    // Released in batches: one round trip for many.
+    if (m_released.size() < 32 || m_inTransaction)
+        return;
+    const QString all = QStringLiteral("deallocate ") + m_released.join(QStringLiteral("; deallocate "));
+    m_released.clear();
+    try {
+        command(all.toLatin1());
+    } catch (const DataError &) {
+        // A server that went away took them with it.
+    }
+}
+
+void PgSession::setInTransaction(bool inTransaction)
+{
+    m_inTransaction = inTransaction;
+    if (!inTransaction)
+        m_transactionLost = false;
+}

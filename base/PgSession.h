@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+// A result of libpq, cleared when dropped.
+struct PgResultDeleter
+{
+    void operator()(pg_result *result) const;
+};
+using PgResult = std::unique_ptr<pg_result, PgResultDeleter>;
+
+// One bound parameter: NULL, text, or binary data.
+struct PgParameter
+{
+    QByteArray bytes;
+    bool null = true;
+    bool binary = false;
+};
+
+// The one libpq connection of a PostgreSQL base, shared by the engine and its
+// statements (which may outlive a close: they fail then). A connection the
+// server dropped is made again before the next statement, so the action after
+// a failure reconnects; a transaction cut off that way stays failed until it
+// is rolled back. Errors raise DataError with the server's words, and name the
+// server by host, port and database, never by its password.
+class PgSession
+{
+public:
+    explicit PgSession(QString uri);
+    ~PgSession();
+
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    // Connects; raises "Не удалось открыть базу вопросов на сервере ...".
+    void connect();
+    void disconnect();
+    bool isOpen() const { return m_conn != nullptr; }
+    // A hot standby, or a server or user whose transactions are read-only.
+    bool readOnly() const { return m_readOnly; }
+    // Counts connections made: statements prepared in an earlier one are prepared again.
+    quint64 generation() const { return m_generation; }
+
+    // "сервер HOST:PORT, база DB" from the URI, without user or password.
+    QString where() const { return m_where; }
+    static QString whereOf(const QString &uri);
+    // The URI with any password taken out (user info and "password=" parameter).
+    static QString withoutPassword(const QString &uri);
+    static bool isServerLocation(const QString &location);
+
+    // Runs `sql` ("$n" marks) once, or as the prepared statement `name` when
+    // that is given (prepared first in this connection when `prepared` is stale).
+    PgResult run(const QByteArray &sql, const std::vector<PgParameter> &parameters);
+    PgResult runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
+                         const std::vector<PgParameter> &parameters);
+    // Prepares `sql` as `name` in this connection, unless `prepared` says it is.
+    void prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters);
+    // Runs statements without parameters (";" between them), for their effect.
+    void command(const QByteArray &sql);
+    // A name for a prepared statement, and its release when no longer used.
+    QByteArray newName();
+    void release(const QByteArray &name, quint64 prepared);
+
+    void setInTransaction(bool inTransaction);
+
+    // What the last statement changed, and the key its insert returned.
+    int changes = 0;
+    qint64 lastInsertId = 0;
+
+private:
+    void ensureConnected();
+    PgResult checked(pg_result *result);
+    [[noreturn]] void failConnection();
+
+    QString m_uri;
+    QString m_where;
+    pg_conn *m_conn = nullptr;
+    bool m_readOnly = false;
+    bool m_inTransaction = false;
+    bool m_transactionLost = false;
+    quint64 m_generation = 0;
+    quint64 m_names = 0;
+    QStringList m_released;
+};

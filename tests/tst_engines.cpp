@@ -1,0 +1,409 @@
+// The base's behaviours on both engines: a file, and a PostgreSQL server (the
+// tests' own throwaway cluster). Each test runs once per engine; another
+// program is another Connection to the same base.
+#include "TestBase.h"
+#include "TestServer.h"
+
+#include "base/BaseCopy.h"
+#include "base/Connection.h"
+#include "base/DataError.h"
+#include "base/Query.h"
+#include "base/QuestionExport.h"
+#include "base/QuestionImport.h"
+#include "base/QuestionReads.h"
+#include "base/Statement.h"
+#include "base/Table.h"
+#include "ui/EditorFields.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString rows = QStringLiteral(
+    "INSERT INTO Themes (th_id, th_name) VALUES (1, 'История');\n"
+    "INSERT INTO Themes (th_id, th_name) VALUES (3, 'Варконий');\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (10, 'Реки', 3);\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (11, 'Горы', 3);\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (12, 'Цари', 1);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer, q_en) VALUES"
+    " (100, 'Самая длинная река?', 10, 100, 'Нил', 1);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer, q_en) VALUES"
+    " (101, 'Самая высокая гора?', 11, 200, 'Эверест', 1);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer, q_en) VALUES"
+    " (102, 'Вне игры', 11, 300, 'Нет', 0);\n");
+
+const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
+
+// One base of either engine, with the usual three tables and `rows`.
+class EngineBase
+{
+public:
+    explicit EngineBase(const QString &engine, const QString &sql = TestBase::schema() + rows)
+    {
+        if (engine == QLatin1String("file")) {
+            m_file = std::make_unique<TestBase>();
+            m_file->create(sql);
+            return;
+        }
+        m_server = std::make_unique<TestServer>();
+        QString serverSql = sql;
+        serverSql.replace(TestBase::schema(), TestServer::schema());
+        QVERIFY(m_server->exec(serverSql));
+        // Rows written with their keys: new ones get keys past them.
+        QVERIFY(m_server->exec(QStringLiteral(
+            "select setval(pg_get_serial_sequence('themes', 'th_id'), (select coalesce(max(th_id), 0) + 1 from themes), false);\n"
+            "select setval(pg_get_serial_sequence('categories', 'cat_id'), (select coalesce(max(cat_id), 0) + 1 from categories), false);\n"
+            "select setval(pg_get_serial_sequence('questions', 'q_id'), (select coalesce(max(q_id), 0) + 1 from questions), false)\n")));
+    }
+
+    bool onServer() const { return m_server != nullptr; }
+    QString location() const { return m_server ? m_server->location() : m_file->basePath(); }
+    QString dir() const { return m_file ? m_file->dir() : QDir::tempPath(); }
+    TestServer &server() { return *m_server; }
+
+private:
+    std::unique_ptr<TestBase> m_file;
+    std::unique_ptr<TestServer> m_server;
+};
+
+// One value read by another program's connection.
+QVariant readBack(const QString &location, const QString &sql)
+{
+    Connection other(location);
+    other.open();
+    Statement read(other, sql);
+    return read.step() ? read.value(0) : QVariant(QStringLiteral("(no row)"));
+}
+
+// The editor's three tables on `location`, opened.
+struct Tables
+{
+    Connection connection;
+    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
+    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
+    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
+
+    explicit Tables(const QString &location) : connection(location)
+    {
+        cat.setFieldList(EditorFields::categories(&themes));
+        quest.setFieldList(EditorFields::questions(&cat));
+        themes.open();
+        cat.open();
+        quest.open();
+    }
+    int field(Table &t, const char *name) { return t.fieldIndex(QString::fromLatin1(name)); }
+    // Makes the row with key `key` current.
+    void to(Table &t, qint64 key)
+    {
+        for (int row = 0; row < t.recordCount(); ++row) {
+            if (t.displayValue(row, 0).toLongLong() == key) {
+                t.setRecNo(row);
+                return;
+            }
+        }
+        QFAIL("no such row");
+    }
+};
+
+void bothEngines()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("file") << "file";
+    if (TestServer::available())
+        QTest::newRow("server") << "server";
+}
+
+} // namespace
+
+class TestEngines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gameReadsTheBoard_data() { bothEngines(); }
+    void gameReadsTheBoard();
+    void editsAreStored_data() { bothEngines(); }
+    void editsAreStored();
+    void anotherProgramsChangeIsRefused_data();
+    void anotherProgramsChangeIsRefused();
+    void rowsOfAnotherProgramAppearOnRefresh_data() { bothEngines(); }
+    void rowsOfAnotherProgramAppearOnRefresh();
+    void oddTextsAreKeptExactly_data();
+    void oddTextsAreKeptExactly();
+    void largePictureIsKeptExactly_data() { bothEngines(); }
+    void largePictureIsKeptExactly();
+    void csvGoesInAndOut_data() { bothEngines(); }
+    void csvGoesInAndOut();
+    void failedImportLeavesTheBase_data() { bothEngines(); }
+    void failedImportLeavesTheBase();
+};
+
+void TestEngines::gameReadsTheBoard()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    Connection connection(base.location());
+    Query categories(connection, QStringLiteral("ADOQuery1"));
+    CategoriesOfTheme(categories, 3);
+    QStringList names;
+    for (; !categories.eof(); categories.next())
+        names << categories.fieldValue(QStringLiteral("cat_name")).toString();
+    QCOMPARE(names, QStringList({"Реки", "Горы"}));
+
+    Query questions(connection, QStringLiteral("ADOQuery2"));
+    EnabledQuestionsOfCategory(questions, 11);
+    QVERIFY(!questions.eof());
+    QCOMPARE(questions.fieldValue(QStringLiteral("q_cost")).toLongLong(), 200);
+    questions.next();
+    QVERIFY(questions.eof());  // the one out of play is not on the board
+
+    Query one(connection, QStringLiteral("ADOQuery2"));
+    QuestionWithCategory(one, 100);
+    QCOMPARE(one.fieldValue(QStringLiteral("q_text")).toString(), QStringLiteral("Самая длинная река?"));
+    QCOMPARE(one.fieldValue(QStringLiteral("cat_name")).toString(), QStringLiteral("Реки"));
+    QVERIFY(QuestionPicture(connection, 100).isEmpty());
+}
+
+void TestEngines::editsAreStored()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    Tables t(base.location());
+    QVERIFY(t.quest.canModify());
+
+    t.themes.append();
+    t.themes.setValue(t.field(t.themes, "th_name"), QStringLiteral("Новая тема"));
+    t.themes.post();
+    const qint64 newKey = t.themes.value(0).toLongLong();
+    QCOMPARE(newKey, 4);  // past the largest key there
+    QCOMPARE(readBack(base.location(), QStringLiteral("select th_name from Themes where th_id = 4")).toString(),
+             QStringLiteral("Новая тема"));
+
+    t.to(t.cat, 10);
+    t.cat.edit();
+    t.cat.setValue(t.field(t.cat, "cat_name"), QStringLiteral("Озёра"));
+    t.cat.post();
+    QCOMPARE(readBack(base.location(), QStringLiteral("select cat_name from Categories where cat_id = 10")).toString(),
+             QStringLiteral("Озёра"));
+
+    t.to(t.quest, 101);
+    t.quest.edit();
+    t.quest.setValue(t.field(t.quest, "q_text"), QStringLiteral("Новый текст"));
+    t.quest.setValue(t.field(t.quest, "q_en"), 0);
+    t.quest.post();
+    QCOMPARE(readBack(base.location(), QStringLiteral("select q_text || '/' || q_en from Questions where q_id = 101"))
+                 .toString(),
+             QStringLiteral("Новый текст/0"));
+
+    t.to(t.quest, 102);
+    t.quest.remove();
+    QCOMPARE(readBack(base.location(), QStringLiteral("select count(*) from Questions")).toLongLong(), 2);
+    QCOMPARE(t.quest.recordCount(), 2);
+}
+
+void TestEngines::anotherProgramsChangeIsRefused_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("meanwhile");  // what the other program writes
+    QTest::addColumn<QString>("action");     // what this one then posts: "cost", "text" or "delete"
+    const QStringList writes{
+        QStringLiteral("update Questions set q_cost = 999 where q_id = 100"),
+        QStringLiteral("update Questions set q_answer = 'Амазонка' where q_id = 100"),
+        QStringLiteral("update Questions set q_text = 'Чужой текст' where q_id = 100"),
+        QStringLiteral("update Questions set q_text = NULL where q_id = 100"),
+        QStringLiteral("update Questions set q_img = ? where q_id = 100"),
+        QStringLiteral("delete from Questions where q_id = 100")};
+    const QStringList names{"cost", "answer", "text", "text to NULL", "picture", "deletion"};
+    QStringList engines{QStringLiteral("file")};
+    if (TestServer::available())
+        engines << QStringLiteral("server");
+    for (const QString &engine : engines) {
+        for (int i = 0; i < writes.size(); ++i) {
+            for (const char *action : {"cost", "text", "delete"})
+                QTest::addRow("%s: %s, then %s", qPrintable(engine), qPrintable(names[i]), action)
+                    << engine << writes[i] << action;
+        }
+    }
+}
+
+void TestEngines::anotherProgramsChangeIsRefused()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, action);
+    EngineBase base(engine);
+    Tables t(base.location());
+    t.to(t.quest, 100);
+    // The record looked at as the editor does: its long values shown.
+    QCOMPARE(t.quest.wholeValue(t.quest.recNo(), t.field(t.quest, "q_text")).toString(),
+             QStringLiteral("Самая длинная река?"));
+    {
+        Connection other(base.location());
+        other.open();
+        Statement write(other, meanwhile);
+        QVariantList values;
+        if (meanwhile.contains(u'?'))
+            values << QByteArray("\xFF\xD8\xFF\x00 picture", 12);
+        QCOMPARE(write.execute(values), 1);
+    }
+    const auto stored = [&] {
+        return readBack(base.location(),
+                        QStringLiteral("select q_cost || '|' || coalesce(q_text, '-') || '|' || q_answer"
+                                       " from Questions where q_id = 100"))
+            .toString();
+    };
+    const QString before = stored();
+    QString message;
+    if (action == QLatin1String("delete")) {
+        message = errorOf([&] { t.quest.remove(); });
+    } else {
+        t.quest.edit();
+        if (action == QLatin1String("cost"))
+            t.quest.setValue(t.field(t.quest, "q_cost"), 555);
+        else
+            t.quest.setValue(t.field(t.quest, "q_text"), QStringLiteral("Мой текст"));
+        message = errorOf([&] { t.quest.post(); });
+        // The host's unsaved values stay in the editor.
+        QCOMPARE(t.quest.state(), Table::State::Editing);
+    }
+    QCOMPARE(message, refusal);
+    QCOMPARE(stored(), before);  // nothing overwritten
+}
+
+void TestEngines::rowsOfAnotherProgramAppearOnRefresh()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    Tables t(base.location());
+    QCOMPARE(t.cat.recordCount(), 3);
+    {
+        Connection other(base.location());
+        other.open();
+        Statement(other, QStringLiteral("insert into Categories (cat_name, theme_id) values ('Моря', 3)")).execute();
+        Statement(other, QStringLiteral("delete from Categories where cat_id = 12")).execute();
+    }
+    QCOMPARE(t.cat.recordCount(), 3);
+    t.cat.refresh();
+    QCOMPARE(t.cat.recordCount(), 3);
+    QStringList names;
+    for (int row = 0; row < t.cat.recordCount(); ++row)
+        names << t.cat.displayValue(row, t.field(t.cat, "cat_name")).toString();
+    QCOMPARE(names, QStringList({"Реки", "Горы", "Моря"}));
+}
+
+void TestEngines::oddTextsAreKeptExactly_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("text");
+    QStringList engines{QStringLiteral("file")};
+    if (TestServer::available())
+        engines << QStringLiteral("server");
+    for (const QString &engine : engines) {
+        QTest::addRow("%s: quotes", qPrintable(engine)) << engine << "Кто сказал \"мяу\"? О'Хара; --'";
+        QTest::addRow("%s: backslashes", qPrintable(engine)) << engine << "C:\\путь\\n \\x41 \\\\";
+        QTest::addRow("%s: emoji", qPrintable(engine)) << engine << "Кот 🐈 и 👨‍👩‍👧";
+        QTest::addRow("%s: marks", qPrintable(engine)) << engine << "? $1 ?? $2 %s";
+        QTest::addRow("%s: line breaks", qPrintable(engine)) << engine << "Строка\r\nещё\tодна";
+    }
+}
+
+void TestEngines::oddTextsAreKeptExactly()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, text);
+    EngineBase base(engine);
+    {
+        Tables t(base.location());
+        t.to(t.quest, 100);
+        t.quest.edit();
+        t.quest.setValue(t.field(t.quest, "q_text"), text);
+        t.quest.setValue(t.field(t.quest, "q_answer"), text);
+        t.quest.post();
+        // Stored exactly: a second write of the same row passes the lock check.
+        t.quest.edit();
+        t.quest.setValue(t.field(t.quest, "q_cost"), 700);
+        t.quest.post();
+    }
+    Tables again(base.location());
+    again.to(again.quest, 100);
+    QCOMPARE(again.quest.wholeValue(again.quest.recNo(), again.field(again.quest, "q_text")).toString(), text);
+    QCOMPARE(again.quest.value(again.field(again.quest, "q_answer")).toString(), text);
+    QCOMPARE(readBack(base.location(), QStringLiteral("select q_cost from Questions where q_id = 100")).toLongLong(),
+             700);
+}
+
+void TestEngines::largePictureIsKeptExactly()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    QByteArray picture(50 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) >> 3);
+    {
+        Tables t(base.location());
+        t.to(t.quest, 101);
+        t.quest.edit();
+        t.quest.setValue(t.field(t.quest, "q_img"), picture);
+        t.quest.post();
+        // Another program's smaller picture afterwards is seen by the lock check.
+        Connection other(base.location());
+        other.open();
+        Statement(other, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture.left(10)});
+        t.quest.edit();
+        t.quest.setValue(t.field(t.quest, "q_cost"), 1);
+        QCOMPARE(errorOf([&] { t.quest.post(); }), refusal);
+        t.quest.cancel();
+    }
+    Connection connection(base.location());
+    QCOMPARE(QuestionPicture(connection, 101), picture.left(10));
+    Statement(connection, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture});
+    QVERIFY(QuestionPicture(connection, 101) == picture);
+}
+
+void TestEngines::csvGoesInAndOut()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.csv"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("theme,category,cost,question,answer,in_play\n"
+               "Варконий,Реки,500,\"Кто сказал \"\"мяу\"\"?\",Кошка,1\n"
+               "Новая,Звери,100,Текст с \\ и 🐈,,0\n");
+    file.close();
+    Connection connection(base.location());
+    QCOMPARE(QuestionImport(connection, in).commit().text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    QCOMPARE(QuestionExport(connection).theme(4, out).text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
+    QCOMPARE(fileContents(out), QByteArray("\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
+                                           "Новая,Звери,100,Текст с \\ и 🐈,,0\r\n"));
+    QCOMPARE(readBack(base.location(), QStringLiteral("select q_answer from Questions where q_cost = 500")).toString(),
+             QStringLiteral("Кошка"));
+}
+
+void TestEngines::failedImportLeavesTheBase()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.csv"));
+    QFile file(in);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("theme,category,cost,question\nВарконий,Реки,500,Первый\nВарконий,Реки,сто,Второй\n");
+    file.close();
+    Connection connection(base.location());
+    QCOMPARE(errorOf([&] { QuestionImport(connection, in).commit(); }),
+             QStringLiteral("Строка 3, столбец cost: «сто» — не целое число"));
+    QCOMPARE(readBack(base.location(), QStringLiteral("select count(*) from Questions")).toLongLong(), 3);
+    // The connection goes on working after the rolled-back transaction.
+    Query categories(connection, QStringLiteral("ADOQuery1"));
+    CategoriesOfTheme(categories, 3);
+    QVERIFY(!categories.eof());
+}
+
+QTEST_GUILESS_MAIN(TestEngines)
+#include "tst_engines.moc"
