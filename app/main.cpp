@@ -6,8 +6,8 @@
 #include "ui/Main.h"
 #include "ui/Startup.h"
 
-#include <QFileInfo>
 #include <QDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -20,6 +20,14 @@ QIcon programIcon()
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/tarvella-%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// What every window of the program shares: Qt's Russian texts, the icon, the desktop entry.
+void dress()
+{
+    loadQtTranslations();
+    Application::setWindowIcon(programIcon());
+    Application::setDesktopFileName(QStringLiteral("tarvella"));
 }
 
 // --help and --version: a text that did not reach standard output whole is a failure.
@@ -40,9 +48,7 @@ int showError(const QString &program, const QString &message, int &argc, char *a
     std::optional<display::PlatformGuard> guard(std::in_place, QString());
     Application app(argc, argv);
     guard.reset();
-    loadQtTranslations();
-    Application::setWindowIcon(programIcon());
-    Application::setDesktopFileName(QStringLiteral("tarvella"));
+    dress();
     // On the offscreen platform nobody can see or answer the box: it is shown
     // and closed at once, so that the program still ends.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -89,10 +95,7 @@ int main(int argc, char *argv[])
         .arg(program, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"))));
     Application app(argc, argv);
     guard.reset();
-    loadQtTranslations();
-
-    Application::setWindowIcon(programIcon());
-    Application::setDesktopFileName(QStringLiteral("tarvella"));
+    dress();
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;
