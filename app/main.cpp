@@ -3,7 +3,7 @@
 #include "app/Display.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
 #include <QDialog>
@@ -99,6 +99,6 @@ int main(int argc, char *argv[])
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;
-    windows->Form1->show();
+    windows->mainWindow->show();
     return app.exec();
 }
