@@ -21,12 +21,18 @@ struct CommandLine
         Import,   // add the questions of `file` to the base, no window
         Export,   // write the questions of `theme` (or all) to `file`, no window
         Refused,  // print error to standard error, exit 2
+        // Not in helpText(): the launcher's way to say in a window why the game
+        // cannot start. "--show-error TEXT", alone: TEXT on standard error and
+        // in one error box (plain text, nothing opened or written), exit 1.
+        ShowError,
     };
 
     Action action = Action::Play;
     QString error;  // one line, without the program's name, for Refused
     QString file;                 // for Import and Export
     std::optional<qint64> theme;  // for Export: one theme's th_id, else every theme
+    QString message;              // for ShowError: at most maxMessage characters, never empty
+    static constexpr qsizetype maxMessage = 2000;
 
     // `arguments` without the program's own name.
     static CommandLine parse(const QStringList &arguments);
@@ -37,8 +43,12 @@ struct CommandLine
     QString refusal(const QString &program) const;
 };
 
-// Writes `text` as it stands, in the terminal's encoding.
-void printText(FILE *stream, const QString &text);
+// Writes `text` as it stands, in the terminal's encoding, and flushes it;
+// false when the stream took it not whole (a full disk, a closed pipe).
+bool printText(FILE *stream, const QString &text);
+// The line for standard error after printText() failed on standard output,
+// with the reason errno gives.
+QString outputFailure(const QString &program);
 
 // Exit statuses of the program besides 0.
 namespace exitStatus {
