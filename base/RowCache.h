@@ -12,7 +12,7 @@ class Connection;
 class DataError;
 class FieldList;
 
-// The stored rows of an open table: their keys (rowids) in row order, read on
+// The stored rows of an open table: their keys (Connection::rowKey()) in row order, read on
 // first need, and their small values fetched in pages as rows are asked for;
 // long text and binary columns are held only as "has a value" until one
 // record's whole value is asked for. Errors raise DataError.

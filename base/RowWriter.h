@@ -32,8 +32,8 @@ public:
     void remove(const QString &objectName, qint64 key, const QList<QVariant> &lock);
 
 private:
-    // "rowid = ?" and every column read as "col IS ?" (or its fingerprint's
-    // "tarvella_fingerprint(col) IS ?"), with their values.
+    // "<row key> = ?" and every column read as "col IS ?" (or its
+    // fingerprint's "<fingerprint of col> IS ?"), with their values.
     void lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions, QList<QVariant> &values) const;
     int execute(const QString &sql, const QList<QVariant> &values);
     static DataError refused(const QString &objectName);

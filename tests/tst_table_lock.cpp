@@ -34,19 +34,16 @@ struct Tables : EditorTables
 // Every stored column of one row, as the other connection reads it, bytes exact.
 QString rowDump(TestBase &base, const QString &table, qint64 key)
 {
-    QSqlQuery cols(base.other());
-    cols.exec(QStringLiteral("select name from pragma_table_info('%1')").arg(table));
     QStringList parts;
-    while (cols.next())
-        parts << QStringLiteral("quote(\"%1\")").arg(cols.value(0).toString());
-    QSqlQuery q(base.other());
-    q.prepare(QStringLiteral("select %1 from %2 where rowid = ?").arg(parts.join(u','), table));
-    q.addBindValue(key);
-    if (!q.exec() || !q.next())
+    for (const QVariant &name : base.column(QStringLiteral("select name from pragma_table_info('%1')").arg(table)))
+        parts << QStringLiteral("quote(\"%1\")").arg(name.toString());
+    const QList<QVariantList> rows =
+        base.rows(QStringLiteral("select %1 from %2 where rowid = ?").arg(parts.join(u','), table), {key});
+    if (rows.isEmpty())
         return QStringLiteral("(no row)");
     QStringList values;
-    for (int i = 0; i < parts.size(); ++i)
-        values << q.value(i).toString();
+    for (const QVariant &value : rows.first())
+        values << value.toString();
     return values.join(u'|');
 }
 

@@ -32,7 +32,7 @@ constexpr QPoint framePosition(279, 78);
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      ADOConnection1(Connection::storedConnectionString()),
+      ADOConnection1(Connection::defaultBase()),
       ADOQuery1(ADOConnection1, QStringLiteral("ADOQuery1")),
       ADOQuery2(ADOConnection1, QStringLiteral("ADOQuery2"))
 {
