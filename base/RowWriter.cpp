@@ -85,11 +85,18 @@ qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
         : QStringLiteral("insert into %1 (%2) values (%3)")
               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     qint64 key = 0;
-    {
+    try {
         RecentStatement statement(m_connection, sql);
         if (statement->execute(values) != 1)
             throw notStored(objectName);
         key = statement->lastInsertId();
+    } catch (const DataError &) {
+        // The engine's words for it ("database or disk is full") mislead.
+        if (keysExhausted())
+            throw DataError::named(objectName, QStringLiteral("Запись не сохранена: в таблице %1 больше нет "
+                                                              "свободных номеров строк")
+                                                   .arg(m_fields.tableName()));
+        throw;
     }
     // A trigger may take the new row back at once: the table shows only what the base holds.
     RecentStatement stored(m_connection,
@@ -100,6 +107,15 @@ qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
     if (!there)
         throw notStored(objectName);
     return key;
+}
+
+bool RowWriter::keysExhausted() const
+{
+    try {
+        return m_connection.rowKeysExhausted(m_fields.tableName());
+    } catch (const DataError &) {
+        return false;  // the insert's own error says more
+    }
 }
 
 void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVariant> &lock)

@@ -331,10 +331,8 @@ QString SqliteEngine::fingerprint(const QString &column) const
 
 bool SqliteEngine::rowKeysExhausted(const QString &table)
 {
-    // AUTOINCREMENT never gives a key past the largest one given, deleted or not.
-    SqliteStatement largest(m_db, QStringLiteral("select max(rowid) from %1").arg(quoted(table)));
-    if (largest.step() && largest.int64(0) == std::numeric_limits<qint64>::max())
-        return true;
+    // Only AUTOINCREMENT runs out: it never gives a key past the largest one
+    // given, deleted or not. Without it SQLite takes an unused key at random.
     SqliteStatement sequence(m_db, QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'"));
     if (!sequence.step())
         return false;
