@@ -15,6 +15,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # or run, not linked: Qt's SQLite driver, the sqlite3 tool that makes the
 # sample base, and the fonts the windows fall back to.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, sqlite3, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "sqlite3, fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 include(CPack)
