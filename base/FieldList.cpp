@@ -6,17 +6,67 @@
 #include "base/Values.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-bool isPlainText(const QString &type)
+// Declared types are read by hand, not by regular expressions: compiling
+// those cost more at start-up than reading every table's declaration.
+bool isBlank(QChar c)
 {
-    static const QRegularExpression plain(QStringLiteral("^TEXT\\s*(\\(\\s*\\d+\\s*\\))?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return plain.match(type.trimmed()).hasMatch();
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype i)
+{
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+qsizetype skipDigits(QStringView text, qsizetype i)
+{
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// TEXT, or TEXT(n), blanks allowed around the parts, letters' case aside.
+bool isPlainText(const QString &declared)
+{
+    const QStringView type = QStringView(declared).trimmed();
+    if (!type.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+        return false;
+    qsizetype i = skipBlanks(type, 4);
+    if (i == type.size())
+        return true;
+    if (type[i] != u'(')
+        return false;
+    i = skipBlanks(type, i + 1);
+    const qsizetype digits = i;
+    i = skipDigits(type, i);
+    if (i == digits)
+        return false;
+    i = skipBlanks(type, i);
+    return i + 1 == type.size() && type[i] == u')';
+}
+
+// The number after the first "(" that has one, blanks allowed before it; 0 for none.
+int declaredSizeOf(QStringView type)
+{
+    for (qsizetype open = type.indexOf(u'('); open >= 0; open = type.indexOf(u'(', open + 1)) {
+        const qsizetype start = skipBlanks(type, open + 1);
+        const qsizetype end = skipDigits(type, start);
+        if (end > start)
+            return type.sliced(start, end - start).toInt();
+    }
+    return 0;
 }
 
 // The kind of a column from its declared type, and the size of text kinds.
@@ -24,9 +74,7 @@ Kind kindOfDeclared(const QString &declared, bool rowKey, int *size)
 {
     const QString type = declared.trimmed().toUpper();
     *size = 0;
-    static const QRegularExpression sizePattern(QStringLiteral("\\(\\s*(\\d+)"));
-    const QRegularExpressionMatch match = sizePattern.match(type);
-    const int declaredSize = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int declaredSize = declaredSizeOf(type);
 
     if (rowKey)
         return Kind::AutoInc;

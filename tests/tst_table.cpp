@@ -132,6 +132,13 @@ void TestTable::kindsFromDeclaredTypes_data()
     QTest::newRow("longbinary") << "LONGBINARY" << int(Kind::Blob) << 0;
     QTest::newRow("image") << "IMAGE" << int(Kind::Blob) << 0;
     QTest::newRow("no type") << "" << int(Kind::Blob) << 0;
+    // Blanks and odd sizes, read as the engine's own parser lets them through.
+    QTest::newRow("text, blanks around the size") << "Text ( 12 )" << int(Kind::String) << 12;
+    QTest::newRow("text and another word") << "TEXT VARYING(12)" << int(Kind::Memo) << 0;
+    QTest::newRow("varchar, blanks") << "VARCHAR (  40 )" << int(Kind::String) << 40;
+    QTest::newRow("varchar, two sizes") << "VARCHAR(10, 20)" << int(Kind::String) << 10;
+    QTest::newRow("varchar, signed size") << "VARCHAR(+30)" << int(Kind::String) << 255;
+    QTest::newRow("nvarchar, size too large") << "NVARCHAR(99999999999)" << int(Kind::WideString) << 255;
 }
 
 void TestTable::kindsFromDeclaredTypes()
