@@ -100,7 +100,7 @@ void Connection::recycle(std::unique_ptr<Statement> statement)
 QString Connection::quoted(const QString &identifier) const { return m_engine->quoted(identifier); }
 QList<DeclaredColumn> Connection::declaredColumns(const QString &table) { return m_engine->declaredColumns(table); }
 bool Connection::isView(const QString &table) { return m_engine->isView(table); }
-QString Connection::rowKey() const { return m_engine->rowKey(); }
+QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
 QString Connection::rowSource(const QString &table, bool view) const { return m_engine->rowSource(table, view); }
 QString Connection::keyScan(const QString &table, bool view) const { return m_engine->keyScan(table, view); }
 QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }

@@ -88,9 +88,10 @@ public:
     // Whether `table` names a view (or anything else that is not a table);
     // false for a table and for no such name.
     bool isView(const QString &table);
-    // The expression naming a row's key in rowSource(): a whole number, unique
-    // within the table, fixed for the row's life ("rowid").
-    QString rowKey() const;
+    // The expression naming a row's key in `table` and in its rowSource(): a
+    // whole number, unique within the table, fixed for the row's life
+    // (SQLite's "rowid"; an engine without one names the table's key column).
+    QString rowKey(const QString &table);
     // What statements read `table`'s rows from so that rowKey() names each
     // row's key: the table itself, or for a view its rows numbered 1, 2, ...
     // in the order it delivers them.

@@ -15,7 +15,9 @@
 // engine's own words.
 //
 // Statement texts are written with "?" marks, numbered from 0 in order; an
-// engine with marks of its own rewrites them when it prepares.
+// engine with marks of its own ("$1") rewrites them when it prepares. An
+// engine without a connection-wide last new key answers lastInsertId() from
+// the insert itself (a RETURNING clause its prepare adds).
 
 // One prepared statement of an engine.
 class EngineStatement
@@ -41,7 +43,7 @@ struct DeclaredColumn
 {
     QString name;
     QString type;         // the declared type as written, "" for none
-    bool rowKey = false;  // the column is the row key itself (Connection::rowKey() reads it)
+    bool rowKey = false;  // the column is the row key itself (Connection::rowKey names it)
 };
 
 // One base of an engine, open or closed.
@@ -64,7 +66,7 @@ public:
     virtual QString quoted(const QString &identifier) const = 0;
     virtual QList<DeclaredColumn> declaredColumns(const QString &table) = 0;
     virtual bool isView(const QString &table) = 0;
-    virtual QString rowKey() const = 0;
+    virtual QString rowKey(const QString &table) = 0;
     virtual QString rowSource(const QString &table, bool view) const = 0;
     virtual QString keyScan(const QString &table, bool view) const = 0;
     virtual QString hasValue(const QString &column) const = 0;

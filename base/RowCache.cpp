@@ -62,7 +62,7 @@ void RowCache::clear()
 bool RowCache::anyRow(Connection &connection, const QString &tableName)
 {
     return Statement(connection, QStringLiteral("select %1 from %2 limit 1")
-                                     .arg(connection.rowKey(), connection.quoted(tableName)))
+                                     .arg(connection.rowKey(tableName), connection.quoted(tableName)))
         .step();
 }
 
@@ -101,9 +101,14 @@ QString RowCache::source() const
     return m_connection.rowSource(m_fields->tableName(), m_fields->isView());
 }
 
+QString RowCache::keyName() const
+{
+    return m_connection.rowKey(m_fields->tableName());
+}
+
 QString RowCache::smallSelectList() const
 {
-    QStringList list{m_connection.rowKey()};
+    QStringList list{keyName()};
     for (int i = 0; i < m_fields->size(); ++i) {
         if (m_fields->at(i).isLookup())
             continue;
@@ -119,7 +124,7 @@ void RowCache::fetch(const QList<qint64> &ids)
     // statement text, prepared once; the marks past `ids` stay NULL.
     const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
     RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where %3 in (%4)")
-                                 .arg(smallSelectList(), source(), m_connection.rowKey(), marks));
+                                 .arg(smallSelectList(), source(), keyName(), marks));
     for (int i = 0; i < pageSize; ++i)
         page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
     QHash<qint64, Row> fetched;
@@ -208,7 +213,7 @@ void RowCache::takeLongPrints(qint64 key)
     }
     if (!fields.isEmpty()) {
         RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
-                                     .arg(prints.join(QStringLiteral(", ")), source(), m_connection.rowKey()));
+                                     .arg(prints.join(QStringLiteral(", ")), source(), keyName()));
         read->bind(0, key);
         // A row gone meanwhile gets prints no row matches: its write is refused.
         const bool found = read->step();
@@ -249,7 +254,7 @@ QVariant RowCache::longValue(qint64 key, int field)
 QVariant RowCache::readValue(qint64 key, int field) const
 {
     RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
-                                 .arg(m_connection.quoted(m_fields->column(field)), source(), m_connection.rowKey()));
+                                 .arg(m_connection.quoted(m_fields->column(field)), source(), keyName()));
     read->bind(0, key);
     if (!read->step())
         throw rowMissing(key);
@@ -268,7 +273,7 @@ QHash<qint64, QString> RowCache::columnTexts(int field) const
 {
     QHash<qint64, QString> texts;
     RecentStatement scan(m_connection, QStringLiteral("select %1, %2 from %3")
-                                 .arg(m_connection.rowKey(), m_connection.quoted(m_fields->column(field)), source()));
+                                 .arg(keyName(), m_connection.quoted(m_fields->column(field)), source()));
     while (scan->step())
         texts.insert(scan->int64(0), valueText(scan->value(1)));
     return texts;

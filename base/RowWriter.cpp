@@ -9,7 +9,7 @@
 void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions,
                           QList<QVariant> &values) const
 {
-    conditions << QStringLiteral("%1 = ?").arg(m_connection.rowKey());
+    conditions << QStringLiteral("%1 = ?").arg(m_connection.rowKey(m_fields.tableName()));
     values << key;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).isLookup())
@@ -100,7 +100,7 @@ qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
     }
     // A trigger may take the new row back at once: the table shows only what the base holds.
     RecentStatement stored(m_connection,
-                           QStringLiteral("select 1 from %1 where %2 = ?").arg(table, m_connection.rowKey()));
+                           QStringLiteral("select 1 from %1 where %2 = ?").arg(table, m_connection.rowKey(m_fields.tableName())));
     stored->bind(0, key);
     const bool there = stored->step();
     stored->reset();

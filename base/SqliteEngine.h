@@ -31,7 +31,7 @@ public:
     QString quoted(const QString &identifier) const override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
     bool isView(const QString &table) override;
-    QString rowKey() const override { return QStringLiteral("rowid"); }
+    QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
     QString rowSource(const QString &table, bool view) const override;
     QString keyScan(const QString &table, bool view) const override;
     QString hasValue(const QString &column) const override;
