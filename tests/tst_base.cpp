@@ -32,6 +32,7 @@ class TestQuestionBase : public QObject
 
 private slots:
     void defaultBaseIsBaseMdbOfTheCurrentFolder();
+    void baseIsReadWithoutAnyDriverPlugin();
     void missingBaseFailsAndIsNotCreated();
     void badFilesFailWithoutBeingChanged_data();
     void badFilesFailWithoutBeingChanged();
@@ -71,6 +72,20 @@ void TestQuestionBase::defaultBaseIsBaseMdbOfTheCurrentFolder()
     connection.close();
     QVERIFY(!connection.isOpen());
     QVERIFY(!connection.canWrite());
+}
+
+void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Connection connection;
+    Query query(connection, "ADOQuery1");
+    CategoriesOfTheme(query, 3);
+    QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
+    // SQLite's own library reads it: no database driver plugin is in the process.
+    const QByteArray maps = fileContents(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.contains("libsqlite3"));
+    QVERIFY2(!maps.contains("/sqldrivers/"), maps.constData());
 }
 
 void TestQuestionBase::missingBaseFailsAndIsNotCreated()
