@@ -373,6 +373,12 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
         QVERIFY2(e.message().startsWith("Error creating object.  Please verify that the SQLite driver"),
                  qPrintable(e.message()));
     }
+    // SQLite by its name is the engine a file gets anyway.
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Connection named(Connection::defaultBase(), Connection::sqliteEngine());
+    named.open();
+    QVERIFY(named.canWrite());
     QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
              QStringLiteral("'abc' is not a valid integer value for field 'q_cost'"));
 }
