@@ -3,6 +3,12 @@
 #ifndef TARVELLA_VERSION
 #define TARVELLA_VERSION "0"
 #endif
+#ifndef TARVELLA_HOMEPAGE
+#define TARVELLA_HOMEPAGE ""
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 CommandLine refused(const QString &error)
@@ -43,7 +49,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QString themeOption = QStringLiteral("--theme");
     const QString baseOption = QStringLiteral("--base");
     const QString copyOption = QStringLiteral("--copy-base");
+    const QString showErrorOption = QStringLiteral("--show-error");
     CommandLine line;
+    if (!arguments.isEmpty() && names(arguments.first(), showErrorOption)) {
+        qsizetype i = 0;
+        const std::optional<QString> text = valueOf(arguments, i, showErrorOption);
+        if (!text || text->isEmpty())
+            return refused(QStringLiteral("после --show-error нужно указать текст"));
+        if (i + 1 != arguments.size())
+            return refused(QStringLiteral("--show-error не сочетается с другими аргументами"));
+        if (text->size() > maxMessage)
+            return refused(QStringLiteral("текст после --show-error длиннее %1 знаков").arg(maxMessage));
+        line.action = Action::ShowError;
+        line.message = *text;
+        return line;
+    }
     Action asked = Action::Play;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -133,7 +153,13 @@ QString CommandLine::helpText(const QString &program)
 
 QString CommandLine::versionText(const QString &program)
 {
-    return QStringLiteral("%1 (Тарвелла) %2\n").arg(program, QStringLiteral(TARVELLA_VERSION));
+    return QStringLiteral("%1 (Тарвелла) %2\n"
+                          "Лицензия GPLv3+: GNU GPL версии 3 или более поздней <https://gnu.org/licenses/gpl.html>.\n"
+                          "Это свободная программа: её можно изменять и распространять.\n"
+                          "Никаких гарантий в той мере, в какой это допускает закон.\n"
+                          "\n"
+                          "Домашняя страница: <%3>\n")
+        .arg(program, QStringLiteral(TARVELLA_VERSION), QStringLiteral(TARVELLA_HOMEPAGE));
 }
 
 QString CommandLine::refusal(const QString &program) const
@@ -141,7 +167,18 @@ QString CommandLine::refusal(const QString &program) const
     return QStringLiteral("%1: %2; справка: %1 --help\n").arg(program, error);
 }
 
-void printText(FILE *stream, const QString &text)
+bool printText(FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    const QByteArray bytes = text.toLocal8Bit();
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+}
+
+QString outputFailure(const QString &program)
+{
+    const int error = errno;
+    const QString reason = error == ENOSPC ? QStringLiteral("на устройстве нет места")
+                         : error == EPIPE  ? QStringLiteral("читающая программа уже закрыла канал")
+                                           : QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("%1: не удалось вывести текст: %2\n").arg(program, reason);
 }

@@ -22,6 +22,10 @@ struct CommandLine
         Export,   // write the questions of `theme` (or all) to `file`, no window
         CopyBase, // copy the whole base at `file` to the empty one at `target`, no window
         Refused,  // print error to standard error, exit 2
+        // Not in helpText(): the launcher's way to say in a window why the game
+        // cannot start. "--show-error TEXT", alone: TEXT on standard error and
+        // in one error box (plain text, nothing opened or written), exit 1.
+        ShowError,
     };
 
     Action action = Action::Play;
@@ -31,6 +35,8 @@ struct CommandLine
     // --base: the base a file path or a server URI names, for Play, Import and Export.
     std::optional<QString> base;
     QString target;               // for CopyBase
+    QString message;              // for ShowError: at most maxMessage characters, never empty
+    static constexpr qsizetype maxMessage = 2000;
 
     // `arguments` without the program's own name.
     static CommandLine parse(const QStringList &arguments);
@@ -41,8 +47,12 @@ struct CommandLine
     QString refusal(const QString &program) const;
 };
 
-// Writes `text` as it stands, in the terminal's encoding.
-void printText(FILE *stream, const QString &text);
+// Writes `text` as it stands, in the terminal's encoding, and flushes it;
+// false when the stream took it not whole (a full disk, a closed pipe).
+bool printText(FILE *stream, const QString &text);
+// The line for standard error after printText() failed on standard output,
+// with the reason errno gives.
+QString outputFailure(const QString &program);
 
 // Exit statuses of the program besides 0.
 namespace exitStatus {

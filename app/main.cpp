@@ -2,11 +2,14 @@
 #include "app/CsvCommand.h"
 #include "app/Display.h"
 #include "ui/Application.h"
+#include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <optional>
 
@@ -17,6 +20,44 @@ QIcon programIcon()
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/tarvella-%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// What every window of the program shares: Qt's Russian texts, the icon, the desktop entry.
+void dress()
+{
+    loadQtTranslations();
+    Application::setWindowIcon(programIcon());
+    Application::setDesktopFileName(QStringLiteral("tarvella"));
+}
+
+// --help and --version: a text that did not reach standard output whole is a failure.
+int print(const QString &program, const QString &text)
+{
+    if (printText(stdout, text))
+        return 0;
+    printText(stderr, outputFailure(program));
+    return 1;
+}
+
+// The launcher's reason on standard error and in a box, then exit status 1.
+int showError(const QString &program, const QString &message, int &argc, char *argv[])
+{
+    printText(stderr, QStringLiteral("%1: %2\n").arg(program, message));
+    if (!display::missing().isEmpty())
+        return 1;
+    std::optional<display::PlatformGuard> guard(std::in_place, QString());
+    Application app(argc, argv);
+    guard.reset();
+    dress();
+    // On the offscreen platform nobody can see or answer the box: it is shown
+    // and closed at once, so that the program still ends.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTimer::singleShot(0, &app, [] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+    boxes::startFailure(message);
+    return 1;
 }
 }
 
@@ -30,11 +71,11 @@ int main(int argc, char *argv[])
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
-        printText(stdout, CommandLine::helpText(program));
-        return 0;
+        return print(program, CommandLine::helpText(program));
     case CommandLine::Action::Version:
-        printText(stdout, CommandLine::versionText(program));
-        return 0;
+        return print(program, CommandLine::versionText(program));
+    case CommandLine::Action::ShowError:
+        return showError(program, line.message, argc, argv);
     case CommandLine::Action::Refused:
         printText(stderr, line.refusal(program));
         return exitStatus::badArguments;
@@ -54,9 +95,7 @@ int main(int argc, char *argv[])
         .arg(program, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"))));
     Application app(argc, argv);
     guard.reset();
-
-    Application::setWindowIcon(programIcon());
-    Application::setDesktopFileName(QStringLiteral("tarvella"));
+    dress();
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;

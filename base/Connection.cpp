@@ -1,26 +1,19 @@
 #include "base/Connection.h"
-#include "base/DataError.h"
-#include "base/Fingerprint.h"
+#include "base/SqliteEngine.h"
 #include "base/Statement.h"
 
-#include <QAtomicInt>
-#include <QFile>
-#include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QUrl>
-
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 namespace {
-QAtomicInt connectionSerial;
-
 // Prepared statements kept for reuse: a board's reads and a few questions'.
 constexpr size_t recentStatements = 32;
 
-// Wait this long for a base that another program holds locked before failing.
-constexpr int busyTimeoutMs = 2000;
+std::unique_ptr<Engine> engineFor(const QString &location, const QString &name)
+{
+    if (name.isEmpty() || name == Connection::sqliteEngine())
+        return std::make_unique<SqliteEngine>(location);
+    throw AccessLayerError(QStringLiteral(
+        "Error creating object.  Please verify that the SQLite driver of Qt SQL (%1, "
+        "Debian package libqt6sql6-sqlite) has been properly installed").arg(name));
+}
 }
 
 AccessLayerError::AccessLayerError(QString message)
@@ -28,129 +21,57 @@ AccessLayerError::AccessLayerError(QString message)
 {
 }
 
-QString Connection::storedConnectionString()
+QString Connection::defaultBase()
 {
-    return QStringLiteral(
-        "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=base.mdb;"
-        "Mode=Share Deny None;Extended Properties=\"\";"
-        "Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";"
-        "Jet OLEDB:Database Password=\"\";Jet OLEDB:Engine Type=5;"
-        "Jet OLEDB:Database Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;"
-        "Jet OLEDB:Global Bulk Transactions=1;Jet OLEDB:New Database Password=\"\";"
-        "Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt Database=False;"
-        "Jet OLEDB:Don't Copy Locale on Compact=False;"
-        "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
+    return QStringLiteral("base.mdb");
 }
 
-QString connectionStringValue(const QString &connectionString, const QString &key)
-{
-    for (const QString &pair : connectionString.split(u';')) {
-        const qsizetype eq = pair.indexOf(u'=');
-        if (eq < 0 || pair.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString value = pair.mid(eq + 1).trimmed();
-        return value == QLatin1String("\"\"") ? QString() : value;
-    }
-    return {};
-}
-
-Connection::Connection(const QString &connectionString, const QString &driver, QObject *parent)
-    : QObject(parent),
-      m_dataSource(connectionStringValue(connectionString, QStringLiteral("Data Source"))),
-      m_name(QStringLiteral("ADOConnection1#%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
+Connection::Connection(const QString &location, const QString &engine, QObject *parent)
+    : QObject(parent), m_engine(engineFor(location, engine)), m_location(location)
 {
     setObjectName(QStringLiteral("ADOConnection1"));
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
-        throw AccessLayerError(QStringLiteral(
-            "Error creating object.  Please verify that the SQLite driver of Qt SQL (%1, "
-            "Debian package libqt6sql6-sqlite) has been properly installed").arg(driver));
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
-    // A URI with mode=rw: a missing file is an error, never a new empty base.
-    const QByteArray path = QUrl::toPercentEncoding(m_dataSource, "/");
-    db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromLatin1(path)));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
 }
 
 Connection::~Connection()
 {
     close();
-    QSqlDatabase::removeDatabase(m_name);
+}
+
+Engine &Connection::engine() const
+{
+    return *m_engine;
 }
 
 void Connection::open()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.isOpen())
+    if (m_engine->isOpen())
         return;
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        db.close();
-        throw DataError::cannotOpen(m_dataSource, error.nativeErrorCode().toInt(),
-                                    DataError::engine(error).message());
-    }
-    // SQLite opens any file lazily; reading the schema tells a base from a file
-    // that is not one (or is damaged) while we are still opening.
-    try {
-        Statement(handle(), QStringLiteral("select count(*) from sqlite_master")).step();
-        // The table objects' writes compare long values by it.
-        Fingerprint::registerFunction(handle());
-    } catch (const DataError &e) {
-        const int code = sqlite3_errcode(handle());
-        db.close();
-        throw DataError::cannotOpen(m_dataSource, code, e.message());
-    }
-    m_openedFile = fileIdentity();
+    m_engine->open();
+    ++m_opening;
 }
 
 void Connection::ensureOpen()
 {
-    if (isOpen() && fileIdentity() != m_openedFile)
+    if (isOpen() && m_engine->isReplaced())
         close();
     if (!isOpen())
         open();
 }
 
-std::pair<quint64, quint64> Connection::fileIdentity() const
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(m_dataSource).constData(), &info) != 0)
-        return {0, 0};
-    return {quint64(info.st_dev), quint64(info.st_ino)};
-}
-
 bool Connection::canWrite() const
 {
-    if (!isOpen() || sqlite3_db_readonly(handle(), "main") != 0)
-        return false;
-    const QFileInfo file(m_dataSource);
-    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    return isOpen() && m_engine->canWrite();
 }
 
 void Connection::close()
 {
     m_recent.clear();
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.isOpen())
-        db.close();
+    m_engine->close();
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::database(m_name, false).isOpen();
-}
-
-QSqlDatabase Connection::database() const
-{
-    return QSqlDatabase::database(m_name, false);
-}
-
-sqlite3 *Connection::handle() const
-{
-    const QVariant v = database().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return m_engine->isOpen();
 }
 
 std::unique_ptr<Statement> Connection::statement(const QString &sql)
@@ -162,16 +83,29 @@ std::unique_ptr<Statement> Connection::statement(const QString &sql)
             return found;
         }
     }
-    return std::make_unique<Statement>(handle(), sql);
+    return std::make_unique<Statement>(*this, sql);
 }
 
 void Connection::recycle(std::unique_ptr<Statement> statement)
 {
     // One prepared on a base closed since is dropped, not kept for the next.
-    if (!statement || !isOpen() || statement->handle() != handle())
+    if (!statement || !isOpen() || statement->m_opening != m_opening)
         return;
     statement->reset();
     m_recent.push_front(std::move(statement));
     if (m_recent.size() > recentStatements)
         m_recent.pop_back();
 }
+
+QString Connection::quoted(const QString &identifier) const { return m_engine->quoted(identifier); }
+QList<DeclaredColumn> Connection::declaredColumns(const QString &table) { return m_engine->declaredColumns(table); }
+bool Connection::isView(const QString &table) { return m_engine->isView(table); }
+QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
+QString Connection::rowSource(const QString &table, bool view) const { return m_engine->rowSource(table, view); }
+QString Connection::keyScan(const QString &table, bool view) const { return m_engine->keyScan(table, view); }
+QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }
+QString Connection::fingerprint(const QString &column) const { return m_engine->fingerprint(column); }
+bool Connection::rowKeysExhausted(const QString &table) { return m_engine->rowKeysExhausted(table); }
+void Connection::begin() { m_engine->begin(); }
+void Connection::commit() { m_engine->commit(); }
+void Connection::rollback() { m_engine->rollback(); }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <deque>
 #include <exception>
 #include <memory>
-#include <utility>
+
+#include "base/Engine.h"
 
 class Statement;
 
-// Raised when the database access layer itself cannot be made (the SQLite driver
-// of Qt SQL is missing). Start-up ends on it; nothing else catches it.
+// Raised when the database access layer itself cannot be made (an engine this
+// program was not built with). Start-up ends on it; nothing else catches it.
 class AccessLayerError : public std::exception
 {
 public:
@@ -28,25 +30,33 @@ private:
 
 // The one connection to the question base. Every read and table opening calls
 // ensureOpen() first, so a base put in place after a failed start is picked up
-// without a restart.
+// without a restart. The engine behind it is chosen when it is made; nothing
+// that uses it knows which one it is.
 class Connection : public QObject
 {
     Q_OBJECT
 public:
-    // The stored setting: the 18 keys of the connection string, in order.
-    static QString storedConnectionString();
+    // The game's base when nothing else is said: "base.mdb", relative to the
+    // current folder.
+    static QString defaultBase();
+    // The engine SQLite files are read with, by name.
+    static QString sqliteEngine() { return QStringLiteral("SQLite"); }
 
-    explicit Connection(const QString &connectionString = storedConnectionString(),
-                        const QString &driver = QStringLiteral("QSQLITE"),
+    // `location`: the base file, relative to the current folder. `engine`: an
+    // engine by name, or empty for the one `location` calls for (a file:
+    // SQLite). An engine this program was not built with raises AccessLayerError.
+    explicit Connection(const QString &location = defaultBase(), const QString &engine = QString(),
                         QObject *parent = nullptr);
     ~Connection() override;
 
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // The value of the "Data Source" key: the base file, relative to the current folder.
-    QString dataSource() const { return m_dataSource; }
+    QString location() const { return m_location; }
 
+    // Opens the base; raises DataError ("Не удалось открыть базу вопросов
+    // <file>: <what is wrong and what to do>") and stays closed on failure.
+    // A missing file is never made.
     void open();
     // Opens the base when it is closed, and opens it again when the file in
     // its place is no longer the one opened (a host copied a new base in by
@@ -55,30 +65,63 @@ public:
     void close();
     bool isOpen() const;
     // Whether changes can be written: the base opened for writing, the file
-    // and its folder (where the journal goes) writable.
+    // and its folder (where the journal goes) writable. False when closed.
     bool canWrite() const;
-
-    // The engine's own handle, for statements; valid only while open.
-    struct sqlite3 *handle() const;
 
     // A prepared statement of `sql`, taken from the recently used ones when it
     // is there. Boards of the same theme run the same texts over and over, and
-    // preparing costs more than running them.
+    // preparing costs more than running them. The base must be open.
     std::unique_ptr<Statement> statement(const QString &sql);
-    // Hands a statement back when its result is closed.
+    // Hands a statement back when its result is closed (null is ignored).
     void recycle(std::unique_ptr<Statement> statement);
 
+    // --- the engine's dialect: what a statement text must say differently ------
+    // The base must be open for each of these.
+
+    // `identifier` quoted as a name in a statement text ("Themes" -> "\"Themes\"",
+    // a double quote in it doubled), whatever it holds.
+    QString quoted(const QString &identifier) const;
+    // The columns `table` declares, in their order: name, declared type ("" for
+    // none) and whether the column is the row key itself. Empty when there is no
+    // table or view of that name (names match without regard to case).
+    QList<DeclaredColumn> declaredColumns(const QString &table);
+    // Whether `table` names a view (or anything else that is not a table);
+    // false for a table and for no such name.
+    bool isView(const QString &table);
+    // The expression naming a row's key in `table` and in its rowSource(): a
+    // whole number, unique within the table, fixed for the row's life
+    // (SQLite's "rowid"; an engine without one names the table's key column).
+    QString rowKey(const QString &table);
+    // What statements read `table`'s rows from so that rowKey() names each
+    // row's key: the table itself, or for a view its rows numbered 1, 2, ...
+    // in the order it delivers them.
+    QString rowSource(const QString &table, bool view) const;
+    // A whole statement reading rowKey() of every row of `table`, from its rows
+    // themselves (never from an index that could disagree with them).
+    QString keyScan(const QString &table, bool view) const;
+    // An expression, true when `column` holds a value (not NULL), that does
+    // not read a long value itself.
+    QString hasValue(const QString &column) const;
+    // An expression giving Fingerprint::of the value in `column` (NULL for
+    // NULL), computed in the base, so a write compares there.
+    QString fingerprint(const QString &column) const;
+    // Whether `table` can take no new row because its row keys are used up
+    // (the largest key taken). Asked after an insert failed, to say why.
+    bool rowKeysExhausted(const QString &table);
+    // A write transaction, taken at once: a base another program holds is
+    // refused here, before anything is written. commit() writes it whole;
+    // rollback() leaves the base as it was before begin().
+    void begin();
+    void commit();
+    void rollback();
+
 private:
-    QSqlDatabase database() const;
+    friend class Statement;
+    Engine &engine() const;
 
-    // The opened file's device and inode, to tell it from one put in its place.
-    std::pair<quint64, quint64> fileIdentity() const;
-
+    std::unique_ptr<Engine> m_engine;
     std::deque<std::unique_ptr<Statement>> m_recent;
-    std::pair<quint64, quint64> m_openedFile{0, 0};
-    QString m_dataSource;
-    QString m_name;
+    QString m_location;
+    // Counts openings: a statement prepared before the last one is not kept.
+    quint64 m_opening = 0;
 };
-
-// The value of one key of a "key=value;..." connection string ("" written as two quotes).
-QString connectionStringValue(const QString &connectionString, const QString &key);

@@ -2,9 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-
-#include <sqlite3.h>
 
 DataError::DataError(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())
@@ -16,25 +13,15 @@ DataError DataError::named(const QString &object, const QString &text)
     return DataError(QStringLiteral("%1: %2").arg(object, text));
 }
 
-DataError DataError::engine(const QSqlError &error)
-{
-    // The engine's own words come first; the driver's are a fallback when the
-    // engine said nothing (a driver that failed before reaching it).
-    QString text = error.databaseText();
-    if (text.trimmed().isEmpty())
-        text = error.driverText();
-    return DataError(cleanEngineText(text));
-}
-
-DataError DataError::cannotOpen(const QString &path, int engineCode, const QString &engineText)
+DataError DataError::cannotOpen(const QString &path, OpenFailure failure, const QString &engineText)
 {
     const QFileInfo file(path);
     const QString full = QDir::toNativeSeparators(file.absoluteFilePath());
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     const QString sample = QStringLiteral("образец базы делает команда tarvella-make-base");
     QString reason;
-    switch (engineCode & 0xff) {
-    case SQLITE_CANTOPEN:
+    switch (failure) {
+    case OpenFailure::CannotOpen:
         if (file.isDir()) {
             reason = QStringLiteral("это папка, а не файл. Положите на её место файл базы вопросов (%1)")
                          .arg(sample);
@@ -48,21 +35,20 @@ DataError DataError::cannotOpen(const QString &path, int engineCode, const QStri
                          .arg(full);
         }
         break;
-    case SQLITE_NOTADB:
+    case OpenFailure::NotABase:
         reason = QStringLiteral("это не база SQLite. Положите на место этого файла базу вопросов (%1)")
                      .arg(sample);
         break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case OpenFailure::Busy:
         reason = QStringLiteral("база занята другой программой. Дождитесь, пока та закончит запись, "
                                 "или закройте её, и повторите команду");
         break;
-    case SQLITE_READONLY:
+    case OpenFailure::ReadOnly:
         reason = QStringLiteral("файл или папка %1 закрыты для записи. Разрешите запись "
                                 "и повторите команду")
                      .arg(folder);
         break;
-    default:
+    case OpenFailure::Other:
         break;
     }
     // Where the engine's words say more than ours, they stay, at the end.

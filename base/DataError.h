@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <exception>
 
-class QSqlError;
-
 // The one exception type of the question base. Its message is final: errors of a
 // named data object already start with "<name>: ", errors of the engine carry the
 // engine's own text, cleaned of trailing blanks, line breaks and full stops.
@@ -16,11 +14,19 @@ public:
 
     // "<object>: <text>"
     static DataError named(const QString &object, const QString &text);
-    static DataError engine(const QSqlError &error);
+
+    // Why a base file could not be opened, as far as the engine tells.
+    enum class OpenFailure {
+        CannotOpen,  // the file could not be opened at all (missing, a folder, unreadable)
+        NotABase,    // the file is no base of the engine
+        Busy,        // another program holds it locked
+        ReadOnly,    // it had to be written and could not be
+        Other,       // anything else: the engine's words say it
+    };
     // The base file `path` could not be opened: the file's full name, what went
-    // wrong in the host's words and what to do, then the engine's words where
-    // they say more. `engineCode` is SQLite's result code.
-    static DataError cannotOpen(const QString &path, int engineCode, const QString &engineText);
+    // wrong in the host's words and what to do, or the engine's words where
+    // they say more.
+    static DataError cannotOpen(const QString &path, OpenFailure failure, const QString &engineText);
 
     static DataError fieldNotFound(const QString &object, const QString &field);
     static DataError typeMismatch(const QString &object, const QString &field,

@@ -1,87 +1,82 @@
 #include "base/FieldList.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/Query.h"
 #include "base/Statement.h"
+#include "base/Table.h"
+#include "base/Values.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
-using Kind = Table::Kind;
-
 namespace {
 
-bool pairAt(QStringView text, qsizetype i)
+// Declared types are read by hand, not by regular expressions: compiling
+// those cost more at start-up than reading every table's declaration.
+bool isBlank(QChar c)
 {
-    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// The units that the first `count` characters from `from` take.
-qsizetype unitsForward(QStringView text, qsizetype from, qsizetype count)
+bool isDigit(QChar c)
 {
-    qsizetype i = from;
-    for (; count > 0 && i < text.size(); --count)
-        i += pairAt(text, i) ? 2 : 1;
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype i)
+{
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
     return i;
 }
 
-} // namespace
-
-qsizetype characterCount(QStringView text)
+qsizetype skipDigits(QStringView text, qsizetype i)
 {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++count)
-        i += pairAt(text, i) ? 2 : 1;
-    return count;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
 }
 
-QString cutToSize(QString text, int size)
+// TEXT, or TEXT(n), blanks allowed around the parts, letters' case aside.
+bool isPlainText(const QString &declared)
 {
-    if (size <= 0 || text.size() <= size)
-        return text;
-    text.truncate(unitsForward(text, 0, size));
-    return text;
+    const QStringView type = QStringView(declared).trimmed();
+    if (!type.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+        return false;
+    qsizetype i = skipBlanks(type, 4);
+    if (i == type.size())
+        return true;
+    if (type[i] != u'(')
+        return false;
+    i = skipBlanks(type, i + 1);
+    const qsizetype digits = i;
+    i = skipDigits(type, i);
+    if (i == digits)
+        return false;
+    i = skipBlanks(type, i);
+    return i + 1 == type.size() && type[i] == u')';
 }
 
-std::pair<qsizetype, qsizetype> excessBefore(QStringView text, int size, qsizetype cursor)
+// The number after the first "(" that has one, blanks allowed before it; 0 for none.
+int declaredSizeOf(QStringView type)
 {
-    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
-    const qsizetype excess = size > 0 ? characterCount(text) - size : 0;
-    if (excess <= 0)
-        return {cursor, cursor};
-    if (cursor > 0 && pairAt(text, cursor - 1))
-        ++cursor;
-    qsizetype start = cursor;
-    qsizetype dropped = 0;
-    for (; dropped < excess && start > 0; ++dropped)
-        start -= start > 1 && pairAt(text, start - 2) ? 2 : 1;
-    if (dropped == excess)
-        return {start, cursor};
-    return {unitsForward(text, 0, size), text.size()};
-}
-
-namespace {
-
-bool isPlainText(const QString &type)
-{
-    static const QRegularExpression plain(QStringLiteral("^TEXT\\s*(\\(\\s*\\d+\\s*\\))?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return plain.match(type.trimmed()).hasMatch();
+    for (qsizetype open = type.indexOf(u'('); open >= 0; open = type.indexOf(u'(', open + 1)) {
+        const qsizetype start = skipBlanks(type, open + 1);
+        const qsizetype end = skipDigits(type, start);
+        if (end > start)
+            return type.sliced(start, end - start).toInt();
+    }
+    return 0;
 }
 
 // The kind of a column from its declared type, and the size of text kinds.
-Kind kindOfDeclared(const QString &declared, bool soleKey, int *size)
+Kind kindOfDeclared(const QString &declared, bool rowKey, int *size)
 {
     const QString type = declared.trimmed().toUpper();
     *size = 0;
-    static const QRegularExpression sizePattern(QStringLiteral("\\(\\s*(\\d+)"));
-    const QRegularExpressionMatch match = sizePattern.match(type);
-    const int declaredSize = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int declaredSize = declaredSizeOf(type);
 
-    // Only the exact type INTEGER on the sole key column makes a rowid alias.
-    if (soleKey && type == QLatin1String("INTEGER"))
+    if (rowKey)
         return Kind::AutoInc;
     if (type.isEmpty())
         return Kind::Blob;
@@ -123,74 +118,43 @@ struct Column
 
 QList<Column> declaredColumns(Connection &connection, const QString &tableName)
 {
-    struct Raw { QString name; QString type; qint64 pk; };
-    QList<Raw> raw;
-    int keyColumns = 0;
-    Statement info(connection.handle(), QStringLiteral("pragma table_info(%1)").arg(Statement::quoted(tableName)));
-    while (info.step()) {
-        raw << Raw{valueText(info.value(1)), valueText(info.value(2)), info.int64(5)};
-        if (raw.last().pk > 0)
-            ++keyColumns;
-    }
     QList<Column> declared;
-    for (const Raw &r : raw) {
+    for (const DeclaredColumn &c : connection.declaredColumns(tableName)) {
         int size = 0;
-        const Kind kind = kindOfDeclared(r.type, r.pk > 0 && keyColumns == 1, &size);
-        declared << Column{r.name, kind, size, isPlainText(r.type)};
+        const Kind kind = kindOfDeclared(c.type, c.rowKey, &size);
+        declared << Column{c.name, kind, size, isPlainText(c.type)};
     }
     return declared;
 }
 
-DataError lookupNotOpen(const QString &objectName, const Table::Field &f)
+DataError lookupNotOpen(const QString &objectName, const Field &f)
 {
     return DataError::named(objectName, QStringLiteral("Lookup table %1 of field '%2' is not open")
                                             .arg(f.lookupTable ? f.lookupTable->objectName() : QString(), f.name));
 }
 
-bool declaredAsView(Connection &connection, const QString &tableName)
-{
-    Statement type(connection.handle(), QStringLiteral("select type from sqlite_master where name = ? collate nocase"));
-    type.bind(0, tableName);
-    return type.step() && valueText(type.value(0)) != QLatin1String("table");
-}
-
 } // namespace
 
-QString Table::kindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::AutoInc: return QStringLiteral("AutoInc");
-    case Kind::Integer: return QStringLiteral("Integer");
-    case Kind::Float: return QStringLiteral("Float");
-    case Kind::String: return QStringLiteral("String");
-    case Kind::WideString: return QStringLiteral("WideString");
-    case Kind::Memo: return QStringLiteral("Memo");
-    case Kind::Blob: return QStringLiteral("Blob");
-    case Kind::Lookup: return QStringLiteral("Lookup");
-    }
-    return {};
-}
-
 FieldList FieldList::read(Connection &connection, const QString &objectName, const QString &tableName,
-                          const std::optional<QList<Table::WantedField>> &wanted, const Table *owner)
+                          const std::optional<QList<WantedField>> &wanted, const Table *owner)
 {
     const QList<Column> declared = declaredColumns(connection, tableName);
     if (declared.isEmpty()) {
         // No such table: let the engine say so in its own words.
-        Statement(connection.handle(), QStringLiteral("select rowid from %1").arg(Statement::quoted(tableName)));
+        Statement(connection, QStringLiteral("select * from %1").arg(connection.quoted(tableName)));
         throw DataError::named(objectName, QStringLiteral("Table '%1' not found").arg(tableName));
     }
     FieldList list;
     list.m_tableName = tableName;
-    list.m_view = declaredAsView(connection, tableName);
-    const auto add = [&list](const Table::Field &f, const QString &column, Table *lookup) {
+    list.m_view = connection.isView(tableName);
+    const auto add = [&list](const Field &f, const QString &column, Table *lookup) {
         list.m_fields << f;
         list.m_columns << column;
         list.m_lookups << QPointer<Table>(lookup);
     };
     if (!wanted) {
         for (const Column &c : declared) {
-            Table::Field f;
+            Field f;
             f.name = c.name;
             f.kind = c.kind;
             f.size = c.size;
@@ -199,8 +163,8 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
         }
         return list;
     }
-    for (const Table::WantedField &w : *wanted) {
-        Table::Field f;
+    for (const WantedField &w : *wanted) {
+        Field f;
         f.name = w.name;
         if (w.lookupTable) {
             f.kind = Kind::Lookup;
@@ -230,18 +194,18 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
         if (c == declared.cend())
             throw DataError::fieldNotFound(objectName, w.name);
         if (!w.accepted.isEmpty() && !w.accepted.contains(kind))
-            throw DataError::typeMismatch(objectName, w.name, Table::kindName(w.accepted.first()),
-                                          Table::kindName(kind));
+            throw DataError::typeMismatch(objectName, w.name, kindName(w.accepted.first()),
+                                          kindName(kind));
         f.kind = kind;
         f.size = kind == Kind::Memo ? 0 : w.size > 0 ? w.size : c->size;
         f.readOnly = kind == Kind::AutoInc;
         add(f, c->name, nullptr);
     }
     // Lookups are checked once every field is known.
-    for (const Table::Field &f : list.m_fields) {
+    for (const Field &f : list.m_fields) {
         if (!f.isLookup())
             continue;
-        const auto keyIt = std::find_if(list.m_fields.cbegin(), list.m_fields.cend(), [&f](const Table::Field &g) {
+        const auto keyIt = std::find_if(list.m_fields.cbegin(), list.m_fields.cend(), [&f](const Field &g) {
             return !g.isLookup() && g.name.compare(f.keyField, Qt::CaseInsensitive) == 0;
         });
         if (keyIt == list.m_fields.cend())
@@ -258,10 +222,15 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
 
 void FieldList::requireLookupsOpen(const QString &objectName) const
 {
-    for (const Table::Field &f : m_fields) {
+    for (const Field &f : m_fields) {
         if (f.isLookup() && (!f.lookupTable || !f.lookupTable->isOpen()))
             throw lookupNotOpen(objectName, f);
     }
+}
+
+Table *FieldList::lookupTable(int index) const
+{
+    return m_lookups.at(index);
 }
 
 int FieldList::indexOf(const QString &name) const
@@ -275,7 +244,7 @@ int FieldList::indexOf(const QString &name) const
 
 QVariant FieldList::converted(int field, const QVariant &value) const
 {
-    const Table::Field &f = m_fields[field];
+    const Field &f = m_fields[field];
     if (value.isNull())
         return {};
     switch (f.kind) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Table.h"
+#include "base/Fields.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,20 +9,9 @@
 #include <QVariant>
 
 #include <optional>
-#include <utility>
 
 class Connection;
-
-// Characters as the base counts them (its length()): code points, so a
-// character that takes two UTF-16 units, such as an emoji, counts once.
-qsizetype characterCount(QStringView text);
-// Text cut to at most `size` characters (0: no limit), never between the two
-// halves of a character that takes two.
-QString cutToSize(QString text, int size);
-// The units [first, second) to drop so that `text` keeps at most `size`
-// characters: those just before `cursor`, where typed or pasted text went in,
-// else the tail; never half a character. Empty when the text fits.
-std::pair<qsizetype, qsizetype> excessBefore(QStringView text, int size, qsizetype cursor);
+class Table;
 
 // The fields of an open table: every declared column, or a fixed list checked
 // against the declared kinds, with each field's column in the base and, for a
@@ -36,14 +25,14 @@ public:
     // field, one of the wrong kind or a lookup whose table is closed raises,
     // prefixed with `objectName`; `owner` may not be its own lookup table.
     static FieldList read(Connection &connection, const QString &objectName, const QString &tableName,
-                          const std::optional<QList<Table::WantedField>> &wanted, const Table *owner);
+                          const std::optional<QList<WantedField>> &wanted, const Table *owner);
 
     QString tableName() const { return m_tableName; }
     bool isView() const { return m_view; }
     int size() const { return int(m_fields.size()); }
-    const Table::Field &at(int index) const { return m_fields.at(index); }
+    const Field &at(int index) const { return m_fields.at(index); }
     QString column(int index) const { return m_columns.at(index); }  // "" for a lookup
-    Table *lookupTable(int index) const { return m_lookups.at(index); }
+    Table *lookupTable(int index) const;
     int indexOf(const QString &name) const;  // without regard to case; -1 if none
     // Raises, prefixed with `objectName`, when a lookup's table is no longer open.
     void requireLookupsOpen(const QString &objectName) const;
@@ -54,7 +43,7 @@ public:
 private:
     QString m_tableName;
     bool m_view = false;
-    QList<Table::Field> m_fields;
+    QList<Field> m_fields;
     QStringList m_columns;
     QList<QPointer<Table>> m_lookups;
 };

@@ -1,8 +1,6 @@
 #include "base/Fingerprint.h"
-#include "base/DataError.h"
 
 #include <QtEndian>
-#include <sqlite3.h>
 
 #include <cstring>
 
@@ -35,21 +33,6 @@ quint64 hashOf(QByteArrayView bytes)
     return h;
 }
 
-void fingerprintFunction(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    sqlite3_value *value = arguments[0];
-    const int type = sqlite3_value_type(value);
-    if (type == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    // The pointer first, then the length, as SQLite asks.
-    const void *data = type == SQLITE_BLOB ? sqlite3_value_blob(value) : sqlite3_value_text(value);
-    const int size = sqlite3_value_bytes(value);
-    const Fingerprint print = Fingerprint::of(type, QByteArrayView(static_cast<const char *>(data), size));
-    sqlite3_result_blob(context, print.bytes.constData(), int(print.bytes.size()), SQLITE_TRANSIENT);
-}
-
 } // namespace
 
 Fingerprint Fingerprint::of(int type, QByteArrayView bytes)
@@ -59,18 +42,4 @@ Fingerprint Fingerprint::of(int type, QByteArrayView bytes)
     qToLittleEndian(quint64(bytes.size()), print.data() + 1);
     qToLittleEndian(hashOf(bytes), print.data() + 9);
     return Fingerprint{print};
-}
-
-Fingerprint Fingerprint::ofText(QByteArrayView utf8)
-{
-    return of(SQLITE_TEXT, utf8);
-}
-
-void Fingerprint::registerFunction(sqlite3 *db)
-{
-    const QByteArray name = sqlFunction().toUtf8();
-    if (sqlite3_create_function_v2(db, name.constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   fingerprintFunction, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        throw DataError(cleanEngineText(QString::fromUtf8(sqlite3_errmsg(db))));
 }

@@ -1,9 +1,10 @@
 #include "base/LookupIndex.h"
 #include "base/FieldList.h"
-#include "base/Query.h"
 #include "base/RowCache.h"
+#include "base/Table.h"
+#include "base/Values.h"
 
-QVariant LookupIndex::shownText(const Table::Field &f, const Table *other, const QVariant &key)
+QVariant LookupIndex::shownText(const Field &f, const Table *other, const QVariant &key)
 {
     if (key.isNull() || !other || !other->isOpen())
         return {};
@@ -34,8 +35,8 @@ QHash<QString, int> LookupIndex::build(int keyField, int insertRow) const
     };
     const auto rowOf = [insertRow](int index) { return insertRow >= 0 && index >= insertRow ? index + 1 : index; };
     const std::vector<qint64> &keys = m_rows.keys();
-    if (m_fields.at(keyField).kind == Table::Kind::AutoInc) {
-        // The rowid itself: no statement needed.
+    if (m_fields.at(keyField).kind == Kind::AutoInc) {
+        // The row key itself: no statement needed.
         for (size_t i = 0; i < keys.size(); ++i)
             add(QString::number(keys[i]), rowOf(int(i)));
         return map;

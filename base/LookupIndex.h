@@ -1,12 +1,13 @@
 #pragma once
 
-#include "base/Table.h"
+#include "base/Fields.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
 class FieldList;
+class Table;
 class RowCache;
 
 // Which row of a table holds a key, per key field, for the lookup fields of
@@ -24,7 +25,7 @@ public:
 
     // What lookup field `f` shows for `key`: the looked-up text in `other`,
     // cut to the field's size; null when `other` is closed or has no such key.
-    static QVariant shownText(const Table::Field &f, const Table *other, const QVariant &key);
+    static QVariant shownText(const Field &f, const Table *other, const QVariant &key);
 
 private:
     QHash<QString, int> build(int keyField, int insertRow) const;

@@ -2,9 +2,9 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Statement.h"
+#include "base/Values.h"
 
 #include <algorithm>
-#include <cmath>
 
 Query::Query(Connection &connection, const QString &name, QObject *parent)
     : QObject(parent), m_connection(connection)
@@ -79,44 +79,4 @@ QString Query::fieldText(const QString &field) const
 qint64 Query::fieldInt(const QString &field) const
 {
     return valueInt(fieldValue(field), field);
-}
-
-QString valueText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double: {
-        // A whole number kept as a real (a NUMBER column) still shows as digits.
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
-    }
-}
-
-qint64 valueInt(const QVariant &value, const QString &field)
-{
-    if (value.isNull())
-        return 0;
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return value.toLongLong();
-    default:
-        break;
-    }
-    const QString text = valueText(value);
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw DataError::notAnInteger(text, field);
-    return number;
 }

@@ -58,9 +58,3 @@ public:
 private:
     Query &m_query;
 };
-
-// The text of a value as the program shows it: integers as plain decimal digits,
-// NULL as "".
-QString valueText(const QVariant &value);
-// The value as an integer: NULL is 0; text that is no whole number raises.
-qint64 valueInt(const QVariant &value, const QString &field);

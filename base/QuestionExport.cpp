@@ -2,6 +2,7 @@
 #include "base/Connection.h"
 #include "base/CsvWriter.h"
 #include "base/DataError.h"
+#include "base/RecentStatement.h"
 #include "base/Statement.h"
 
 #include <QStringList>
@@ -14,16 +15,6 @@ namespace {
 const QString categoriesSql = QStringLiteral("select cat_id, cat_name from categories where theme_id = ?");
 const QString questionsSql =
     QStringLiteral("select q_cost, q_text, q_answer, q_en from questions where category_id = ?");
-
-// Hands the statement back to the connection on every way out.
-struct Borrowed
-{
-    Connection &connection;
-    std::unique_ptr<Statement> statement;
-    Borrowed(Connection &c, const QString &sql) : connection(c), statement(c.statement(sql)) {}
-    ~Borrowed() { connection.recycle(std::move(statement)); }
-    Statement *operator->() const { return statement.get(); }
-};
 }
 
 QuestionExport::QuestionExport(Connection &connection)
@@ -44,11 +35,11 @@ QuestionCounts QuestionExport::allThemes(const QString &path)
 QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantList &values, const QString &path)
 {
     m_connection.ensureOpen();
-    Statement themes(m_connection.handle(), themesSql);
+    Statement themes(m_connection, themesSql);
     for (int i = 0; i < values.size(); ++i)
         themes.bind(i, values.at(i));
-    Borrowed categories(m_connection, categoriesSql);
-    Borrowed questions(m_connection, questionsSql);
+    RecentStatement categories(m_connection, categoriesSql);
+    RecentStatement questions(m_connection, questionsSql);
 
     QuestionCounts counts;
     // Opened only once the statements stand, so a base that cannot be read

@@ -92,7 +92,7 @@ public:
     {
         if (m_begun && !m_done) {
             try {
-                Statement(m_connection.handle(), QStringLiteral("rollback")).execute();
+                m_connection.rollback();
             } catch (const DataError &) {
                 // The engine rolls back by itself when the transaction failed.
             }
@@ -103,14 +103,14 @@ public:
 
     void begin()
     {
-        // Immediate: a base another program holds is refused here, before a row.
-        Statement(m_connection.handle(), QStringLiteral("begin immediate")).execute();
+        // A base another program holds is refused here, before a row.
+        m_connection.begin();
         m_begun = true;
     }
 
     void finish()
     {
-        Statement(m_connection.handle(), QStringLiteral("commit")).execute();
+        m_connection.commit();
         m_done = true;
     }
 
@@ -179,13 +179,13 @@ void QuestionImport::loadNames()
     m_categories.clear();
     m_nextPending = 0;
     // The first of equal names, in the order the base delivers them.
-    Statement themes(m_connection.handle(), QStringLiteral("select th_id, th_name from Themes"));
+    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes"));
     while (themes.step()) {
         if (!themes.value(0).isNull())
             m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
     }
     m_themes.squeeze();
-    Statement categories(m_connection.handle(), QStringLiteral("select cat_id, cat_name, theme_id from Categories"));
+    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories"));
     while (categories.step()) {
         const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};
         if (!m_categories.contains(key))

@@ -2,9 +2,10 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/FieldList.h"
-#include "base/Query.h"
 #include "base/RecentStatement.h"
 #include "base/Statement.h"
+#include "base/Table.h"
+#include "base/Values.h"
 
 #include <algorithm>
 
@@ -60,7 +61,8 @@ void RowCache::clear()
 
 bool RowCache::anyRow(Connection &connection, const QString &tableName)
 {
-    return Statement(connection.handle(), QStringLiteral("select rowid from %1 limit 1").arg(Statement::quoted(tableName)))
+    return Statement(connection, QStringLiteral("select %1 from %2 limit 1")
+                                     .arg(connection.rowKey(tableName), connection.quoted(tableName)))
         .step();
 }
 
@@ -84,13 +86,9 @@ void RowCache::rereadKeys()
 std::vector<qint64> RowCache::readKeys() const
 {
     std::vector<qint64> result;
-    // From the table itself, not the smallest covering index the planner would
-    // take: the values come from the table, and a damaged index must not make
-    // up rows or hide them. Stepped directly: at a million rows a per-row cache
-    // would cost more than the scan.
-    RecentStatement keysOf(m_connection, m_fields->isView()
-                                             ? QStringLiteral("select rowid from %1").arg(source())
-                                             : QStringLiteral("select rowid from %1 not indexed").arg(source()));
+    // From the rows themselves: the values come from there. Stepped directly:
+    // at a million rows a per-row cache would cost more than the scan.
+    RecentStatement keysOf(m_connection, m_connection.keyScan(m_fields->tableName(), m_fields->isView()));
     while (keysOf->step())
         result.push_back(keysOf->int64(0));
     if (!std::is_sorted(result.begin(), result.end()))
@@ -100,22 +98,22 @@ std::vector<qint64> RowCache::readKeys() const
 
 QString RowCache::source() const
 {
-    const QString name = Statement::quoted(m_fields->tableName());
-    // A view has no rowid: its rows are numbered in the order it delivers them.
-    if (m_fields->isView())
-        return QStringLiteral("(select row_number() over () as rowid, * from %1)").arg(name);
-    return name;
+    return m_connection.rowSource(m_fields->tableName(), m_fields->isView());
+}
+
+QString RowCache::keyName() const
+{
+    return m_connection.rowKey(m_fields->tableName());
 }
 
 QString RowCache::smallSelectList() const
 {
-    QStringList list{QStringLiteral("rowid")};
+    QStringList list{keyName()};
     for (int i = 0; i < m_fields->size(); ++i) {
         if (m_fields->at(i).isLookup())
             continue;
-        const QString column = Statement::quoted(m_fields->column(i));
-        // typeof() reads only the record header, never the long value itself.
-        list << (m_fields->at(i).isLong() ? QStringLiteral("typeof(%1) <> 'null'").arg(column) : column);
+        const QString column = m_connection.quoted(m_fields->column(i));
+        list << (m_fields->at(i).isLong() ? m_connection.hasValue(column) : column);
     }
     return list.join(QStringLiteral(", "));
 }
@@ -125,8 +123,8 @@ void RowCache::fetch(const QList<qint64> &ids)
     // Always a whole page of marks, so every fetch of this table is one
     // statement text, prepared once; the marks past `ids` stay NULL.
     const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
-    RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where rowid in (%3)")
-                                 .arg(smallSelectList(), source(), marks));
+    RecentStatement page(m_connection, QStringLiteral("select %1 from %2 where %3 in (%4)")
+                                 .arg(smallSelectList(), source(), keyName(), marks));
     for (int i = 0; i < pageSize; ++i)
         page->bind(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
     QHash<qint64, Row> fetched;
@@ -135,7 +133,7 @@ void RowCache::fetch(const QList<qint64> &ids)
         row.values.reserve(m_fields->size());
         int column = 1;
         for (int i = 0; i < m_fields->size(); ++i) {
-            const Table::Field &field = m_fields->at(i);
+            const Field &field = m_fields->at(i);
             if (field.isLookup()) {
                 row.values << QVariant();
             } else if (field.isLong()) {
@@ -209,13 +207,13 @@ void RowCache::takeLongPrints(qint64 key)
     QList<int> fields;
     for (int i = 0; i < m_fields->size(); ++i) {
         if (m_fields->at(i).isLong()) {
-            prints << QStringLiteral("%1(%2)").arg(Fingerprint::sqlFunction(), Statement::quoted(m_fields->column(i)));
+            prints << m_connection.fingerprint(m_connection.quoted(m_fields->column(i)));
             fields << i;
         }
     }
     if (!fields.isEmpty()) {
-        RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
-                                     .arg(prints.join(QStringLiteral(", ")), source()));
+        RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
+                                     .arg(prints.join(QStringLiteral(", ")), source(), keyName()));
         read->bind(0, key);
         // A row gone meanwhile gets prints no row matches: its write is refused.
         const bool found = read->step();
@@ -255,8 +253,8 @@ QVariant RowCache::longValue(qint64 key, int field)
 
 QVariant RowCache::readValue(qint64 key, int field) const
 {
-    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where rowid = ?")
-                                 .arg(Statement::quoted(m_fields->column(field)), source()));
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
+                                 .arg(m_connection.quoted(m_fields->column(field)), source(), keyName()));
     read->bind(0, key);
     if (!read->step())
         throw rowMissing(key);
@@ -274,8 +272,8 @@ void RowCache::forgetLongValues()
 QHash<qint64, QString> RowCache::columnTexts(int field) const
 {
     QHash<qint64, QString> texts;
-    RecentStatement scan(m_connection, QStringLiteral("select rowid, %1 from %2")
-                                 .arg(Statement::quoted(m_fields->column(field)), source()));
+    RecentStatement scan(m_connection, QStringLiteral("select %1, %2 from %3")
+                                 .arg(keyName(), m_connection.quoted(m_fields->column(field)), source()));
     while (scan->step())
         texts.insert(scan->int64(0), valueText(scan->value(1)));
     return texts;

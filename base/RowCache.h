@@ -12,7 +12,7 @@ class Connection;
 class DataError;
 class FieldList;
 
-// The stored rows of an open table: their keys (rowids) in row order, read on
+// The stored rows of an open table: their keys (Connection::rowKey) in row order, read on
 // first need, and their small values fetched in pages as rows are asked for;
 // long text and binary columns are held only as "has a value" until one
 // record's whole value is asked for. Errors raise DataError.
@@ -58,6 +58,7 @@ private:
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
     QString source() const;    // what the statements read from
+    QString keyName() const;   // what names a row's key there
     DataError rowMissing(qint64 key) const;
     void takeLongPrints(qint64 key);
 

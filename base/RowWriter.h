@@ -26,16 +26,19 @@ public:
     // Writes the fields given a value, the others taking the base's defaults;
     // returns the new row's key. An insert the base did not keep (a trigger
     // ignored it or took the row back) raises "<table object>: Запись не
-    // сохранена: база не сохранила новую строку".
+    // сохранена: база не сохранила новую строку"; one refused because the
+    // table's row keys are used up, "<table object>: Запись не сохранена: в
+    // таблице <table> больше нет свободных номеров строк".
     qint64 insert(const QString &objectName, const EditBuffer &buffer);
     // `lock`: RowCache::lockValues of the row.
     void remove(const QString &objectName, qint64 key, const QList<QVariant> &lock);
 
 private:
-    // "rowid = ?" and every column read as "col IS ?" (or its fingerprint's
-    // "tarvella_fingerprint(col) IS ?"), with their values.
+    // "<row key> = ?" and every column read as "col IS ?" (or its
+    // fingerprint's "<fingerprint of col> IS ?"), with their values.
     void lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions, QList<QVariant> &values) const;
     int execute(const QString &sql, const QList<QVariant> &values);
+    bool keysExhausted() const;
     static DataError refused(const QString &objectName);
     static DataError notStored(const QString &objectName);
 

@@ -4,29 +4,27 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <memory>
 
-// One SQLite statement on the connection's own handle, stepped directly: the
-// game's reads and the table objects' key scans run here without Qt SQL's row
-// cache, which costs more than SQLite itself on short reads and long scans.
-// Values reach it only through bound parameters. Errors raise DataError with
-// the engine's text.
+class Connection;
+class EngineStatement;
+
+// One statement of the connection's engine, stepped directly: the game's reads
+// and the table objects' key scans run here without a row cache, which would
+// cost more than the engine itself on short reads and long scans. Values reach
+// it only through bound parameters; the text marks them with "?". Errors raise
+// DataError with the engine's text.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const QString &sql);
+    // Prepared on `connection`, which must be open; raises when the text is wrong.
+    Statement(Connection &connection, const QString &sql);
     ~Statement();
 
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // `identifier` quoted as SQLite quotes a name ("%w"): in double quotes,
-    // a double quote in it doubled.
-    static QString quoted(const QString &identifier);
-
     QString sql() const { return m_sql; }
-    sqlite3 *handle() const { return m_db; }  // the connection it was prepared on
     // Moves to the next row; false past the last one.
     bool step();
     // Back before the first row, ready to run again; any result is closed.
@@ -43,7 +41,8 @@ public:
     // Resets, binds `values` in order and runs the statement to its end: for
     // writes. Returns the number of rows it changed.
     int execute(const QVariantList &values = {});
-    // The rows changed by the last write of this connection, and its last new rowid.
+    // The rows changed by the last write of this connection, and the row key
+    // (Connection::rowKey) its last insert gave.
     int changes() const;
     qint64 lastInsertId() const;
 
@@ -52,15 +51,16 @@ public:
     // The current row's value: NULL as an invalid QVariant, integers as qint64,
     // reals as double, text as QString, binary data as QByteArray.
     QVariant value(int column) const;
+    // The current row's value as a whole number (NULL as 0): for keys and counts.
     qint64 int64(int column) const;
     // The current row's value as UTF-8 text (NULL as empty, numbers as the
     // engine writes them), without a copy: valid until the next step or reset.
     QByteArrayView utf8(int column) const;
 
 private:
-    [[noreturn]] void fail() const;
+    friend class Connection;
 
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<EngineStatement> m_engine;
     QString m_sql;
+    quint64 m_opening;  // the connection's opening it was prepared in
 };

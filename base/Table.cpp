@@ -4,9 +4,9 @@
 #include "base/EditBuffer.h"
 #include "base/FieldList.h"
 #include "base/LookupIndex.h"
-#include "base/Query.h"
 #include "base/RowCache.h"
 #include "base/RowWriter.h"
+#include "base/Values.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,20 +1,37 @@
 # `cpack -G DEB` in the build folder makes the Debian package.
 set(CPACK_PACKAGE_NAME tarvella)
 set(CPACK_PACKAGE_VENDOR "Tarvella")
-set(CPACK_PACKAGE_CONTACT "Tarvella developers <tarvella@localhost>")
+# Who answers for the package: its Maintainer field and its changelog's signature.
+set(TARVELLA_MAINTAINER "Tarvella developers <tarvella@tarvella.example.org>" CACHE STRING
+    "The Debian package's maintainer, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${TARVELLA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TARVELLA_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quiz-board game for a host and a room of players")
-set(CPACK_PACKAGE_DESCRIPTION "Тарвелла shows a board of categories with question values. \
-The host opens a question, reveals its answer, and the board empties as the game goes on. \
-A second window edits the question base, an SQLite file. The sample base comes with the game.")
+# Lines of at most 80 characters, as Debian's descriptions have them.
+set(CPACK_PACKAGE_DESCRIPTION "Тарвелла shows a board of categories with question values.
+The host opens a question, reveals its answer, and the board empties as the
+game goes on. A second window edits the question base, an SQLite file. The
+sample base comes with the game.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the program links come from dpkg-shlibdeps; these are loaded
-# or run, not linked: Qt's SQLite driver, the sqlite3 tool that makes the
+# or run, not linked: the sqlite3 tool that makes the
 # sample base, and the fonts the windows fall back to.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, sqlite3, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "sqlite3, fonts-liberation, fonts-dejavu-core")
+# Qt's own dialogs and buttons in Russian.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+
+# The programs in /usr/games, the desktop entry's full path and the changelog:
+# what only the Debian package has (DebianLayout.cmake).
+set(TARVELLA_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+string(TIMESTAMP TARVELLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+set(CPACK_TARVELLA_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+set(CPACK_TARVELLA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake)
 include(CPack)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 QString errorOf(const std::function<void()> &action)
 {
     try {
@@ -27,6 +29,7 @@ TestBase::TestBase()
 
 TestBase::~TestBase()
 {
+    sqlite3_close_v2(m_raw);
     if (QSqlDatabase::contains(m_otherName)) {
         QSqlDatabase::database(m_otherName, false).close();
         QSqlDatabase::removeDatabase(m_otherName);
@@ -80,10 +83,18 @@ QSqlDatabase TestBase::other()
     return db;
 }
 
-bool TestBase::exec(const QString &sql)
+namespace {
+bool fail(sqlite3 *db, const QString &sql)
 {
-    QSqlDatabase db = other();
-    // Split on ";" that ends a line, so text values may hold ";" inside.
+    qWarning("SQL failed: %s\n  %s", db ? sqlite3_errmsg(db) : "out of memory", qPrintable(sql));
+    return false;
+}
+
+// Statements split on ";" that ends a line, so text values may hold ";" inside.
+bool execIn(sqlite3 *db, const QString &sql)
+{
+    if (!db)
+        return fail(db, sql);
     const QStringList statements = sql.split(QRegularExpression(QStringLiteral(";\\s*\\n")), Qt::SkipEmptyParts);
     for (QString statement : statements) {
         statement = statement.trimmed();
@@ -91,13 +102,87 @@ bool TestBase::exec(const QString &sql)
             statement.chop(1);
         if (statement.isEmpty())
             continue;
-        QSqlQuery q(db);
-        if (!q.exec(statement)) {
-            qWarning("SQL failed: %s\n  %s", qPrintable(q.lastError().text()), qPrintable(statement));
-            return false;
-        }
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(db, statement);
     }
     return true;
+}
+
+sqlite3 *openFile(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        != SQLITE_OK) {
+        fail(db, path);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool bindAll(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray data = v.toByteArray();
+            rc = sqlite3_bind_blob64(statement, i + 1, data.constData(), sqlite3_uint64(data.size()), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+        } else if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        } else {
+            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default:
+        return {};
+    }
+}
+} // namespace
+
+sqlite3 *TestBase::raw()
+{
+    if (!m_raw)
+        m_raw = openFile(basePath());
+    return m_raw;
+}
+
+bool TestBase::createFile(const QString &path, const QString &sql)
+{
+    sqlite3 *db = openFile(path);
+    const bool done = execIn(db, sql + QStringLiteral("\n"));
+    sqlite3_close_v2(db);
+    return done;
+}
+
+bool TestBase::exec(const QString &sql)
+{
+    return execIn(raw(), sql);
 }
 
 void TestBase::create(const QString &sql)
@@ -105,12 +190,46 @@ void TestBase::create(const QString &sql)
     QVERIFY2(exec(sql + QStringLiteral("\n")), "the test base could not be made");
 }
 
-QVariant TestBase::scalar(const QString &sql)
+QList<QVariantList> TestBase::rows(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(other());
-    if (!q.exec(sql) || !q.next()) {
-        qWarning("SQL failed: %s\n  %s", qPrintable(q.lastError().text()), qPrintable(sql));
+    sqlite3 *db = raw();
+    sqlite3_stmt *statement = nullptr;
+    QList<QVariantList> result;
+    if (!db || sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK
+        || !bindAll(statement, values)) {
+        fail(db, sql);
+        sqlite3_finalize(statement);
+        return result;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            row << columnValue(statement, i);
+        result << row;
+    }
+    if (rc != SQLITE_DONE) {
+        fail(db, sql);
+        result.clear();
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+QVariantList TestBase::column(const QString &sql, const QVariantList &values)
+{
+    QVariantList result;
+    for (const QVariantList &row : rows(sql, values))
+        result << row.value(0);
+    return result;
+}
+
+QVariant TestBase::scalar(const QString &sql, const QVariantList &values)
+{
+    const QList<QVariantList> all = rows(sql, values);
+    if (all.isEmpty()) {
+        qWarning("SQL read no row: %s", qPrintable(sql));
         return {};
     }
-    return q.value(0);
+    return all.first().value(0);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <functional>
 
-// Fails the test with the database's own words when an SQL step goes wrong.
+struct sqlite3;
+
+// Fails the test with the database's own words when an SQL step goes wrong
+// (for the tests that still reach the base through Qt SQL's other()).
 #define SQL_VERIFY(query, statement)                                                        \
     do {                                                                                    \
         if (!(query).exec(statement))                                                       \
@@ -55,15 +60,30 @@ public:
     // The error box's text for this folder's base.mdb when it is missing.
     QString missingBaseText() const;
 
-    // A second, independent connection to base.mdb, as another program would have.
-    QSqlDatabase other();
-    // Runs statements on the second connection; returns false and warns on failure.
+    // Makes the file `path` from SQL text, as create() makes base.mdb; false
+    // (and a warning) on failure.
+    static bool createFile(const QString &path, const QString &sql);
+
+    // Runs statements on a second connection to base.mdb of its own, with
+    // SQLite's own API, as another program would; returns false and warns on
+    // failure. The connection stays open, so a transaction begun here holds.
     bool exec(const QString &sql);
-    // One value read on the second connection (first column of the first row).
-    QVariant scalar(const QString &sql);
+    // Every row one statement reads there, `values` bound to its "?" marks in
+    // order; empty (and a warning) on failure. Values as Statement::value gives them.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
+    // The first column of every row read there.
+    QVariantList column(const QString &sql, const QVariantList &values = {});
+    // One value read there (first column of the first row).
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    // A third connection, through Qt SQL, for the tests written with it.
+    QSqlDatabase other();
 
 private:
+    sqlite3 *raw();
+
     QTemporaryDir m_dir;
     QString m_previous;
     QString m_otherName;
+    sqlite3 *m_raw = nullptr;
 };

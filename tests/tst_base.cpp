@@ -5,10 +5,10 @@
 #include "base/Query.h"
 #include "base/QuestionReads.h"
 #include "base/Statement.h"
+#include "base/Values.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSqlDatabase>
 
 namespace {
 const char sampleRows[] =
@@ -31,7 +31,8 @@ class TestQuestionBase : public QObject
     Q_OBJECT
 
 private slots:
-    void connectionStringHoldsTheStoredKeys();
+    void defaultBaseIsBaseMdbOfTheCurrentFolder();
+    void baseIsReadWithoutAnyDriverPlugin();
     void missingBaseFailsAndIsNotCreated();
     void badFilesFailWithoutBeingChanged_data();
     void badFilesFailWithoutBeingChanged();
@@ -54,26 +55,37 @@ private slots:
     void statementCountsChangedRowsAndNewKeys();
 };
 
-void TestQuestionBase::connectionStringHoldsTheStoredKeys()
+void TestQuestionBase::defaultBaseIsBaseMdbOfTheCurrentFolder()
 {
-    const QString stored = Connection::storedConnectionString();
-    const QStringList pairs = stored.split(u';');
-    QCOMPARE(pairs.size(), 18);
-    const QStringList keys = {
-        "Provider", "User ID", "Data Source", "Mode", "Extended Properties",
-        "Jet OLEDB:System database", "Jet OLEDB:Registry Path", "Jet OLEDB:Database Password",
-        "Jet OLEDB:Engine Type", "Jet OLEDB:Database Locking Mode", "Jet OLEDB:Global Partial Bulk Ops",
-        "Jet OLEDB:Global Bulk Transactions", "Jet OLEDB:New Database Password",
-        "Jet OLEDB:Create System Database", "Jet OLEDB:Encrypt Database",
-        "Jet OLEDB:Don't Copy Locale on Compact", "Jet OLEDB:Compact Without Replica Repair", "Jet OLEDB:SFP"};
-    for (int i = 0; i < keys.size(); ++i)
-        QCOMPARE(pairs[i].section(u'=', 0, 0), keys[i]);
-    QCOMPARE(pairs[4], QStringLiteral("Extended Properties=\"\""));
-    QCOMPARE(connectionStringValue(stored, "Data Source"), QStringLiteral("base.mdb"));
-    QCOMPARE(connectionStringValue(stored, "mode"), QStringLiteral("Share Deny None"));
-    QCOMPARE(connectionStringValue(stored, "Jet OLEDB:Database Password"), QString());
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
     Connection connection;
-    QCOMPARE(connection.dataSource(), QStringLiteral("base.mdb"));
+    QCOMPARE(connection.location(), QStringLiteral("base.mdb"));
+    QVERIFY(!connection.isOpen());
+    connection.ensureOpen();
+    QVERIFY(connection.isOpen());
+    QVERIFY(connection.canWrite());
+    Statement themes(connection, QStringLiteral("select th_name from Themes where th_id = ?"));
+    themes.bind(0, 4);
+    QVERIFY(themes.step());
+    QCOMPARE(themes.value(0), QVariant(QStringLiteral("Другая")));
+    connection.close();
+    QVERIFY(!connection.isOpen());
+    QVERIFY(!connection.canWrite());
+}
+
+void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
+{
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Connection connection;
+    Query query(connection, "ADOQuery1");
+    CategoriesOfTheme(query, 3);
+    QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
+    // SQLite's own library reads it: no database driver plugin is in the process.
+    const QByteArray maps = fileContents(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.contains("libsqlite3"));
+    QVERIFY2(!maps.contains("/sqldrivers/"), maps.constData());
 }
 
 void TestQuestionBase::missingBaseFailsAndIsNotCreated()
@@ -167,9 +179,7 @@ void TestQuestionBase::lockedBaseIsWaitedForThenFails()
 {
     TestBase base;
     base.create(TestBase::schema() + sampleRows);
-    QSqlQuery lock(base.other());
-    SQL_VERIFY(lock, "BEGIN EXCLUSIVE");
-    SQL_VERIFY(lock, "UPDATE Categories SET cat_name = 'x' WHERE cat_id = 7");
+    QVERIFY(base.exec("BEGIN EXCLUSIVE;\nUPDATE Categories SET cat_name = 'x' WHERE cat_id = 7;\n"));
 
     Connection connection;
     Query query(connection, "ADOQuery1");
@@ -178,7 +188,7 @@ void TestQuestionBase::lockedBaseIsWaitedForThenFails()
                             "Дождитесь, пока та закончит запись, или закройте её, и повторите команду")
                  .arg(base.basePath()));
 
-    SQL_VERIFY(lock, "ROLLBACK");
+    QVERIFY(base.exec("ROLLBACK"));
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
 }
@@ -357,12 +367,18 @@ void TestQuestionBase::valuesReadAsTheProgramShowsThem()
 void TestQuestionBase::accessLayerMissingIsItsOwnError()
 {
     try {
-        Connection connection(Connection::storedConnectionString(), "QNOSUCHDRIVER");
+        Connection connection(Connection::defaultBase(), "QNOSUCHDRIVER");
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
         QVERIFY2(e.message().startsWith("Error creating object.  Please verify that the SQLite driver"),
                  qPrintable(e.message()));
     }
+    // SQLite by its name is the engine a file gets anyway.
+    TestBase base;
+    base.create(TestBase::schema() + sampleRows);
+    Connection named(Connection::defaultBase(), Connection::sqliteEngine());
+    named.open();
+    QVERIFY(named.canWrite());
     QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
              QStringLiteral("'abc' is not a valid integer value for field 'q_cost'"));
 }
@@ -396,11 +412,11 @@ void TestQuestionBase::statementBindsValuesExactly()
     base.create(QStringLiteral("CREATE TABLE T (v);"));
     Connection connection;
     connection.open();
-    Statement insert(connection.handle(), QStringLiteral("insert into T values (?)"));
+    Statement insert(connection, QStringLiteral("insert into T values (?)"));
     QCOMPARE(insert.execute({value}), 1);
 
     QCOMPARE(base.scalar("select typeof(v) from T").toString(), storedType);
-    Statement read(connection.handle(), QStringLiteral("select v from T where v is ? or v = ?"));
+    Statement read(connection, QStringLiteral("select v from T where v is ? or v = ?"));
     read.bind(0, value);
     read.bind(1, value);
     QVERIFY(read.step());
@@ -415,17 +431,17 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
         "INSERT INTO Themes VALUES (4, 'Два');\n"));
     Connection connection;
     connection.open();
-    Statement insert(connection.handle(), QStringLiteral("insert into Themes (th_name) values (?)"));
+    Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)"));
     QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
     QCOMPARE(insert.lastInsertId(), 5);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 5").toString(), QStringLiteral("Новая"));
 
-    Statement update(connection.handle(), QStringLiteral("update Themes set th_name = ? where th_id = ?"));
+    Statement update(connection, QStringLiteral("update Themes set th_name = ? where th_id = ?"));
     QCOMPARE(update.execute({QStringLiteral("Иная"), 42}), 0);
     QCOMPARE(update.execute({QStringLiteral("Иная"), 3}), 1);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
 
-    Statement broken(connection.handle(), QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
+    Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
     QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
              QStringLiteral("UNIQUE constraint failed: Themes.th_id"));
     // The statement is usable again after a failure.

@@ -108,16 +108,10 @@ void TestBaseFiles::replacedBaseIsPickedUp()
     const QByteArray oldHash = hashOf(base.dir() + QStringLiteral("/old.mdb"));
 
     // A host copies a new base in: written beside it, renamed over it.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("new base"));
-        db.setDatabaseName(base.dir() + QStringLiteral("/new.mdb"));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        SQL_VERIFY(q, QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))"));
-        SQL_VERIFY(q, QStringLiteral("INSERT INTO Themes VALUES (1, 'Новая тема')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("new base"));
+    QVERIFY(TestBase::createFile(base.dir() + QStringLiteral("/new.mdb"),
+                                 QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                "th_name VARCHAR(50));\n"
+                                                "INSERT INTO Themes VALUES (1, 'Новая тема');\n")));
     QVERIFY(std::rename(qPrintable(base.dir() + QStringLiteral("/new.mdb")), qPrintable(base.basePath())) == 0);
     const QByteArray newHash = hashOf(base.basePath());
 

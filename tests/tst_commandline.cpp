@@ -20,18 +20,25 @@ private:
     // Runs the program in an empty folder. `display`: "offscreen" for Qt's
     // offscreen platform (a window opened by mistake needs no screen), empty for
     // no way to a display at all, else the X display to name in DISPLAY.
-    Run run(const QStringList &arguments, const QString &display);
+    // `output`: a file for standard output instead of the pipe read into `out`.
+    Run run(const QStringList &arguments, const QString &display, const QString &output = QString());
 
 private slots:
     void helpAndVersionPrintAndExit_data();
     void helpAndVersionPrintAndExit();
+    void versionNamesTheLicenceAndHome();
+    void aFullOutputIsAFailure_data();
+    void aFullOutputIsAFailure();
+    void showErrorSaysItAndEndsWithOne_data();
+    void showErrorSaysItAndEndsWithOne();
     void otherArgumentsAreRefused_data();
     void otherArgumentsAreRefused();
     void noDisplayIsOneLineAndStatusOne_data();
     void noDisplayIsOneLineAndStatusOne();
 };
 
-TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QString &display)
+TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QString &display,
+                                          const QString &output)
 {
     QTemporaryDir dir;
     QProcess process;
@@ -44,6 +51,8 @@ TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QS
     else if (!display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), display);
     process.setProcessEnvironment(env);
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
     process.start(QStringLiteral(TARVELLA_BINARY), arguments);
     Run result;
     if (!process.waitForFinished(30000)) {
@@ -84,6 +93,58 @@ void TestCommandLine::helpAndVersionPrintAndExit()
     }
 }
 
+void TestCommandLine::versionNamesTheLicenceAndHome()
+{
+    const Run r = run({QStringLiteral("--version")}, QString());
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("Лицензия GPLv3+: GNU GPL версии 3 или более поздней "
+                                           "<https://gnu.org/licenses/gpl.html>.")), qPrintable(r.out));
+    QVERIFY2(lines.contains(QStringLiteral("Домашняя страница: <" TARVELLA_HOMEPAGE ">")), qPrintable(r.out));
+}
+
+void TestCommandLine::aFullOutputIsAFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("--version") << QStringList{"--version"};
+}
+
+// A text that never reached its reader is no success.
+void TestCommandLine::aFullOutputIsAFailure()
+{
+    QFETCH(QStringList, arguments);
+    const Run r = run(arguments, QString(), QStringLiteral("/dev/full"));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QStringLiteral("tarvella: не удалось вывести текст: на устройстве нет места\n"));
+}
+
+void TestCommandLine::showErrorSaysItAndEndsWithOne_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    const QString text = QStringLiteral("Не удалось создать папку игры «/x/<b>y</b>».\nСделайте вот что.");
+    QTest::newRow("separate") << QStringList{"--show-error", text} << text;
+    QTest::newRow("joined") << QStringList{"--show-error=" + text} << text;
+    QTest::newRow("longest") << QStringList{"--show-error", QString(2000, u'я')} << QString(2000, u'я');
+}
+
+// The launcher's way to say why the game cannot start: the text on standard
+// error, one box (on the offscreen platform shown and closed at once), status 1.
+void TestCommandLine::showErrorSaysItAndEndsWithOne()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    for (const QString display : {"offscreen", ""}) {
+        const Run r = run(arguments, display);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("tarvella: ") + text + u'\n'), qPrintable(r.err));
+        if (display.isEmpty())
+            QCOMPARE(r.err, QStringLiteral("tarvella: ") + text + u'\n');
+        QCOMPARE(r.out, QString());
+    }
+}
+
 void TestCommandLine::otherArgumentsAreRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -110,6 +171,16 @@ void TestCommandLine::otherArgumentsAreRefused_data()
         << QStringLiteral("tarvella: --theme относится только к --export; справка: tarvella --help\n");
     QTest::newRow("export, then an unknown option") << QStringList{"--export", "out.csv", "--fast"}
         << QStringLiteral("tarvella: неизвестный параметр «--fast»; справка: tarvella --help\n");
+    QTest::newRow("show-error without a text") << QStringList{"--show-error"}
+        << QStringLiteral("tarvella: после --show-error нужно указать текст; справка: tarvella --help\n");
+    QTest::newRow("show-error with an empty text") << QStringList{"--show-error="}
+        << QStringLiteral("tarvella: после --show-error нужно указать текст; справка: tarvella --help\n");
+    QTest::newRow("show-error and more") << QStringList{"--show-error", "текст", "--import", "a.csv"}
+        << QStringLiteral("tarvella: --show-error не сочетается с другими аргументами; справка: tarvella --help\n");
+    QTest::newRow("show-error after another") << QStringList{"--help", "--show-error", "текст"}
+        << QStringLiteral("tarvella: неизвестный параметр «--show-error»; справка: tarvella --help\n");
+    QTest::newRow("show-error too long") << QStringList{"--show-error", QString(2001, u'я')}
+        << QStringLiteral("tarvella: текст после --show-error длиннее 2000 знаков; справка: tarvella --help\n");
 }
 
 void TestCommandLine::otherArgumentsAreRefused()

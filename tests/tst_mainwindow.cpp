@@ -222,7 +222,7 @@ void TestMainWindow::missingAccessLayerShowsTheApplicationError()
     TestBase base;
     BoxRecorder recorder;
     try {
-        Connection connection(Connection::storedConnectionString(), QStringLiteral("QNOSUCHDRIVER"));
+        Connection connection(Connection::defaultBase(), QStringLiteral("QNOSUCHDRIVER"));
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
         reportAccessLayerError(e);

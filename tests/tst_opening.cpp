@@ -4,6 +4,7 @@
 
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void TestOpening::baseInAnotherFolderIsNamedInFull()
 {
     TestBase base;
     QVERIFY(QDir().mkdir(QStringLiteral("quiz")));
-    Connection connection(QStringLiteral("Data Source=quiz/game.mdb"));
+    Connection connection(QStringLiteral("quiz/game.mdb"));
     const QString message = openingError(connection);
     QCOMPARE(message.section(QStringLiteral(": "), 0, 0),
              QStringLiteral("Не удалось открыть базу вопросов %1/quiz/game.mdb").arg(base.dir()));
@@ -91,7 +92,7 @@ void TestOpening::eachCauseSaysWhatToDo()
     QFETCH(QString, reason);
     TestBase base;
     base.create(TestBase::schema());  // the file is there: only the code tells the cause
-    QCOMPARE(DataError::cannotOpen(QStringLiteral("base.mdb"), code, engineText).message(),
+    QCOMPARE(SqliteEngine::openError(QStringLiteral("base.mdb"), code, engineText).message(),
              QStringLiteral("Не удалось открыть базу вопросов %1: %2")
                  .arg(base.basePath(), reason.replace(QLatin1String("{dir}"), base.dir())));
 }

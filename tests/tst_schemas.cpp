@@ -98,7 +98,7 @@ void TestSchemas::questionTextDeclaredTextStaysMemo()
     EditorFixture f;
     QCOMPARE(f.boxes.texts(), QStringList());
     const Table &quest = f.form->questionTable;
-    QCOMPARE(quest.field(quest.fieldIndex(QStringLiteral("q_text"))).kind, Table::Kind::Memo);
+    QCOMPARE(quest.field(quest.fieldIndex(QStringLiteral("q_text"))).kind, Kind::Memo);
     QCOMPARE(EditorFixture::cell(f.questions(), 0, "q_text"), QStringLiteral("(MEMO)"));
     QCOMPARE(EditorFixture::cell(f.questions(), 2, "q_text"), QStringLiteral("(Memo)"));
 }

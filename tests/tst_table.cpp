@@ -12,7 +12,6 @@
 
 #include <memory>
 
-using Kind = Table::Kind;
 
 namespace {
 
@@ -133,6 +132,13 @@ void TestTable::kindsFromDeclaredTypes_data()
     QTest::newRow("longbinary") << "LONGBINARY" << int(Kind::Blob) << 0;
     QTest::newRow("image") << "IMAGE" << int(Kind::Blob) << 0;
     QTest::newRow("no type") << "" << int(Kind::Blob) << 0;
+    // Blanks and odd sizes, read as the engine's own parser lets them through.
+    QTest::newRow("text, blanks around the size") << "Text ( 12 )" << int(Kind::String) << 12;
+    QTest::newRow("text and another word") << "TEXT VARYING(12)" << int(Kind::Memo) << 0;
+    QTest::newRow("varchar, blanks") << "VARCHAR (  40 )" << int(Kind::String) << 40;
+    QTest::newRow("varchar, two sizes") << "VARCHAR(10, 20)" << int(Kind::String) << 10;
+    QTest::newRow("varchar, signed size") << "VARCHAR(+30)" << int(Kind::String) << 255;
+    QTest::newRow("nvarchar, size too large") << "NVARCHAR(99999999999)" << int(Kind::WideString) << 255;
 }
 
 void TestTable::kindsFromDeclaredTypes()
@@ -148,7 +154,7 @@ void TestTable::kindsFromDeclaredTypes()
     table.open();
     const int index = table.fieldIndex(QStringLiteral("c"));
     QVERIFY(index >= 0);
-    QCOMPARE(Table::kindName(table.field(index).kind), Table::kindName(Kind(kind)));
+    QCOMPARE(kindName(table.field(index).kind), kindName(Kind(kind)));
     QCOMPARE(table.field(index).size, size);
     // INTEGER is a key only when declared so.
     QCOMPARE(table.field(table.fieldIndex(QStringLiteral("other"))).kind, Kind::Integer);
@@ -304,13 +310,7 @@ void TestTable::rowsInDeliveryOrder()
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (17, 'Б', 2);\n"
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (8, 'Г', 0);\n"
         "DELETE FROM Categories WHERE cat_id = 8;\n"));
-    QVariantList delivered;
-    {
-        QSqlQuery q(base.other());
-        SQL_VERIFY(q, QStringLiteral("select * from Categories"));
-        while (q.next())
-            delivered << q.value(0);
-    }
+    const QVariantList delivered = base.column(QStringLiteral("select * from Categories"));
     Tables t;
     t.themes.open();
     t.cat.open();
@@ -351,13 +351,7 @@ void TestTable::manyKeysInDeliveryOrder()
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)\n"
         "INSERT INTO Categories (cat_id, cat_name, theme_id)\n"
         "SELECT (i * 7919) % 100003 + (i % 3) * 5000000000, 'К' || i, (i * 31) % 97 FROM n;\n"));
-    QVariantList delivered;
-    {
-        QSqlQuery q(base.other());
-        SQL_VERIFY(q, QStringLiteral("select * from Categories"));
-        while (q.next())
-            delivered << q.value(0);
-    }
+    const QVariantList delivered = base.column(QStringLiteral("select * from Categories"));
     QCOMPARE(delivered.size(), 3000);
     Tables t;
     t.themes.open();
@@ -437,12 +431,8 @@ void TestTable::currentMemoValueFetchedWhole()
     TestBase base;
     base.create(TestBase::schema() + sampleRows);
     const QString longText = QString(100 * 1024, QChar(u'ж'));
-    {
-        QSqlQuery q(base.other());
-        q.prepare(QStringLiteral("UPDATE Questions SET q_text = ? WHERE q_id = 102"));
-        q.addBindValue(longText);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
+    base.rows(QStringLiteral("UPDATE Questions SET q_text = ? WHERE q_id = 102"), {longText});
+    QCOMPARE(base.scalar(QStringLiteral("select length(q_text) from Questions where q_id = 102")), longText.size());
     Tables t;
     t.openAll();
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
@@ -1062,8 +1052,8 @@ void TestTable::lookupThroughOtherColumn()
     Table codes(connection, QStringLiteral("tbCodes"), QStringLiteral("Codes"));
     Table items(connection, QStringLiteral("tbItems"), QStringLiteral("Items"));
     items.setFieldList({
-        Table::WantedField{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
-        Table::WantedField{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
+        WantedField{QStringLiteral("code"), {Kind::String}, 0, {}, nullptr, {}, {}},
+        WantedField{QStringLiteral("l_title"), {}, 6, QStringLiteral("code"), &codes,
                          QStringLiteral("code"), QStringLiteral("title")},
     });
     codes.open();

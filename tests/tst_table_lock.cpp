@@ -8,7 +8,6 @@
 #include "base/Table.h"
 #include "ui/EditorFields.h"
 
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -34,19 +33,16 @@ struct Tables : EditorTables
 // Every stored column of one row, as the other connection reads it, bytes exact.
 QString rowDump(TestBase &base, const QString &table, qint64 key)
 {
-    QSqlQuery cols(base.other());
-    cols.exec(QStringLiteral("select name from pragma_table_info('%1')").arg(table));
     QStringList parts;
-    while (cols.next())
-        parts << QStringLiteral("quote(\"%1\")").arg(cols.value(0).toString());
-    QSqlQuery q(base.other());
-    q.prepare(QStringLiteral("select %1 from %2 where rowid = ?").arg(parts.join(u','), table));
-    q.addBindValue(key);
-    if (!q.exec() || !q.next())
+    for (const QVariant &name : base.column(QStringLiteral("select name from pragma_table_info('%1')").arg(table)))
+        parts << QStringLiteral("quote(\"%1\")").arg(name.toString());
+    const QList<QVariantList> rows =
+        base.rows(QStringLiteral("select %1 from %2 where rowid = ?").arg(parts.join(u','), table), {key});
+    if (rows.isEmpty())
         return QStringLiteral("(no row)");
     QStringList values;
-    for (int i = 0; i < parts.size(); ++i)
-        values << q.value(i).toString();
+    for (const QVariant &value : rows.first())
+        values << value.toString();
     return values.join(u'|');
 }
 
@@ -59,6 +55,8 @@ class TestTableLock : public QObject
 private slots:
     void insertThatStoresNothingIsRefused_data();
     void insertThatStoresNothingIsRefused();
+    void insertPastTheLargestKeyIsRefused_data();
+    void insertPastTheLargestKeyIsRefused();
     void ignoredChangeOrDeletionIsRefused_data();
     void ignoredChangeOrDeletionIsRefused();
     void longValueChangedMeanwhileIsRefused_data();
@@ -102,6 +100,50 @@ void TestTableLock::insertThatStoresNothingIsRefused()
     t.quest.cancel();
     QCOMPARE(t.quest.recordCount(), 2);
     QCOMPARE(t.quest.displayValue(1, 0).toLongLong(), 101);
+}
+
+void TestTableLock::insertPastTheLargestKeyIsRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");  // empty: the insert goes through
+    const QString used = QStringLiteral("tbThemes: Запись не сохранена: в таблице Themes больше нет "
+                                        "свободных номеров строк");
+    QTest::newRow("the largest key in the table") << "INSERT INTO Themes VALUES (9223372036854775807, 'Последняя')"
+                                                  << used;
+    // AUTOINCREMENT never gives a key again, even one whose row is gone.
+    QTest::newRow("the largest key given, its row deleted")
+        << "INSERT INTO Themes VALUES (9223372036854775807, 'Последняя');\n"
+           "DELETE FROM Themes WHERE th_id = 9223372036854775807"
+        << used;
+    QTest::newRow("one key left") << "INSERT INTO Themes VALUES (9223372036854775806, 'Предпоследняя')" << "";
+}
+
+void TestTableLock::insertPastTheLargestKeyIsRefused()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+
+    TestBase base;
+    base.create(TestBase::schema() + rows);
+    QVERIFY(base.exec(sql));
+    Tables t;
+    const int name = t.themes.fieldIndex(QStringLiteral("th_name"));
+    const int count = t.themes.recordCount();
+    t.themes.append();
+    t.themes.setValue(name, QStringLiteral("Новая"));
+    const QByteArray before = fileHash(base.basePath());
+    QCOMPARE(errorOf([&] { t.themes.post(); }), message);
+    if (message.isEmpty()) {
+        QCOMPARE(base.scalar(QStringLiteral("select th_id from Themes where th_name = 'Новая'")),
+                 QVariant(qint64(9223372036854775807LL)));
+        return;
+    }
+    // Still being inserted with the user's value, the base as it was.
+    QCOMPARE(t.themes.state(), Table::State::Inserting);
+    QCOMPARE(t.themes.value(name).toString(), QStringLiteral("Новая"));
+    QCOMPARE(fileHash(base.basePath()), before);
+    t.themes.cancel();
+    QCOMPARE(t.themes.recordCount(), count);
 }
 
 void TestTableLock::ignoredChangeOrDeletionIsRefused_data()

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QTest>
 
-using Kind = Table::Kind;
-
 namespace {
 QString questions(const QString &extra)
 {
@@ -17,16 +15,16 @@ QString questions(const QString &extra)
         .arg(extra);
 }
 
-Table::WantedField wanted(const QString &name, const QList<Kind> &accepted, bool optional)
+WantedField wanted(const QString &name, const QList<Kind> &accepted, bool optional)
 {
-    Table::WantedField field;
+    WantedField field;
     field.name = name;
     field.accepted = accepted;
     field.optional = optional;
     return field;
 }
 
-QList<Table::WantedField> fieldList()
+QList<WantedField> fieldList()
 {
     return {wanted(QStringLiteral("q_id"), {Kind::AutoInc}, false),
             wanted(QStringLiteral("q_img"), {Kind::Blob}, false),

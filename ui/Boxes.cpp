@@ -19,15 +19,26 @@ Answer showReal(const Box &box)
     QMessageBox mb;
     mb.setWindowTitle(box.caption);
     mb.setText(box.text);
+    // Qt's Russian translations would turn the standard buttons into "ОК" and
+    // "Отмена": the texts are set here, so each kind keeps its own.
     switch (box.kind) {
     case Kind::Error:
     case Kind::ApplicationError:
         mb.setIcon(QMessageBox::Critical);
         mb.setStandardButtons(QMessageBox::Ok);
+        mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        break;
+    case Kind::StartFailure:
+        // The text comes from outside the program (the launcher): never markup.
+        mb.setTextFormat(Qt::PlainText);
+        mb.setIcon(QMessageBox::Critical);
+        mb.setStandardButtons(QMessageBox::Ok);
+        mb.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
         break;
     case Kind::Message:
         mb.setIcon(QMessageBox::NoIcon);
         mb.setStandardButtons(QMessageBox::Ok);
+        mb.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         break;
     case Kind::Confirm:
     case Kind::Ask: {
@@ -102,6 +113,11 @@ bool confirmDelete()
 bool ask(const QString &text)
 {
     return show({Kind::Ask, applicationTitle(), text}) == Answer::Ok;
+}
+
+void startFailure(const QString &text)
+{
+    show({Kind::StartFailure, QStringLiteral("Тарвелла"), text});
 }
 
 } // namespace boxes

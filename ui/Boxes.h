@@ -15,6 +15,7 @@ enum class Kind {
     Confirm,          // "Confirm": question icon, OK (default) and Cancel
     ApplicationError, // start-up cannot go on: error icon, OK
     Ask,              // a question of the program's own: question icon, "ОК" (default) and "Отмена"
+    StartFailure,     // the game cannot start, in the program's own words: stop icon, "ОК", plain text
 };
 
 enum class Answer { Ok, Cancel };
@@ -47,5 +48,7 @@ void message(const QString &text);
 bool confirmDelete();
 // A yes-or-no question with the application's title; true for "ОК".
 bool ask(const QString &text);
+// Why the game cannot start and what to do, captioned "Тарвелла".
+void startFailure(const QString &text);
 
 } // namespace boxes

@@ -1,7 +1,7 @@
 #include "ui/DbMemo.h"
 
-#include "base/FieldList.h"
 #include "base/Table.h"
+#include "base/Values.h"
 #include "ui/Guard.h"
 #include "ui/LongLines.h"
 

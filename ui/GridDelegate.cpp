@@ -1,5 +1,5 @@
 #include "ui/GridDelegate.h"
-#include "base/FieldList.h"
+#include "base/Values.h"
 #include "ui/LookupEditor.h"
 #include "ui/TableModel.h"
 

@@ -35,7 +35,7 @@ constexpr QPoint framePosition(279, 78);
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
-      m_connection(Connection::storedConnectionString()),
+      m_connection(Connection::defaultBase()),
       m_categoryQuery(m_connection, QStringLiteral("ADOQuery1")),
       m_questionQuery(m_connection, QStringLiteral("ADOQuery2"))
 {

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <dlfcn.h>
 
@@ -41,6 +43,20 @@ quintptr codeAddress()
         return reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase);
     return reinterpret_cast<quintptr>(here);
 }
+}
+
+bool loadQtTranslations()
+{
+    const QString name = QStringLiteral("qtRussian");
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    translator->setObjectName(name);
+    translator->setParent(app);
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 void reportAccessLayerError(const AccessLayerError &error)

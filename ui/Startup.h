@@ -32,6 +32,12 @@ struct Windows
 // then ends with status 1.
 std::optional<Windows> makeWindows();
 
+// Loads Qt's own texts in Russian (file dialogs, context menus, the standard
+// buttons), whatever the locale says: qtbase_ru.qm from Qt's translations folder
+// (Debian's qt6-translations-l10n). Once per application; false when the file
+// is missing, and the program then goes on with Qt's English.
+bool loadQtTranslations();
+
 class AccessLayerError;
 // Shows the "Application Error" box for a database access layer that cannot be made.
 void reportAccessLayerError(const AccessLayerError &error);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// What a database engine provides behind Connection and Statement. Nothing
+// outside base/ sees these classes: callers hold a Connection and Statements,
+// and the engine behind them is chosen when the Connection is made. Every
+// contract is written beside the public function that forwards to it
+// (base/Connection.h, base/Statement.h); errors raise DataError with the
+// engine's own words.
+//
+// Statement texts are written with "?" marks, numbered from 0 in order; an
+// engine with marks of its own ("$1") rewrites them when it prepares. An
+// engine without a connection-wide last new key answers lastInsertId() from
+// the insert itself (a RETURNING clause its prepare adds).
+
+// One prepared statement of an engine.
+class EngineStatement
+{
+public:
+    virtual ~EngineStatement() = default;
+
+    virtual bool step() = 0;
+    virtual void reset() = 0;
+    virtual void bind(int index, const QVariant &value) = 0;
+    virtual void bindUtf8(int index, QByteArrayView text) = 0;
+    virtual int changes() const = 0;
+    virtual qint64 lastInsertId() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual QVariant value(int column) const = 0;
+    virtual qint64 int64(int column) const = 0;
+    virtual QByteArrayView utf8(int column) const = 0;
+};
+
+// A column as its table declares it.
+struct DeclaredColumn
+{
+    QString name;
+    QString type;         // the declared type as written, "" for none
+    bool rowKey = false;  // the column is the row key itself (Connection::rowKey names it)
+};
+
+// One base of an engine, open or closed.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    // --- the connection (Connection's functions of the same names) ------------
+    virtual void open() = 0;
+    // Statements prepared before may outlive it: what they need stays until they go.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Open, but the base in its place is no longer the one opened.
+    virtual bool isReplaced() const = 0;
+    virtual bool canWrite() const = 0;
+    virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;
+
+    // --- the dialect (Connection's functions of the same names) ----------------
+    virtual QString quoted(const QString &identifier) const = 0;
+    virtual QList<DeclaredColumn> declaredColumns(const QString &table) = 0;
+    virtual bool isView(const QString &table) = 0;
+    virtual QString rowKey(const QString &table) = 0;
+    virtual QString rowSource(const QString &table, bool view) const = 0;
+    virtual QString keyScan(const QString &table, bool view) const = 0;
+    virtual QString hasValue(const QString &column) const = 0;
+    virtual QString fingerprint(const QString &column) const = 0;
+    virtual bool rowKeysExhausted(const QString &table) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
