@@ -1,6 +1,11 @@
 #include "base/Connection.h"
+#include "base/PgEngine.h"
+#include "base/PgSession.h"
 #include "base/SqliteEngine.h"
 #include "base/Statement.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 // Prepared statements kept for reuse: a board's reads and a few questions'.
@@ -8,6 +13,8 @@ constexpr size_t recentStatements = 32;
 
 std::unique_ptr<Engine> engineFor(const QString &location, const QString &name)
 {
+    if ((name.isEmpty() && Connection::isServer(location)) || name == Connection::serverEngine())
+        return std::make_unique<PgEngine>(location);
     if (name.isEmpty() || name == Connection::sqliteEngine())
         return std::make_unique<SqliteEngine>(location);
     throw AccessLayerError(QStringLiteral(
@@ -30,6 +37,22 @@ Connection::Connection(const QString &location, const QString &engine, QObject *
     : QObject(parent), m_engine(engineFor(location, engine)), m_location(location)
 {
     setObjectName(QStringLiteral("ADOConnection1"));
+}
+
+bool Connection::isServer(const QString &location)
+{
+    return PgSession::isServerLocation(location);
+}
+
+QString Connection::withoutPassword(const QString &location)
+{
+    return isServer(location) ? PgSession::withoutPassword(location) : location;
+}
+
+QString Connection::shownLocation() const
+{
+    return isServer(m_location) ? QStringLiteral("на сервере ") + PgSession::whereOf(m_location)
+                                : QDir::toNativeSeparators(QFileInfo(m_location).absoluteFilePath());
 }
 
 Connection::~Connection()
@@ -101,8 +124,11 @@ QString Connection::quoted(const QString &identifier) const { return m_engine->q
 QList<DeclaredColumn> Connection::declaredColumns(const QString &table) { return m_engine->declaredColumns(table); }
 bool Connection::isView(const QString &table) { return m_engine->isView(table); }
 QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
-QString Connection::rowSource(const QString &table, bool view) const { return m_engine->rowSource(table, view); }
-QString Connection::keyScan(const QString &table, bool view) const { return m_engine->keyScan(table, view); }
+QString Connection::rowSource(const QString &table, bool view) { return m_engine->rowSource(table, view); }
+QString Connection::keyScan(const QString &table, bool view) { return m_engine->keyScan(table, view); }
+QString Connection::matches(const QString &expression) const { return m_engine->matches(expression); }
+QStringList Connection::baseTables() const { return m_engine->baseTables(); }
+void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }
 QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }
 QString Connection::fingerprint(const QString &column) const { return m_engine->fingerprint(column); }
 bool Connection::rowKeysExhausted(const QString &table) { return m_engine->rowKeysExhausted(table); }

@@ -41,10 +41,17 @@ public:
     static QString defaultBase();
     // The engine SQLite files are read with, by name.
     static QString sqliteEngine() { return QStringLiteral("SQLite"); }
+    // The engine PostgreSQL servers are reached with, by name.
+    static QString serverEngine() { return QStringLiteral("PostgreSQL"); }
+    // Whether `location` names a server ("postgresql://..." or "postgres://...")
+    // rather than a file.
+    static bool isServer(const QString &location);
+    // `location` with a password in it left out: what may be shown or kept.
+    static QString withoutPassword(const QString &location);
 
-    // `location`: the base file, relative to the current folder. `engine`: an
-    // engine by name, or empty for the one `location` calls for (a file:
-    // SQLite). An engine this program was not built with raises AccessLayerError.
+    // `location`: the base file, relative to the current folder, or a server's
+    // URI. `engine`: an engine by name, or empty for the one `location` calls
+    // for (a file: SQLite; a URI: PostgreSQL). An engine this program was not built with raises AccessLayerError.
     explicit Connection(const QString &location = defaultBase(), const QString &engine = QString(),
                         QObject *parent = nullptr);
     ~Connection() override;
@@ -52,7 +59,11 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // The location as given, a password in it too: for connecting, never to show.
     QString location() const { return m_location; }
+    // The base as messages name it: the file's full name, or "на сервере
+    // HOST:PORT, база DB" (no user, no password).
+    QString shownLocation() const;
 
     // Opens the base; raises DataError ("Не удалось открыть базу вопросов
     // <file>: <what is wrong and what to do>") and stays closed on failure.
@@ -95,10 +106,17 @@ public:
     // What statements read `table`'s rows from so that rowKey() names each
     // row's key: the table itself, or for a view its rows numbered 1, 2, ...
     // in the order it delivers them.
-    QString rowSource(const QString &table, bool view) const;
+    QString rowSource(const QString &table, bool view);
     // A whole statement reading rowKey() of every row of `table`, from its rows
     // themselves (never from an index that could disagree with them).
-    QString keyScan(const QString &table, bool view) const;
+    QString keyScan(const QString &table, bool view);
+    // A condition true when `expression` equals the next "?" value, NULL
+    // matching NULL (SQLite's "IS ?").
+    QString matches(const QString &expression) const;
+    // The statements making the three tables (and their indexes) of a new base.
+    QStringList baseTables() const;
+    // Rows of `table` were written with their own keys: new rows get keys past them.
+    void keysTaken(const QString &table);
     // An expression, true when `column` holds a value (not NULL), that does
     // not read a long value itself.
     QString hasValue(const QString &column) const;

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -67,10 +68,13 @@ public:
     virtual QList<DeclaredColumn> declaredColumns(const QString &table) = 0;
     virtual bool isView(const QString &table) = 0;
     virtual QString rowKey(const QString &table) = 0;
-    virtual QString rowSource(const QString &table, bool view) const = 0;
-    virtual QString keyScan(const QString &table, bool view) const = 0;
+    virtual QString rowSource(const QString &table, bool view) = 0;
+    virtual QString keyScan(const QString &table, bool view) = 0;
     virtual QString hasValue(const QString &column) const = 0;
     virtual QString fingerprint(const QString &column) const = 0;
+    virtual QString matches(const QString &expression) const = 0;
+    virtual QStringList baseTables() const = 0;
+    virtual void keysTaken(const QString &table) = 0;
     virtual bool rowKeysExhausted(const QString &table) = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -39,6 +39,8 @@ public:
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
     QString matches(const QString &expression) const override;
+    QStringList baseTables() const override;
+    void keysTaken(const QString &table) override;
     bool rowKeysExhausted(const QString &table) override;
     void begin() override;
     void commit() override;

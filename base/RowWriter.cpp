@@ -18,10 +18,10 @@ void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &
         const QVariant &v = lock[i];
         if (v.metaType() == QMetaType::fromType<Fingerprint>()) {
             const QByteArray &print = v.value<Fingerprint>().bytes;
-            conditions << QStringLiteral("%1 IS ?").arg(m_connection.fingerprint(column));
+            conditions << m_connection.matches(m_connection.fingerprint(column));
             values << (print.isNull() ? QVariant() : QVariant(print));
         } else {
-            conditions << QStringLiteral("%1 IS ?").arg(column);
+            conditions << m_connection.matches(column);
             values << v;
         }
     }

@@ -302,7 +302,7 @@ bool SqliteEngine::isView(const QString &table)
     return type.step() && type.value(0).toString() != QLatin1String("table");
 }
 
-QString SqliteEngine::rowSource(const QString &table, bool view) const
+QString SqliteEngine::rowSource(const QString &table, bool view)
 {
     // A view has no rowid: its rows are numbered in the order it delivers them.
     if (view)
@@ -310,7 +310,7 @@ QString SqliteEngine::rowSource(const QString &table, bool view) const
     return quoted(table);
 }
 
-QString SqliteEngine::keyScan(const QString &table, bool view) const
+QString SqliteEngine::keyScan(const QString &table, bool view)
 {
     // "not indexed": from the table itself, not the smallest covering index the
     // planner would take; a damaged index must not make up rows or hide them.
@@ -322,6 +322,24 @@ QString SqliteEngine::hasValue(const QString &column) const
 {
     // typeof() reads only the record header, never the long value itself.
     return QStringLiteral("typeof(%1) <> 'null'").arg(column);
+}
+
+QString SqliteEngine::matches(const QString &expression) const
+{
+    return QStringLiteral("%1 IS ?").arg(expression);
+}
+
+QStringList SqliteEngine::baseTables() const
+{
+    // As data/sample.sql makes them.
+    return {QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))"),
+            QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50),"
+                           " theme_id INTEGER)"),
+            QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
+                           " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
+                           " q_en INTEGER DEFAULT 1)"),
+            QStringLiteral("CREATE INDEX categories_theme ON Categories(theme_id)"),
+            QStringLiteral("CREATE INDEX questions_category ON Questions(category_id)")};
 }
 
 QString SqliteEngine::fingerprint(const QString &column) const

@@ -32,10 +32,14 @@ public:
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
     bool isView(const QString &table) override;
     QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
-    QString rowSource(const QString &table, bool view) const override;
-    QString keyScan(const QString &table, bool view) const override;
+    QString rowSource(const QString &table, bool view) override;
+    QString keyScan(const QString &table, bool view) override;
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
+    QString matches(const QString &expression) const override;
+    QStringList baseTables() const override;
+    // AUTOINCREMENT keeps the largest key written, given or not.
+    void keysTaken(const QString &) override {}
     bool rowKeysExhausted(const QString &table) override;
     void begin() override;
     void commit() override;

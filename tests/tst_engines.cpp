@@ -150,20 +150,20 @@ void TestEngines::gameReadsTheBoard()
     CategoriesOfTheme(categories, 3);
     QStringList names;
     for (; !categories.eof(); categories.next())
-        names << categories.fieldValue(QStringLiteral("cat_name")).toString();
+        names << categories.fieldText(QStringLiteral("cat_name"));
     QCOMPARE(names, QStringList({"Реки", "Горы"}));
 
     Query questions(connection, QStringLiteral("ADOQuery2"));
     EnabledQuestionsOfCategory(questions, 11);
     QVERIFY(!questions.eof());
-    QCOMPARE(questions.fieldValue(QStringLiteral("q_cost")).toLongLong(), 200);
+    QCOMPARE(questions.fieldInt(QStringLiteral("q_cost")), 200);
     questions.next();
     QVERIFY(questions.eof());  // the one out of play is not on the board
 
     Query one(connection, QStringLiteral("ADOQuery2"));
     QuestionWithCategory(one, 100);
-    QCOMPARE(one.fieldValue(QStringLiteral("q_text")).toString(), QStringLiteral("Самая длинная река?"));
-    QCOMPARE(one.fieldValue(QStringLiteral("cat_name")).toString(), QStringLiteral("Реки"));
+    QCOMPARE(one.fieldText(QStringLiteral("q_text")), QStringLiteral("Самая длинная река?"));
+    QCOMPARE(one.fieldText(QStringLiteral("cat_name")), QStringLiteral("Реки"));
     QVERIFY(QuestionPicture(connection, 100).isEmpty());
 }
 
@@ -348,7 +348,8 @@ void TestEngines::largePictureIsKeptExactly()
         t.quest.edit();
         t.quest.setValue(t.field(t.quest, "q_img"), picture);
         t.quest.post();
-        // Another program's smaller picture afterwards is seen by the lock check.
+        // Shown as the editor shows it, then another program puts a smaller one in.
+        QVERIFY(t.quest.wholeValue(t.quest.recNo(), t.field(t.quest, "q_img")).toByteArray() == picture);
         Connection other(base.location());
         other.open();
         Statement(other, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture.left(10)});
