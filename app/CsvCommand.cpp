@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include "base/Connection.h"
+#include "ui/BaseChoice.h"
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
@@ -15,7 +16,8 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString program = QStringLiteral("tarvella");
     try {
-        Connection connection;
+        // The base --base names for this run, else the game's.
+        Connection connection(line.base ? *line.base : baseChoice::kept());
         if (line.action == CommandLine::Action::Import) {
             const QuestionCounts added = QuestionImport(connection, line.file).commit();
             printText(stdout, QStringLiteral("Добавлено из «%1»: %2\n").arg(line.file, added.text()));

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/CsvCommand.h"
 #include "app/Display.h"
+#include "app/CopyCommand.h"
 #include "ui/Application.h"
+#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
@@ -82,6 +84,8 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Import:
     case CommandLine::Action::Export:
         return runCsvCommand(line, argc, argv);
+    case CommandLine::Action::CopyBase:
+        return runCopyCommand(line, argc, argv);
     case CommandLine::Action::Play:
         break;
     }
@@ -96,6 +100,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     guard.reset();
     dress();
+    baseChoice::atStart(line.base);
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;

@@ -92,6 +92,14 @@ void Connection::close()
     m_engine->close();
 }
 
+void Connection::relocate(const QString &location)
+{
+    close();
+    m_engine = engineFor(location, QString());
+    m_location = location;
+    ++m_opening;
+}
+
 bool Connection::isOpen() const
 {
     return m_engine->isOpen();

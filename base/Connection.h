@@ -74,6 +74,9 @@ public:
     // renaming it over the old one): the next use reads the file that is there.
     void ensureOpen();
     void close();
+    // Closed, and from now on the base at `location` (of the engine it calls
+    // for). Statements prepared before only fail.
+    void relocate(const QString &location);
     bool isOpen() const;
     // Whether changes can be written: the base opened for writing, the file
     // and its folder (where the journal goes) writable. False when closed.

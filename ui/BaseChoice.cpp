@@ -8,14 +8,30 @@ namespace baseChoice {
 
 namespace {
 const QString key = QStringLiteral("base/location");
+
+QString &currentLocation()
+{
+    static QString location = Connection::defaultBase();
+    return location;
+}
+}
+
+QString current()
+{
+    return currentLocation();
+}
+
+void setCurrent(const QString &location)
+{
+    currentLocation() = location;
 }
 
 QString atStart(const std::optional<QString> &given)
 {
-    if (!given)
-        return kept();
-    keep(*given);
-    return *given;
+    if (given)
+        keep(*given);
+    setCurrent(given ? *given : kept());
+    return current();
 }
 
 QString kept()

@@ -13,6 +13,9 @@ namespace baseChoice {
 // The base of this run: `given` (from the command line) when there is one,
 // which is then kept, else the one kept, else base.mdb.
 QString atStart(const std::optional<QString> &given);
+// The base of this run (base.mdb until atStart() or setCurrent() says otherwise).
+QString current();
+void setCurrent(const QString &location);
 // The base kept for the next start, or base.mdb when none is.
 QString kept();
 // Keeps `location` for the next start; a password in it is left out.

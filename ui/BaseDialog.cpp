@@ -14,6 +14,7 @@ BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("BaseDialog"));
     setWindowTitle(QStringLiteral("Открыть базу"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("Файл базы вопросов или адрес сервера PostgreSQL\n"
                                             "(postgresql://пользователь@сервер:порт/база):"));

@@ -20,8 +20,9 @@ QString ask(const Request &request)
     if (installed())
         return installed()(request);
     QWidget *parent = QApplication::activeWindow();
+    const QString filter = request.filter.isEmpty() ? csvFilter : request.filter;
     if (request.kind == Kind::Open)
-        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), csvFilter);
+        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), filter);
     return QFileDialog::getSaveFileName(parent, request.caption, QDir::current().filePath(request.suggested),
                                         csvFilter);
 }
@@ -37,6 +38,11 @@ Handler setHandler(Handler handler)
 QString openCsv(const QString &caption)
 {
     return ask({Kind::Open, caption, QString()});
+}
+
+QString openBase(const QString &caption)
+{
+    return ask({Kind::Open, caption, QString(), QStringLiteral("Базы вопросов (*.mdb *.db *.sqlite);;Все файлы (*)")});
 }
 
 QString saveCsv(const QString &caption, const QString &suggested)

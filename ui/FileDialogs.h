@@ -16,6 +16,7 @@ struct Request
     Kind kind;
     QString caption;
     QString suggested; // the name offered for a new file
+    QString filter = {}; // the dialog's file types; empty: CSV files
 };
 
 using Handler = std::function<QString(const Request &)>;
@@ -26,5 +27,7 @@ Handler setHandler(Handler handler);
 // The chosen file of CSV files, or "" when the dialog was cancelled.
 QString openCsv(const QString &caption);
 QString saveCsv(const QString &caption, const QString &suggested);
+// The chosen base file, or "" when the dialog was cancelled.
+QString openBase(const QString &caption);
 
 } // namespace fileDialogs

@@ -1,4 +1,6 @@
 #include "ui/MainWindow.h"
+#include "ui/BaseChoice.h"
+#include "ui/BaseDialog.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/Boxes.h"
 #include "ui/EditorWindow.h"
@@ -35,7 +37,7 @@ constexpr QPoint framePosition(279, 78);
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
-      m_connection(Connection::defaultBase()),
+      m_connection(baseChoice::current()),
       m_categoryQuery(m_connection, QStringLiteral("ADOQuery1")),
       m_questionQuery(m_connection, QStringLiteral("ADOQuery2"))
 {
@@ -72,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_board->setScale(m_scale);
 
     connect(ui->N6, &QAction::triggered, this, guarded([this] { newGame(); }));
+    connect(ui->OpenBase, &QAction::triggered, this, guarded([this] { openBase(); }));
     connect(ui->N3, &QAction::triggered, this, guarded([this] { quit(); }));
     connect(ui->N4, &QAction::triggered, this, guarded([this] { editQuestions(); }));
     connect(ui->N7, &QAction::triggered, this, guarded([this] { refreshData(); }));
@@ -149,6 +152,25 @@ void MainWindow::newGame()
     // 40 pixels at the layout's size, scaled with the rest of the window.
     m_scale->setFontPixels(ui->Label1, 40);
     m_board->buildBoard(theme->id);
+}
+
+void MainWindow::openBase()
+{
+    BaseDialog dialog(m_connection.location(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        openBaseAt(dialog.location());
+}
+
+void MainWindow::openBaseAt(const QString &location)
+{
+    Connection(location).open();
+    m_board->hideBoard();
+    ui->Label1->setText(QString());
+    m_connection.relocate(location);
+    baseChoice::setCurrent(location);
+    baseChoice::keep(location);
+    m_connection.open();
+    refreshData();
 }
 
 void MainWindow::quit()

@@ -37,6 +37,13 @@ public:
     // the menu and the buttons call them through the standard error box.
     // "Новая игра": the theme window, then the board of the theme chosen.
     void newGame();
+    // "Открыть базу…": a base file or a server, asked for; then openBaseAt().
+    void openBase();
+    // Plays with the base at `location` from now on, and keeps it for the next
+    // start. Opened first: a base that cannot be opened raises, and the one
+    // open stays. The board goes; the editor's and the theme window's tables
+    // are read from the new base.
+    void openBaseAt(const QString &location);
     // "Выход".
     void quit();
     // "Редактировать вопросы": the editor, modally.
