@@ -14,9 +14,8 @@ constexpr int statementTimeoutMs = 10000;
 
 QString oneLine(const char *text)
 {
-    QString s = QString::fromUtf8(text).trimmed();
-    s.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
-    return cleanEngineText(s);
+    // libpq's words span lines and pad with blanks: one line, single spaces.
+    return cleanEngineText(QString::fromUtf8(text).simplified());
 }
 
 // The value of `keyword` in libpq's reading of `uri`, empty when not given.
@@ -128,6 +127,7 @@ void PgSession::connect()
         throw DataError(QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text));
     }
     m_conn = conn;
+    m_broken = false;
     ++m_generation;
     m_released.clear();
     m_inTransaction = m_transactionLost = false;
@@ -141,9 +141,9 @@ void PgSession::disconnect()
     m_conn = nullptr;
 }
 
-void PgSession::failConnection()
+void PgSession::failConnection(const char *why)
 {
-    const QString text = oneLine(PQerrorMessage(m_conn));
+    const QString text = oneLine(why ? why : PQerrorMessage(m_conn));
     throw DataError(QStringLiteral("Нет связи с сервером базы вопросов %1: %2. Проверьте сервер и сеть: "
                                    "следующее действие подключится снова")
                         .arg(m_where, text.isEmpty() ? QStringLiteral("соединение разорвано") : text));
@@ -153,12 +153,13 @@ void PgSession::ensureConnected()
 {
     if (!m_conn)
         throw DataError(QStringLiteral("База вопросов на сервере %1 закрыта").arg(m_where));
-    if (PQstatus(m_conn) == CONNECTION_OK)
+    if (PQstatus(m_conn) == CONNECTION_OK && !m_broken)
         return;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         failConnection();
     // A new server session: nothing prepared, and an open transaction is gone.
+    m_broken = false;
     ++m_generation;
     m_released.clear();
     if (m_inTransaction)
@@ -177,8 +178,14 @@ PgResult PgSession::checked(pg_result *raw)
             changes = QByteArray(PQcmdTuples(result.get())).toInt();
         return result;
     }
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        failConnection();
+    // The connection is gone when libpq says so, when it made the error itself
+    // (the server's own errors carry a code), or when the server says it is
+    // going away.
+    const QByteArray code(result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr);
+    if (PQstatus(m_conn) != CONNECTION_OK || code.isEmpty() || code.startsWith("08") || code.startsWith("57P")) {
+        m_broken = true;
+        failConnection(code.isEmpty() ? nullptr : PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
+    }
     const char *primary = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     throw DataError(oneLine(primary ? primary : PQerrorMessage(m_conn)));
 }

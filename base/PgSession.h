@@ -78,12 +78,14 @@ public:
 private:
     void ensureConnected();
     PgResult checked(pg_result *result);
-    [[noreturn]] void failConnection();
+    // Raises the lost connection's error, in `why`'s words or libpq's.
+    [[noreturn]] void failConnection(const char *why = nullptr);
 
     QString m_uri;
     QString m_where;
     pg_conn *m_conn = nullptr;
     bool m_readOnly = false;
+    bool m_broken = false;  // a statement found the connection gone
     bool m_inTransaction = false;
     bool m_transactionLost = false;
     quint64 m_generation = 0;

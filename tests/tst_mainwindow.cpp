@@ -119,7 +119,7 @@ void TestMainWindow::menuHoldsItsCommands()
             QVERIFY(!item->text().contains(u'&'));
         }
     }
-    QCOMPARE(items, QStringList({"N6=Новая игра|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
+    QCOMPARE(items, QStringList({"N6=Новая игра|", "OpenBase=Открыть базу…|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
                                  "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11"}));
 }
 
