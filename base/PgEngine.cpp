@@ -309,6 +309,23 @@ QByteArray PgEngine::serverText(const QString &sql)
 {
     int marks = 0;
     QByteArray text = numberedMarks(sql, &marks);
+    // A plain read of one table gets its rows in key order, the order they
+    // were added in, as a file gives them by itself: boards, exports and grids
+    // show the same order on both engines, whatever the server moved.
+    static const QRegularExpression plainRead(
+        QStringLiteral("^\\s*select\\s+([^()]*?)\\s+from\\s+(\"[^\"]+\"|\\w+)(\\s+where\\s+.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch read = plainRead.match(sql);
+    if (read.hasMatch() && !read.captured(1).contains(QLatin1String("distinct"), Qt::CaseInsensitive)
+        && !read.captured(3).contains(QLatin1String(" order "), Qt::CaseInsensitive)
+        && !read.captured(3).contains(QLatin1String(" limit "), Qt::CaseInsensitive)) {
+        QString table = read.captured(2);
+        if (table.startsWith(u'"'))
+            table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+        const TableInfo &t = info(table);
+        if (t.addressable)
+            text += " order by " + quoted(t.key).toUtf8();
+    }
     static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"[^\"]+\"|\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = insert.match(sql);

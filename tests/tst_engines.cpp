@@ -146,12 +146,15 @@ void TestEngines::gameReadsTheBoard()
     QFETCH(QString, engine);
     EngineBase base(engine);
     Connection connection(base.location());
+    // A row changed keeps its place on the board (a server may move it where it stores it).
+    connection.open();
+    Statement(connection, QStringLiteral("update Categories set cat_name = 'Реки и озёра' where cat_id = 10")).execute();
     Query categories(connection, QStringLiteral("ADOQuery1"));
     CategoriesOfTheme(categories, 3);
     QStringList names;
     for (; !categories.eof(); categories.next())
         names << categories.fieldText(QStringLiteral("cat_name"));
-    QCOMPARE(names, QStringList({"Реки", "Горы"}));
+    QCOMPARE(names, QStringList({"Реки и озёра", "Горы"}));
 
     Query questions(connection, QStringLiteral("ADOQuery2"));
     EnabledQuestionsOfCategory(questions, 11);
@@ -163,7 +166,7 @@ void TestEngines::gameReadsTheBoard()
     Query one(connection, QStringLiteral("ADOQuery2"));
     QuestionWithCategory(one, 100);
     QCOMPARE(one.fieldText(QStringLiteral("q_text")), QStringLiteral("Самая длинная река?"));
-    QCOMPARE(one.fieldText(QStringLiteral("cat_name")), QStringLiteral("Реки"));
+    QCOMPARE(one.fieldText(QStringLiteral("cat_name")), QStringLiteral("Реки и озёра"));
     QVERIFY(QuestionPicture(connection, 100).isEmpty());
 }
 
