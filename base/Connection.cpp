@@ -51,8 +51,10 @@ QString Connection::withoutPassword(const QString &location)
 
 QString Connection::shownLocation() const
 {
-    return isServer(m_location) ? QStringLiteral("на сервере ") + PgSession::whereOf(m_location)
-                                : QDir::toNativeSeparators(QFileInfo(m_location).absoluteFilePath());
+    if (!isServer(m_location))
+        return QDir::toNativeSeparators(QFileInfo(m_location).absoluteFilePath());
+    const PgSession::Address a = PgSession::addressOf(m_location);
+    return QStringLiteral("%1 на сервере %2:%3").arg(a.database, a.host, a.port);
 }
 
 Connection::~Connection()

@@ -61,8 +61,8 @@ public:
 
     // The location as given, a password in it too: for connecting, never to show.
     QString location() const { return m_location; }
-    // The base as messages name it: the file's full name, or "на сервере
-    // HOST:PORT, база DB" (no user, no password).
+    // The base as messages name it: the file's full name, or "DB на сервере
+    // HOST:PORT" (no user, no password).
     QString shownLocation() const;
 
     // Opens the base; raises DataError ("Не удалось открыть базу вопросов

@@ -49,11 +49,18 @@ bool PgSession::isServerLocation(const QString &location)
 
 QString PgSession::whereOf(const QString &uri)
 {
+    const Address a = addressOf(uri);
+    return a.host.isEmpty() ? QStringLiteral("(адрес сервера не разобран)")
+                            : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
+}
+
+PgSession::Address PgSession::addressOf(const QString &uri)
+{
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(uri.toUtf8().constData(), &error);
     PQfreemem(error);
     if (!options)
-        return QStringLiteral("(адрес сервера не разобран)");
+        return {};
     QString host = uriOption(options, "host");
     if (host.isEmpty())
         host = uriOption(options, "hostaddr");
@@ -68,7 +75,7 @@ QString PgSession::whereOf(const QString &uri)
     if (database.isEmpty())
         database = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
     PQconninfoFree(options);
-    return QStringLiteral("%1:%2, база %3").arg(host, port, database);
+    return {host, port, database};
 }
 
 QString PgSession::withoutPassword(const QString &uri)

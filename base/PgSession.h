@@ -52,6 +52,13 @@ public:
     // "сервер HOST:PORT, база DB" from the URI, without user or password.
     QString where() const { return m_where; }
     static QString whereOf(const QString &uri);
+    // The server and database a URI names, with libpq's defaults; all empty
+    // when it cannot be read.
+    struct Address
+    {
+        QString host, port, database;
+    };
+    static Address addressOf(const QString &uri);
     // The URI with any password taken out (user info and "password=" parameter).
     static QString withoutPassword(const QString &uri);
     static bool isServerLocation(const QString &location);

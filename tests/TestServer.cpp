@@ -33,7 +33,12 @@ QString TestServer::clusterUri()
 
 int TestServer::port()
 {
-    return firstLine(firstLine(serverFile() + QStringLiteral(".dir")) + QStringLiteral("/port")).toInt();
+    return firstLine(socketFolder() + QStringLiteral("/port")).toInt();
+}
+
+QString TestServer::socketFolder()
+{
+    return firstLine(serverFile() + QStringLiteral(".dir"));
 }
 
 QString TestServer::password()

@@ -26,6 +26,8 @@ public:
     // The cluster's loopback address and port, where a password is asked for.
     static QString loopbackHost() { return QStringLiteral("127.0.0.1"); }
     static int port();
+    // The folder of its socket: the host its URI names.
+    static QString socketFolder();
     static QString password();
 
     // This test's base: the cluster's URI with its schema as the search path.

@@ -402,8 +402,8 @@ void TestServerBase::copyRefusesATargetWithTables()
     TestServer server;
     QVERIFY(server.exec(QStringLiteral("create table categories (x integer)")));
     QCOMPARE(errorOf([&] { copyBase(file.basePath(), server.location()); }),
-             QStringLiteral("В базе на сервере %1 уже есть таблица Categories: копируют только в пустую базу")
-                 .arg(Connection(server.location()).shownLocation().mid(QStringLiteral("на сервере ").size())));
+             QStringLiteral("В базе %1 уже есть таблица Categories: копируют только в пустую базу")
+                 .arg(QStringLiteral("postgres на сервере %1:%2").arg(TestServer::socketFolder()).arg(TestServer::port())));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = current_schema()")).toString(),
              QStringLiteral("1"));
     // And back: a file that holds the tables stays as it was.

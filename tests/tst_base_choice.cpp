@@ -1,0 +1,251 @@
+// Where the base is: --base and --copy-base on the command line, the choice
+// kept for the next start without a password, and "Файл" → "Открыть базу…".
+#include "BoxRecorder.h"
+#include "TestBase.h"
+#include "TestServer.h"
+
+#include "app/CommandLine.h"
+#include "base/Connection.h"
+#include "base/Table.h"
+#include "ui/BaseChoice.h"
+#include "ui/BaseDialog.h"
+#include "ui/EditorWindow.h"
+#include "ui/FileDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Startup.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString rows = QStringLiteral(
+    "INSERT INTO Themes (th_id, th_name) VALUES (1, 'История');\n"
+    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (10, 'Реки', 1);\n"
+    "INSERT INTO Questions (q_id, q_text, category_id, q_cost) VALUES (100, 'Самая длинная река?', 10, 100);\n");
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The built program in `dir`, without a display, with the settings of `config`.
+Run run(const QString &dir, const QString &config, const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TARVELLA_PROGRAM), args);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray settingsFile()
+{
+    return fileContents(QSettings(QStringLiteral("tarvella"), QStringLiteral("tarvella")).fileName());
+}
+
+} // namespace
+
+class TestBaseChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings(QStringLiteral("tarvella"), QStringLiteral("tarvella")).clear(); }
+    void optionsAreRead_data();
+    void optionsAreRead();
+    void choiceIsKeptWithoutPassword_data();
+    void choiceIsKeptWithoutPassword();
+    void copyCommandPutsTheBaseOnTheServer();
+    void openBaseSwitchesTheWindows();
+    void openBaseKeepsTheBaseThatOpens();
+    void dialogRefusesAPasswordAndBrowses();
+};
+
+void TestBaseChoice::optionsAreRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("base");   // "-" for none
+    QTest::addColumn<QString>("detail"); // the file and target, or the refusal
+    using A = CommandLine::Action;
+    QTest::newRow("--base") << QStringList{"--base", "postgresql://club@db/quiz"} << int(A::Play)
+                            << "postgresql://club@db/quiz" << "";
+    QTest::newRow("--base=") << QStringList{"--base=quiz.mdb"} << int(A::Play) << "quiz.mdb" << "";
+    QTest::newRow("--base with --import") << QStringList{"--import", "q.csv", "--base", "x.mdb"} << int(A::Import)
+                                          << "x.mdb" << "q.csv";
+    QTest::newRow("--base without a value")
+        << QStringList{"--base"} << int(A::Refused) << "-" << "после --base нужно указать файл базы или адрес сервера";
+    QTest::newRow("--copy-base") << QStringList{"--copy-base", "base.mdb", "postgresql:///quiz"} << int(A::CopyBase)
+                                 << "-" << "base.mdb>postgresql:///quiz";
+    QTest::newRow("--copy-base with one base")
+        << QStringList{"--copy-base", "base.mdb"} << int(A::Refused) << "-"
+        << "после --copy-base нужно указать, откуда и куда копировать базу";
+    QTest::newRow("--copy-base and --import")
+        << QStringList{"--copy-base", "a", "b", "--import", "q.csv"} << int(A::Refused) << "-"
+        << "--copy-base не сочетается с --import и --export";
+    QTest::newRow("--import and --copy-base")
+        << QStringList{"--import", "q.csv", "--copy-base", "a", "b"} << int(A::Refused) << "-"
+        << "--copy-base не сочетается с --import и --export";
+    QTest::newRow("--copy-base and --base")
+        << QStringList{"--base", "x.mdb", "--copy-base", "a", "b"} << int(A::Refused) << "-"
+        << "--copy-base сам называет обе базы: --base к нему не нужен";
+}
+
+void TestBaseChoice::optionsAreRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, base);
+    QFETCH(QString, detail);
+    const CommandLine line = CommandLine::parse(arguments);
+    QCOMPARE(int(line.action), action);
+    QCOMPARE(line.base.value_or(QStringLiteral("-")), base);
+    if (line.action == CommandLine::Action::Refused)
+        QCOMPARE(line.error, detail);
+    else if (line.action == CommandLine::Action::CopyBase)
+        QCOMPARE(line.file + u'>' + line.target, detail);
+    else if (!detail.isEmpty())
+        QCOMPARE(line.file, detail);
+}
+
+void TestBaseChoice::choiceIsKeptWithoutPassword_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a server") << "postgresql://club@db.example:5433/quiz" << "postgresql://club@db.example:5433/quiz";
+    QTest::newRow("a password in the user part") << "postgresql://club:s3cret@db.example/quiz?sslmode=require"
+                                                 << "postgresql://club@db.example/quiz?sslmode=require";
+    QTest::newRow("a password parameter") << "postgres://db/quiz?sslmode=require&password=s3cret&connect_timeout=3"
+                                          << "postgres://db/quiz?sslmode=require&connect_timeout=3";
+    QTest::newRow("only a password parameter") << "postgresql:///quiz?password=s3cret" << "postgresql:///quiz";
+    QTest::newRow("a file, kept by its full name") << "quiz.mdb" << QDir::current().absoluteFilePath("quiz.mdb");
+    QTest::newRow("base.mdb, as without a choice") << "base.mdb" << "base.mdb";
+}
+
+void TestBaseChoice::choiceIsKeptWithoutPassword()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, kept);
+    QCOMPARE(baseChoice::kept(), Connection::defaultBase());
+    QCOMPARE(baseChoice::atStart(given), given);  // this run uses it whole
+    QCOMPARE(baseChoice::current(), given);
+    QCOMPARE(baseChoice::kept(), kept);
+    QVERIFY(!settingsFile().contains("s3cret"));
+    // The next start without --base takes the kept one.
+    QCOMPARE(baseChoice::atStart(std::nullopt), kept);
+}
+
+void TestBaseChoice::copyCommandPutsTheBaseOnTheServer()
+{
+    if (!TestServer::available())
+        QSKIP("the tests' server is not running (CTest starts it)");
+    TestBase file;
+    file.create(TestBase::schema() + rows);
+    TestServer server;
+    const QString config = file.dir() + QStringLiteral("/config");
+    Run r = run(file.dir(), config, {"--copy-base", "base.mdb", server.location()});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.out, QStringLiteral("Скопировано из «base.mdb» в «%1»: 1 тема, 1 категория, 1 вопрос\n")
+                        .arg(server.location()));
+    QCOMPARE(r.status, 0);
+    r = run(file.dir(), config, {"--copy-base", "base.mdb", server.location()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("В базе postgres на сервере %1 уже есть таблица Themes: копируют только в пустую базу").arg(TestServer::socketFolder() + u':' + QString::number(TestServer::port()))), qPrintable(r.err));
+
+    // A CSV command on the server named by --base; the game's choice stays as it was.
+    QFile csv(file.dir() + QStringLiteral("/q.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("theme,category,cost,question\nИстория,Реки,200,Где течёт Волга?\n");
+    csv.close();
+    r = run(file.dir(), config, {"--import", "q.csv", "--base", server.location()});
+    QCOMPARE(r.out, QStringLiteral("Добавлено из «q.csv»: 0 тем, 0 категорий, 1 вопрос\n"));
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));
+    QVERIFY(!QFile::exists(config + QStringLiteral("/tarvella/tarvella.conf")));
+}
+
+void TestBaseChoice::openBaseSwitchesTheWindows()
+{
+    if (!TestServer::available())
+        QSKIP("the tests' server is not running (CTest starts it)");
+    TestBase file;
+    file.create(TestBase::schema() + rows);
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows
+                        + QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id) VALUES (101, 'Ещё', 10);\n")));
+    BoxRecorder boxes;
+    baseChoice::setCurrent(Connection::defaultBase());
+    std::optional<Windows> windows = makeWindows();
+    QVERIFY(windows);
+    QCOMPARE(windows->editor->questionTable.recordCount(), 1);
+
+    // The menu's command: the dialog answered as a host would.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<BaseDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("location"))->text(), QStringLiteral("base.mdb"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("location"))->setText(server.location());
+        dialog->accept();
+    });
+    windows->mainWindow->findChild<QAction *>(QStringLiteral("OpenBase"))->trigger();
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(windows->mainWindow->connection().location(), server.location());
+    QCOMPARE(windows->editor->questionTable.recordCount(), 2);
+    QCOMPARE(baseChoice::kept(), server.location());
+}
+
+void TestBaseChoice::openBaseKeepsTheBaseThatOpens()
+{
+    TestBase file;
+    file.create(TestBase::schema() + rows);
+    BoxRecorder boxes;
+    baseChoice::setCurrent(Connection::defaultBase());
+    std::optional<Windows> windows = makeWindows();
+    QVERIFY(windows);
+    const QString missing = file.dir() + QStringLiteral("/nowhere.mdb");
+    QVERIFY(!errorOf([&] { windows->mainWindow->openBaseAt(missing); }).isEmpty());
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(windows->mainWindow->connection().location(), Connection::defaultBase());
+    QCOMPARE(windows->editor->questionTable.recordCount(), 1);
+    QCOMPARE(baseChoice::kept(), Connection::defaultBase());
+}
+
+void TestBaseChoice::dialogRefusesAPasswordAndBrowses()
+{
+    BoxRecorder boxes;
+    BaseDialog dialog(QStringLiteral("postgresql://club:s3cret@db/quiz"));
+    auto *location = dialog.findChild<QLineEdit *>(QStringLiteral("location"));
+    QCOMPARE(location->text(), QStringLiteral("postgresql://club@db/quiz"));  // never shown
+    location->setText(QStringLiteral("postgresql://club:typed@db/quiz"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(boxes.texts(), QStringList({"Пароль в адресе сервера не пишут: положите его в ~/.pgpass (или в "
+                                         "PGPASSWORD) и откройте базу снова."}));
+    QCOMPARE(location->text(), QStringLiteral("postgresql://club@db/quiz"));
+
+    const fileDialogs::Handler previous = fileDialogs::setHandler([](const fileDialogs::Request &request) {
+        return request.kind == fileDialogs::Kind::Open ? QStringLiteral("/srv/quiz.mdb") : QString();
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("browse")), Qt::LeftButton);
+    fileDialogs::setHandler(previous);
+    QCOMPARE(dialog.location(), QStringLiteral("/srv/quiz.mdb"));
+}
+
+QTEST_MAIN(TestBaseChoice)
+#include "tst_base_choice.moc"
