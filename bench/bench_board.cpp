@@ -7,6 +7,7 @@
 
 #include "game/Board.h"
 #include "ui/Application.h"
+#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
     });
 
     Application app(argc, argv);
+    // A base elsewhere (a server's URI, say) instead of base.mdb here.
+    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
+        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
     const int count = buildCount(argc, argv, 200);
 
     MainWindow window;

@@ -5,6 +5,7 @@
 // Run it in a folder that holds the base.mdb to measure.
 
 #include "ui/Application.h"
+#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/DbGrid.h"
 #include "ui/EditorWindow.h"
@@ -28,6 +29,9 @@ int main(int argc, char *argv[])
         return boxes::Answer::Ok;
     });
     Application app(argc, argv);
+    // A base elsewhere (a server's URI, say) instead of base.mdb here.
+    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
+        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
     const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 400;
     std::optional<Windows> windows = makeWindows();
     if (!windows || boxShown)

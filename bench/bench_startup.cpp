@@ -4,6 +4,7 @@
 #include "FirstPaint.h"
 
 #include "ui/Application.h"
+#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
@@ -21,6 +22,9 @@ int main(int argc, char *argv[])
     });
 
     Application app(argc, argv);
+    // A base elsewhere (a server's URI, say) instead of base.mdb here.
+    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
+        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;
