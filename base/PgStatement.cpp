@@ -1,0 +1,222 @@
+#include "base/PgStatement.h"
+#include "base/DataError.h"
+
+#include <QLocale>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// The server's type numbers (pg_type.oid) the values are read by.
+enum : Oid {
+    boolOid = 16, byteaOid = 17, int8Oid = 20, int2Oid = 21, int4Oid = 23, oidOid = 26,
+    float4Oid = 700, float8Oid = 701, numericOid = 1700,
+};
+
+
+DataError nulRefused()
+{
+    return DataError(QStringLiteral("Текст с нулевым символом (U+0000) сервер PostgreSQL не хранит: "
+                                    "уберите этот символ из текста"));
+}
+
+} // namespace
+
+QByteArray numberedMarks(const QString &sql, int *count)
+{
+    const QByteArray text = sql.toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 16);
+    *count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            const qsizetype end = text.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? text.size() - 1 : end;
+            out += text.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            const qsizetype end = text.indexOf('\n', i);
+            const qsizetype stop = end < 0 ? text.size() - 1 : end;
+            out += text.mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++*count);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+PgStatement::PgStatement(std::shared_ptr<PgSession> session, QByteArray sql, int marks, bool insert, bool write)
+    : m_session(std::move(session)), m_sql(std::move(sql)), m_parameters(size_t(marks)), m_insert(insert)
+{
+    if (write) {
+        m_name = m_session->newName();
+        m_session->prepare(m_name, m_sql, m_prepared, int(m_parameters.size()));
+        m_runs = 1;
+    }
+}
+PgStatement::~PgStatement()
+{
+    if (!m_name.isEmpty())
+        m_session->release(m_name, m_prepared);
+}
+
+bool PgStatement::step()
+{
+    if (!m_result)
+        execute();
+    return ++m_row < PQntuples(m_result.get());
+}
+
+void PgStatement::reset()
+{
+    m_result.reset();
+    m_row = -1;
+}
+
+void PgStatement::bind(int index, const QVariant &value)
+{
+    reset();
+    PgParameter &p = parameter(index);
+    p = PgParameter{};
+    if (value.isNull())
+        return;
+    p.null = false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        p.bytes = value.toBool() ? "1" : "0";
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        p.bytes = QByteArray::number(value.toLongLong());
+        break;
+    case QMetaType::ULongLong:
+        p.bytes = QByteArray::number(qint64(value.toULongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        p.bytes = QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::QByteArray:
+        p.bytes = value.toByteArray();
+        p.binary = true;
+        break;
+    default:
+        p.bytes = value.toString().toUtf8();
+        if (p.bytes.contains('\0'))
+            throw nulRefused();
+    }
+}
+
+void PgStatement::bindUtf8(int index, QByteArrayView text)
+{
+    reset();
+    PgParameter &p = parameter(index);
+    p = PgParameter{};
+    if (text.isNull())
+        return;
+    if (text.contains('\0'))
+        throw nulRefused();
+    p.null = false;
+    p.bytes = text.toByteArray();
+}
+
+
+int PgStatement::columnCount() const
+{
+    described();
+    return PQnfields(m_result.get());
+}
+QString PgStatement::columnName(int column) const
+{
+    described();
+    return QString::fromUtf8(PQfname(m_result.get(), column));
+}
+
+QVariant PgStatement::value(int column) const
+{
+    pg_result *r = m_result.get();
+    if (PQgetisnull(r, m_row, column))
+        return {};
+    const char *text = PQgetvalue(r, m_row, column);
+    const int length = PQgetlength(r, m_row, column);
+    switch (PQftype(r, column)) {
+    case boolOid:
+        return qint64(text[0] == 't' ? 1 : 0);
+    case int2Oid:
+    case int4Oid:
+    case int8Oid:
+    case oidOid:
+        return QByteArray(text, length).toLongLong();
+    case float4Oid:
+    case float8Oid:
+    case numericOid:
+        return QByteArray(text, length).toDouble();
+    case byteaOid: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        QByteArray data(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return data;
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
+qint64 PgStatement::int64(int column) const
+{
+    pg_result *r = m_result.get();
+    if (PQgetisnull(r, m_row, column))
+        return 0;
+    const char *text = PQgetvalue(r, m_row, column);
+    if (PQftype(r, column) == boolOid)
+        return text[0] == 't' ? 1 : 0;
+    bool ok = false;
+    const QByteArray number(text, PQgetlength(r, m_row, column));
+    const qint64 whole = number.toLongLong(&ok);
+    return ok ? whole : qint64(number.toDouble());
+}
+
+QByteArrayView PgStatement::utf8(int column) const
+{
+    pg_result *r = m_result.get();
+    if (PQgetisnull(r, m_row, column))
+        return {};
+    return QByteArrayView(PQgetvalue(r, m_row, column), PQgetlength(r, m_row, column));
+}
+
+PgParameter &PgStatement::parameter(int index)
+{
+    if (index < 0 || size_t(index) >= m_parameters.size())
+        throw DataError(QStringLiteral("column index out of range"));
+    return m_parameters[size_t(index)];
+}
+
+// A read once as it is; prepared on the server from its second run on, as
+// a statement used again is used often.
+void PgStatement::execute() const
+{
+    if (m_runs++ == 0) {
+        m_result = m_session->run(m_sql, m_parameters);
+    } else {
+        if (m_name.isEmpty())
+            m_name = m_session->newName();
+        m_result = m_session->runPrepared(m_name, m_sql, m_prepared, m_parameters);
+    }
+    m_row = -1;
+    if (m_insert && PQntuples(m_result.get()) > 0 && PQnfields(m_result.get()) > 0)
+        m_session->lastInsertId = QByteArray(PQgetvalue(m_result.get(), 0, 0)).toLongLong();
+}
+void PgStatement::described() const
+{
+    if (!m_result)
+        execute();
+}
