@@ -59,10 +59,10 @@ void RowCache::clear()
     forgetLongValues();
 }
 
-bool RowCache::anyRow(Connection &connection, const QString &tableName)
+bool RowCache::anyRow(Connection &connection, const QString &tableName, bool view)
 {
     return Statement(connection, QStringLiteral("select %1 from %2 limit 1")
-                                     .arg(connection.rowKey(tableName), connection.quoted(tableName)))
+                                     .arg(connection.rowKey(tableName), connection.rowSource(tableName, view)))
         .step();
 }
 

@@ -25,7 +25,7 @@ public:
     void reset(const FieldList *fields);
     void clear();              // closed: nothing held, no table
     // Whether `tableName` has a row; proves it readable without reading the keys.
-    static bool anyRow(Connection &connection, const QString &tableName);
+    static bool anyRow(Connection &connection, const QString &tableName, bool view);
 
     std::vector<qint64> &keys();
     bool keysRead() const { return !m_keysPending; }

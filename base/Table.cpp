@@ -204,7 +204,7 @@ void Table::open()
     FieldList fields = FieldList::read(d->connection, objectName(), d->tableName, d->wanted, this);
     // The first row's key tells an empty table from one with rows, and proves
     // the table readable; the rest of the keys are read when first needed.
-    const bool hasRows = RowCache::anyRow(d->connection, d->tableName);
+    const bool hasRows = RowCache::anyRow(d->connection, d->tableName, fields.isView());
     // Nothing is changed until every step has succeeded.
     d->fields = std::move(fields);
     d->rows.reset(&d->fields);

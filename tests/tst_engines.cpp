@@ -139,6 +139,10 @@ private slots:
     void csvGoesInAndOut();
     void failedImportLeavesTheBase_data() { bothEngines(); }
     void failedImportLeavesTheBase();
+    void insertPastTheLastKeyIsRefused_data() { bothEngines(); }
+    void insertPastTheLastKeyIsRefused();
+    void viewOpensReadOnly_data() { bothEngines(); }
+    void viewOpensReadOnly();
 };
 
 void TestEngines::gameReadsTheBoard()
@@ -407,6 +411,46 @@ void TestEngines::failedImportLeavesTheBase()
     Query categories(connection, QStringLiteral("ADOQuery1"));
     CategoriesOfTheme(categories, 3);
     QVERIFY(!categories.eof());
+}
+
+void TestEngines::insertPastTheLastKeyIsRefused()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    {
+        // The largest key the table's kind of key can take, given.
+        Connection other(base.location());
+        other.open();
+        if (base.onServer())
+            QVERIFY(base.server().exec(QStringLiteral(
+                "select setval(pg_get_serial_sequence('themes', 'th_id'), 2147483647)")));
+        else
+            Statement(other, QStringLiteral("insert into Themes values (9223372036854775807, 'Последняя')")).execute();
+    }
+    Tables t(base.location());
+    const int count = t.themes.recordCount();
+    t.themes.append();
+    t.themes.setValue(t.field(t.themes, "th_name"), QStringLiteral("Новая"));
+    QCOMPARE(errorOf([&] { t.themes.post(); }),
+             QStringLiteral("tbThemes: Запись не сохранена: в таблице Themes больше нет свободных номеров строк"));
+    QCOMPARE(t.themes.state(), Table::State::Inserting);
+    t.themes.cancel();
+    QCOMPARE(t.themes.recordCount(), count);
+    QCOMPARE(readBack(base.location(), QStringLiteral("select count(*) from Themes where th_name = 'Новая'")).toLongLong(), 0);
+}
+
+void TestEngines::viewOpensReadOnly()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine, TestBase::schema() + rows
+                                + QStringLiteral("CREATE VIEW Costly AS SELECT q_id, q_cost FROM Questions WHERE q_cost >= 200;\n"));
+    Connection connection(base.location());
+    Table view(connection, QStringLiteral("tbCostly"), QStringLiteral("Costly"));
+    view.open();
+    QVERIFY(!view.canModify());
+    QCOMPARE(view.recordCount(), 2);
+    QCOMPARE(view.displayValue(0, 1).toLongLong(), 200);
+    QCOMPARE(view.displayValue(1, 1).toLongLong(), 300);
 }
 
 QTEST_GUILESS_MAIN(TestEngines)
