@@ -270,6 +270,7 @@ void PgEngine::commit()
 
 void PgEngine::rollback()
 {
+    m_session->sync(false);  // whatever failed there is undone with the rest
     m_session->setInTransaction(false);
     m_session->command("rollback");
 }

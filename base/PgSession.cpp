@@ -134,7 +134,8 @@ void PgSession::connect()
         throw DataError(QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text));
     }
     m_conn = conn;
-    m_broken = false;
+    m_broken = m_pipeline = false;
+    m_queued = 0;
     ++m_generation;
     m_released.clear();
     m_inTransaction = m_transactionLost = false;
@@ -144,6 +145,7 @@ void PgSession::connect()
 
 void PgSession::disconnect()
 {
+    m_pipeline = false;
     PQfinish(m_conn);
     m_conn = nullptr;
 }
@@ -165,8 +167,9 @@ void PgSession::ensureConnected()
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         failConnection();
-    // A new server session: nothing prepared, and an open transaction is gone.
-    m_broken = false;
+    // A new server session: nothing prepared or sent, and an open transaction is gone.
+    m_broken = m_pipeline = false;
+    m_queued = 0;
     ++m_generation;
     m_released.clear();
     if (m_inTransaction)
@@ -217,6 +220,7 @@ struct Marshalled
 
 PgResult PgSession::run(const QByteArray &sql, const std::vector<PgParameter> &parameters)
 {
+    sync();
     ensureConnected();
     if (m_transactionLost)
         throw DataError(QStringLiteral("Связь с сервером %1 прервалась посреди записи: сервер её не сохранил")
@@ -229,6 +233,7 @@ PgResult PgSession::run(const QByteArray &sql, const std::vector<PgParameter> &p
 PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
                                 const std::vector<PgParameter> &parameters)
 {
+    sync();
     ensureConnected();
     if (m_transactionLost)
         return run(sql, parameters);  // raises
@@ -240,6 +245,7 @@ PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, q
 
 void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters)
 {
+    sync();
     ensureConnected();
     if (prepared == m_generation)
         return;
@@ -247,8 +253,70 @@ void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &
     prepared = m_generation;
 }
 
+void PgSession::queue(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
+                      const std::vector<PgParameter> &parameters)
+{
+    if (!m_pipeline) {
+        ensureConnected();
+        if (m_transactionLost || prepared != m_generation || PQenterPipelineMode(m_conn) != 1) {
+            runPrepared(name, sql, prepared, parameters);  // waits, as without a transaction
+            return;
+        }
+        m_pipeline = true;
+    }
+    const Marshalled m(parameters);
+    if (PQsendQueryPrepared(m_conn, name.constData(), int(parameters.size()), m.values.data(), m.lengths.data(),
+                            m.formats.data(), 0) != 1) {
+        sync();
+        m_broken = true;
+        failConnection();
+    }
+    // Results read every so often: the server's answers never fill the socket
+    // while this side is still sending.
+    if (++m_queued >= 256)
+        sync();
+}
+
+void PgSession::sync(bool raise)
+{
+    if (!m_pipeline)
+        return;
+    m_pipeline = false;
+    m_queued = 0;
+    PgResult failure;
+    bool lost = PQpipelineSync(m_conn) != 1;
+    while (!lost) {
+        PgResult result(PQgetResult(m_conn));
+        if (!result) {
+            lost = PQstatus(m_conn) != CONNECTION_OK;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_FATAL_ERROR && !failure) {
+            failure = std::move(result);
+        } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+            changes = QByteArray(PQcmdTuples(result.get())).toInt();
+            if (PQntuples(result.get()) > 0 && QByteArray(PQcmdStatus(result.get())).startsWith("INSERT"))
+                lastInsertId = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+        }
+    }
+    if (!lost)
+        PQexitPipelineMode(m_conn);
+    if (!raise)
+        return;
+    if (lost) {
+        m_broken = true;
+        failConnection();
+    }
+    if (failure)
+        checked(failure.release());  // raises
+}
+
 void PgSession::command(const QByteArray &sql)
 {
+    sync();
     ensureConnected();
     checked(PQexec(m_conn, sql.constData()));
 }

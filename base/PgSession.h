@@ -70,6 +70,15 @@ public:
                          const std::vector<PgParameter> &parameters);
     // Prepares `sql` as `name` in this connection, unless `prepared` says it is.
     void prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters);
+    // Sends a write of a transaction as the prepared statement `name` without
+    // waiting for it: many go in one round trip. What they did, and the first
+    // error among them, come with the next statement that waits, or sync().
+    void queue(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
+               const std::vector<PgParameter> &parameters);
+    // Waits for the writes queue() sent; raises the first error among them
+    // (`raise` false: forgets it, for a rollback).
+    void sync(bool raise = true);
+    bool inTransaction() const { return m_inTransaction; }
     // Runs statements without parameters (";" between them), for their effect.
     void command(const QByteArray &sql);
     // A name for a prepared statement, and its release when no longer used.
@@ -93,6 +102,8 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_readOnly = false;
     bool m_broken = false;  // a statement found the connection gone
+    bool m_pipeline = false;  // writes sent whose results are not read yet
+    int m_queued = 0;
     bool m_inTransaction = false;
     bool m_transactionLost = false;
     quint64 m_generation = 0;

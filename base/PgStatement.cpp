@@ -50,7 +50,8 @@ QByteArray numberedMarks(const QString &sql, int *count)
 }
 
 PgStatement::PgStatement(std::shared_ptr<PgSession> session, QByteArray sql, int marks, bool insert, bool write)
-    : m_session(std::move(session)), m_sql(std::move(sql)), m_parameters(size_t(marks)), m_insert(insert)
+    : m_session(std::move(session)), m_sql(std::move(sql)), m_parameters(size_t(marks)), m_insert(insert),
+      m_write(write)
 {
     if (write) {
         m_name = m_session->newName();
@@ -58,6 +59,7 @@ PgStatement::PgStatement(std::shared_ptr<PgSession> session, QByteArray sql, int
         m_runs = 1;
     }
 }
+
 PgStatement::~PgStatement()
 {
     if (!m_name.isEmpty())
@@ -66,15 +68,30 @@ PgStatement::~PgStatement()
 
 bool PgStatement::step()
 {
-    if (!m_result)
+    if (!m_result && !m_sent)
         execute();
+    if (m_sent)
+        return false;
     return ++m_row < PQntuples(m_result.get());
 }
 
 void PgStatement::reset()
 {
     m_result.reset();
+    m_sent = false;
     m_row = -1;
+}
+
+int PgStatement::changes() const
+{
+    m_session->sync();
+    return m_session->changes;
+}
+
+qint64 PgStatement::lastInsertId() const
+{
+    m_session->sync();
+    return m_session->lastInsertId;
 }
 
 void PgStatement::bind(int index, const QVariant &value)
@@ -204,6 +221,12 @@ PgParameter &PgStatement::parameter(int index)
 // a statement used again is used often.
 void PgStatement::execute() const
 {
+    m_row = -1;
+    if (m_write && m_session->inTransaction()) {
+        m_session->queue(m_name, m_sql, m_prepared, m_parameters);
+        m_sent = true;
+        return;
+    }
     if (m_runs++ == 0) {
         m_result = m_session->run(m_sql, m_parameters);
     } else {
@@ -215,6 +238,7 @@ void PgStatement::execute() const
     if (m_insert && PQntuples(m_result.get()) > 0 && PQnfields(m_result.get()) > 0)
         m_session->lastInsertId = QByteArray(PQgetvalue(m_result.get(), 0, 0)).toLongLong();
 }
+
 void PgStatement::described() const
 {
     if (!m_result)

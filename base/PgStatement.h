@@ -26,8 +26,9 @@ public:
     void reset() override;
     void bind(int index, const QVariant &value) override;
     void bindUtf8(int index, QByteArrayView text) override;
-    int changes() const override { return m_session->changes; }
-    qint64 lastInsertId() const override { return m_session->lastInsertId; }
+    // Both wait for writes sent without waiting (in a transaction) first.
+    int changes() const override;
+    qint64 lastInsertId() const override;
     int columnCount() const override;
     QString columnName(int column) const override;
     QVariant value(int column) const override;
@@ -44,7 +45,9 @@ private:
     QByteArray m_sql;
     std::vector<PgParameter> m_parameters;
     bool m_insert;
+    bool m_write;
     mutable PgResult m_result;
+    mutable bool m_sent = false;  // run in a transaction without waiting: no rows to read
     mutable int m_row = -1;
     mutable int m_runs = 0;
     mutable QByteArray m_name;

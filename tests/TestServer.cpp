@@ -107,6 +107,14 @@ bool TestServer::exec(const QString &sql)
     return true;
 }
 
+bool TestServer::keysTaken()
+{
+    return exec(QStringLiteral(
+        "select setval(pg_get_serial_sequence('themes', 'th_id'), (select coalesce(max(th_id), 0) + 1 from themes), false);\n"
+        "select setval(pg_get_serial_sequence('categories', 'cat_id'), (select coalesce(max(cat_id), 0) + 1 from categories), false);\n"
+        "select setval(pg_get_serial_sequence('questions', 'q_id'), (select coalesce(max(q_id), 0) + 1 from questions), false)\n"));
+}
+
 QList<QVariantList> TestServer::rows(const QString &sql, const QVariantList &values)
 {
     QList<QByteArray> texts;

@@ -36,6 +36,9 @@ public:
 
     // The three tables in the server's types, as a club's base has them.
     static QString schema();
+    // After rows were written with their keys: new rows of the three tables
+    // get keys past them.
+    bool keysTaken();
     // Runs statements (";" at line ends between them) in this test's schema on
     // a connection of its own; false and a warning on failure.
     bool exec(const QString &sql);

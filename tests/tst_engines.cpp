@@ -52,11 +52,7 @@ public:
         QString serverSql = sql;
         serverSql.replace(TestBase::schema(), TestServer::schema());
         QVERIFY(m_server->exec(serverSql));
-        // Rows written with their keys: new ones get keys past them.
-        QVERIFY(m_server->exec(QStringLiteral(
-            "select setval(pg_get_serial_sequence('themes', 'th_id'), (select coalesce(max(th_id), 0) + 1 from themes), false);\n"
-            "select setval(pg_get_serial_sequence('categories', 'cat_id'), (select coalesce(max(cat_id), 0) + 1 from categories), false);\n"
-            "select setval(pg_get_serial_sequence('questions', 'q_id'), (select coalesce(max(q_id), 0) + 1 from questions), false)\n")));
+        QVERIFY(m_server->keysTaken());
     }
 
     bool onServer() const { return m_server != nullptr; }

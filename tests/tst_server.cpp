@@ -8,6 +8,7 @@
 #include "base/BaseCopy.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/QuestionImport.h"
 #include "base/Statement.h"
 #include "base/Table.h"
 #include "ui/DbMemo.h"
@@ -109,6 +110,7 @@ private slots:
     void statementTimeoutEndsAWait();
     void secondProgramsPostIsRefused();
     void serverGoneInTheMiddleOfAnEdit();
+    void importRefusedByTheServerLeavesTheBase();
     void copyGoesToTheServerAndBack();
     void copyRefusesATargetWithTables();
 };
@@ -358,6 +360,32 @@ void TestServerBase::serverGoneInTheMiddleOfAnEdit()
     Statement read(other, QStringLiteral("select q_text from questions"));
     QVERIFY(read.step());
     QCOMPARE(read.value(0).toString(), QStringLiteral("Вопрос (edited)"));
+}
+
+void TestServerBase::importRefusedByTheServerLeavesTheBase()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows));
+    QVERIFY(server.keysTaken());
+    // Many rows, sent without waiting for each, and one the server refuses
+    // (an answer longer than its column) far down.
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("q.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("theme,category,cost,question,answer\n");
+    for (int i = 0; i < 1000; ++i)
+        csv.write(QStringLiteral("Новая,Звери,%1,Вопрос %1,%2\n").arg(i).arg(i == 700 ? QString(300, u'я') : QString()).toUtf8());
+    csv.close();
+    Connection connection(server.location());
+    QCOMPARE(errorOf([&] { QuestionImport(connection, csv.fileName()).commit(); }),
+             QStringLiteral("value too long for type character varying(255)"));
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from themes")).toString(), QStringLiteral("1"));
+    // The connection goes on: the same file without the long answer goes in.
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
+    csv.close();
+    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
 }
 
 void TestServerBase::copyGoesToTheServerAndBack()
