@@ -1,6 +1,7 @@
 #include "base/PgSession.h"
 #include "base/DataError.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -116,6 +117,12 @@ void PgSession::connect()
 {
     if (m_conn)
         return;
+    // The windows opening one after another, each with its box, ask again
+    // soon: they are told the same, rather than each waiting out the timeout.
+    if (m_lastFailure.isValid() && m_lastFailure.elapsed() < connectTimeoutSeconds * 1000) {
+        m_lastFailure.start();
+        throw DataError(m_failure);
+    }
     // Ours first: what the URI says overrides them.
     const QByteArray options = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
                                    .arg(statementTimeoutMs).arg(statementTimeoutMs / 2).toUtf8();
@@ -131,7 +138,9 @@ void PgSession::connect()
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString text = oneLine(PQerrorMessage(conn));
         PQfinish(conn);
-        throw DataError(QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text));
+        m_failure = QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text);
+        m_lastFailure.start();
+        throw DataError(m_failure);
     }
     m_conn = conn;
     m_broken = m_pipeline = false;

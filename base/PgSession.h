@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -98,6 +99,8 @@ private:
     [[noreturn]] void failConnection(const char *why = nullptr);
 
     QString m_uri;
+    QString m_failure;             // the last connection's failure, and when it ended
+    QElapsedTimer m_lastFailure;
     QString m_where;
     pg_conn *m_conn = nullptr;
     bool m_readOnly = false;

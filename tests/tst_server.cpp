@@ -19,6 +19,8 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +103,7 @@ private slots:
     }
     void badLocationsAreRefusedClearly_data();
     void badLocationsAreRefusedClearly();
+    void silentServerIsWaitedForOnce();
     void declaredTypesGiveKinds_data();
     void declaredTypesGiveKinds();
     void tablesMissingOrOfOtherTypes_data();
@@ -166,6 +169,29 @@ void TestServerBase::badLocationsAreRefusedClearly()
     QVERIFY(!connection.shownLocation().contains(QLatin1String("secret")));
     QVERIFY(!Connection::withoutPassword(uri).contains(TestServer::password()));
     QVERIFY(!Connection::withoutPassword(uri).contains(QLatin1String("wrong-secret")));
+}
+
+void TestServerBase::silentServerIsWaitedForOnce()
+{
+    // A server that takes the connection and never answers: a network that has gone quiet.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    Connection connection(QStringLiteral("postgresql://club@127.0.0.1:%1/quiz?connect_timeout=2").arg(silent.serverPort()));
+    const QString message = QStringLiteral("Не удалось открыть базу вопросов на сервере 127.0.0.1:%1, база quiz: connection to "
+                                           "server at \"127.0.0.1\", port %1 failed: timeout expired")
+                                .arg(silent.serverPort());
+    QCOMPARE(errorOf([&] { connection.open(); }), message);
+    // The windows that open next are told the same at once, without another wait.
+    QCOMPARE(errorOf([&] { connection.open(); }), message);
+    QCOMPARE(errorOf([&] { connection.ensureOpen(); }), message);
+    int attempts = 0;
+    while (silent.waitForNewConnection(100) || silent.hasPendingConnections()) {
+        while (QTcpSocket *socket = silent.nextPendingConnection()) {
+            ++attempts;
+            delete socket;
+        }
+    }
+    QCOMPARE(attempts, 1);
 }
 
 void TestServerBase::declaredTypesGiveKinds_data()
