@@ -19,6 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
@@ -110,6 +111,7 @@ private slots:
     void tablesMissingOrOfOtherTypes();
     void nulIsRefusedClearly();
     void readOnlyServerOpensReadOnly();
+    void hotStandbyOpensReadOnly();
     void statementTimeoutEndsAWait();
     void secondProgramsPostIsRefused();
     void serverGoneInTheMiddleOfAnEdit();
@@ -292,6 +294,31 @@ void TestServerBase::readOnlyServerOpensReadOnly()
     QVERIFY(!t.quest.canModify());
     QCOMPARE(t.quest.recordCount(), 2);
     QCOMPARE(t.quest.displayValue(0, t.field("q_cost")).toLongLong(), 100);
+}
+
+void TestServerBase::hotStandbyOpensReadOnly()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows));
+    // A standby of the tests' server, with this test's base in it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("standby"));
+    QProcess tool;
+    tool.start(TestServer::clusterTool(), {QStringLiteral("standby"), qEnvironmentVariable("TARVELLA_TEST_SERVER"), file});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const auto stop = qScopeGuard([&] {
+        QProcess::execute(TestServer::clusterTool(), {QStringLiteral("stop"), file});
+    });
+    const QString standby = QString::fromUtf8(fileContents(file)).trimmed()
+        + QStringLiteral("?options=-csearch_path%3D") + server.schemaName();
+    Tables t(standby);
+    t.openAll();
+    QVERIFY(!t.connection.canWrite());
+    QVERIFY(!t.cat.canModify());
+    QVERIFY(!t.quest.canModify());
+    QCOMPARE(t.quest.recordCount(), 2);
+    QCOMPARE(t.quest.wholeValue(1, t.field("q_text")).toString(), QStringLiteral("Самая высокая гора?"));
 }
 
 void TestServerBase::statementTimeoutEndsAWait()
