@@ -54,6 +54,8 @@ QString Connection::shownLocation() const
     if (!isServer(m_location))
         return QDir::toNativeSeparators(QFileInfo(m_location).absoluteFilePath());
     const PgSession::Address a = PgSession::addressOf(m_location);
+    if (a.host.isEmpty())
+        return withoutPassword(m_location);  // libpq cannot read it
     return QStringLiteral("%1 на сервере %2:%3").arg(a.database, a.host, a.port);
 }
 

@@ -51,8 +51,8 @@ bool PgSession::isServerLocation(const QString &location)
 QString PgSession::whereOf(const QString &uri)
 {
     const Address a = addressOf(uri);
-    return a.host.isEmpty() ? QStringLiteral("(адрес сервера не разобран)")
-                            : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
+    // A URI libpq cannot read is shown as it was given, but for its password.
+    return a.host.isEmpty() ? withoutPassword(uri) : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
 }
 
 PgSession::Address PgSession::addressOf(const QString &uri)
@@ -113,6 +113,22 @@ QString PgSession::withoutPassword(const QString &uri)
     return result;
 }
 
+QStringList PgSession::passwordsOf(const QString &uri)
+{
+    QStringList secrets;
+    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
+    const qsizetype at = uri.indexOf(u'@', start);
+    const qsizetype colon = uri.indexOf(u':', start);
+    const qsizetype slash = uri.indexOf(u'/', start);
+    if (start >= 3 && at > 0 && (slash < 0 || at < slash) && colon >= 0 && colon < at)
+        secrets << uri.mid(colon + 1, at - colon - 1);
+    static const QRegularExpression parameter(QStringLiteral("[?&]password=([^&]*)"));
+    for (auto it = parameter.globalMatch(uri); it.hasNext();)
+        secrets << it.next().captured(1);
+    secrets.removeAll(QString());
+    return secrets;
+}
+
 void PgSession::connect()
 {
     if (m_conn)
@@ -136,8 +152,11 @@ void PgSession::connect()
                             userTimeout.constData(), uri.constData(), nullptr};
     pg_conn *conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString text = oneLine(PQerrorMessage(conn));
+        QString text = oneLine(PQerrorMessage(conn));
         PQfinish(conn);
+        // libpq quotes a part of the URI it cannot read, a password's too.
+        for (const QString &secret : passwordsOf(m_uri))
+            text.replace(secret, QStringLiteral("***"));
         m_failure = QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text);
         m_lastFailure.start();
         throw DataError(m_failure);

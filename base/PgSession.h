@@ -63,6 +63,8 @@ public:
     // The URI with any password taken out (user info and "password=" parameter).
     static QString withoutPassword(const QString &uri);
     static bool isServerLocation(const QString &location);
+    // The passwords a URI holds (in its user part, in "password=" parameters).
+    static QStringList passwordsOf(const QString &uri);
 
     // Runs `sql` ("$n" marks) once, or as the prepared statement `name` when
     // that is given (prepared first in this connection when `prepared` is stale).

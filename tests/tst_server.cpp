@@ -149,6 +149,10 @@ void TestServerBase::badLocationsAreRefusedClearly_data()
                                 << where.arg("1", "postgres")
                                        + "connection to server at \"127.0.0.1\", port 1 failed: Connection refused "
                                          "Is the server running on that host and accepting TCP/IP connections?";
+    QTest::newRow("a password libpq cannot read")
+        << "postgresql://tarvella@127.0.0.1:" + port + "/postgres?password=wrong-secret%zz" << ""
+        << "Не удалось открыть базу вопросов на сервере postgresql://tarvella@127.0.0.1:" + port
+               + "/postgres: invalid percent-encoded token: \"***\"";
     QTest::newRow("wrong host") << "postgresql://tarvella:wrong-secret@nosuchhost.invalid/quiz" << ""
                                 << "Не удалось открыть базу вопросов на сервере nosuchhost.invalid:5432, база quiz: "
                                    "could not translate host name \"nosuchhost.invalid\" to address: Name or service "
