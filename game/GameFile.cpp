@@ -1,0 +1,261 @@
+#include "game/GameFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+const QString formatName = QStringLiteral("tarvella-game");
+constexpr int formatVersion = 1;
+const QString prefix = QStringLiteral("game-");
+const QString suffix = QStringLiteral(".json");
+
+QString lockPath(const QString &path)
+{
+    return path + QStringLiteral(".lock");
+}
+
+// The rename is on the disk only once its folder is.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QJsonObject actionJson(const GameAction &a)
+{
+    QJsonObject o;
+    if (a.kind == GameAction::Kind::Score) {
+        o[QStringLiteral("kind")] = QStringLiteral("score");
+        o[QStringLiteral("team")] = a.team;
+        o[QStringLiteral("before")] = double(a.before);
+        o[QStringLiteral("after")] = double(a.after);
+        o[QStringLiteral("corrected")] = a.corrected;
+    } else {
+        o[QStringLiteral("kind")] = QStringLiteral("closed");
+        o[QStringLiteral("question")] = double(a.questionId);
+        o[QStringLiteral("caption")] = a.caption;
+    }
+    return o;
+}
+
+// A whole number stored as a JSON number, within ±2^53.
+bool wholeNumber(const QJsonValue &v, qint64 *out)
+{
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (d != double(qint64(d)) || d > 9007199254740992.0 || d < -9007199254740992.0)
+        return false;
+    *out = qint64(d);
+    return true;
+}
+}
+
+GameFile::GameFile() = default;
+
+GameFile::~GameFile()
+{
+    // The lock goes with the program: the file it leaves is abandoned.
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString GameFile::folder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/tarvella");
+}
+
+QByteArray GameFile::encode(const GameState &game, const QString &base)
+{
+    QJsonObject root;
+    root[QStringLiteral("format")] = formatName;
+    root[QStringLiteral("version")] = formatVersion;
+    root[QStringLiteral("base")] = base;
+    root[QStringLiteral("saved")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    root[QStringLiteral("theme")] = QJsonObject{{QStringLiteral("id"), double(game.themeId())},
+                                                {QStringLiteral("name"), game.themeName()}};
+    QJsonArray teams;
+    for (qsizetype i = 0; i < game.names().size(); ++i)
+        teams.append(QJsonObject{{QStringLiteral("name"), game.names()[i]},
+                                 {QStringLiteral("score"), double(game.scores().value(i))}});
+    root[QStringLiteral("teams")] = teams;
+    QJsonArray closed;
+    for (qint64 id : game.closed())
+        closed.append(double(id));
+    root[QStringLiteral("closed")] = closed;
+    QJsonArray history;
+    for (const GameAction &a : game.history())
+        history.append(actionJson(a));
+    root[QStringLiteral("history")] = history;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
+{
+    Saved s;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        *damage = QStringLiteral("файл не читается как запись игры");
+        return {};
+    }
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("format")).toString() != formatName
+        || root.value(QStringLiteral("version")).toInt() != formatVersion) {
+        *damage = QStringLiteral("это не запись игры этой программы");
+        return {};
+    }
+    const auto bad = [damage](const char *what) {
+        *damage = QStringLiteral("в записи игры неверное поле «%1»").arg(QLatin1StringView(what));
+        return Saved{};
+    };
+    s.base = root.value(QStringLiteral("base")).toString();
+    const QJsonObject theme = root.value(QStringLiteral("theme")).toObject();
+    if (s.base.isEmpty())
+        return bad("base");
+    if (!wholeNumber(theme.value(QStringLiteral("id")), &s.themeId) || !theme.value(QStringLiteral("name")).isString())
+        return bad("theme");
+    s.themeName = theme.value(QStringLiteral("name")).toString();
+    const QJsonArray teams = root.value(QStringLiteral("teams")).toArray();
+    if (!root.value(QStringLiteral("teams")).isArray() || teams.size() > 8)
+        return bad("teams");
+    for (const QJsonValue &t : teams) {
+        qint64 score = 0;
+        const QString name = t.toObject().value(QStringLiteral("name")).toString();
+        if (name.isEmpty() || !wholeNumber(t.toObject().value(QStringLiteral("score")), &score))
+            return bad("teams");
+        s.names << name;
+        s.scores << score;
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("closed")).toArray()) {
+        qint64 id = 0;
+        if (!wholeNumber(v, &id))
+            return bad("closed");
+        s.closed << id;
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("history")).toArray()) {
+        const QJsonObject o = v.toObject();
+        GameAction a;
+        const QString kind = o.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1StringView("score")) {
+            qint64 team = -1;
+            a.kind = GameAction::Kind::Score;
+            if (!wholeNumber(o.value(QStringLiteral("team")), &team) || team < 0 || team >= s.names.size()
+                || !wholeNumber(o.value(QStringLiteral("before")), &a.before)
+                || !wholeNumber(o.value(QStringLiteral("after")), &a.after))
+                return bad("history");
+            a.team = int(team);
+            a.corrected = o.value(QStringLiteral("corrected")).toBool();
+        } else if (kind == QLatin1StringView("closed")) {
+            a.kind = GameAction::Kind::Closed;
+            if (!wholeNumber(o.value(QStringLiteral("question")), &a.questionId))
+                return bad("history");
+            a.caption = o.value(QStringLiteral("caption")).toString();
+        } else {
+            return bad("history");
+        }
+        s.history << a;
+    }
+    damage->clear();
+    return s;
+}
+
+QString GameFile::save(const GameState &game, const QString &base)
+{
+    const QString dir = folder();
+    if (!QDir().mkpath(dir))
+        return QStringLiteral("не удалось создать папку %1").arg(dir);
+    if (m_path.isEmpty() || QFileInfo(m_path).absolutePath() != dir) {
+        // One name per program run: the process and the moment it first saved.
+        const QString path = QStringLiteral("%1/%2%3-%4%5").arg(dir, prefix)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QDateTime::currentMSecsSinceEpoch()).arg(suffix);
+        auto lock = std::make_unique<QLockFile>(lockPath(path));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            return QStringLiteral("не удалось занять файл %1").arg(lockPath(path));
+        m_lock = std::move(lock);
+        m_path = path;
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = encode(game, base);
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    // commit() syncs the new file to the disk before it renames it over the old.
+    if (!file.commit())
+        return file.errorString();
+    syncFolder(dir);
+    return {};
+}
+
+void GameFile::remove()
+{
+    if (m_path.isEmpty())
+        return;
+    QFile::remove(m_path);
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+    m_path.clear();
+}
+
+QList<GameFile::Abandoned> GameFile::abandoned()
+{
+    QList<Abandoned> found;
+    QDir dir(folder());
+    const QFileInfoList files = dir.entryInfoList({prefix + u'*' + suffix}, QDir::Files, QDir::Time);
+    for (const QFileInfo &info : files) {
+        QLockFile lock(lockPath(info.filePath()));
+        // A lock whose owner is dead is taken over; a live one is another program's game.
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        Abandoned a;
+        a.path = info.filePath();
+        QFile file(a.path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024)
+            a.damage = QStringLiteral("файл не читается");
+        else
+            a.saved = decode(file.readAll(), &a.damage);
+        found.append(a);
+    }
+    return found;
+}
+
+void GameFile::forget(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(lockPath(path));
+}
+
+QString GameFile::setAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".damaged-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QFile::remove(lockPath(path));
+    return QFile::rename(path, aside) ? aside : QString();
+}
