@@ -1,4 +1,5 @@
 #include "game/GameFile.h"
+#include "game/Teams.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -145,6 +146,9 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
         s.names << name;
         s.scores << score;
     }
+    // Names a host could not have typed are not trusted either.
+    if (const teams::Parsed parsed = teams::parse(s.names.join(u'\n')); !parsed.error.isEmpty() || parsed.names != s.names)
+        return bad("teams");
     for (const QJsonValue &v : root.value(QStringLiteral("closed")).toArray()) {
         qint64 id = 0;
         if (!wholeNumber(v, &id))

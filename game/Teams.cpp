@@ -29,13 +29,12 @@ Parsed parse(const QString &text)
             continue;
         const int line = i + 1;
         if (nameLength(name) > MaxNameLength) {
-            parsed.error = QStringLiteral("Строка %1: название длиннее %2 знаков.").arg(line).arg(MaxNameLength);
-            return parsed;
+            return {{}, QStringLiteral("Строка %1: название длиннее %2 знаков.").arg(line).arg(MaxNameLength)};
         }
         const QString key = name.toCaseFolded();
         if (const auto it = lineOf.constFind(key); it != lineOf.constEnd()) {
-            parsed.error = QStringLiteral("Строка %1: команда «%2» уже есть в строке %3.").arg(QString::number(line), name, QString::number(*it));
-            return parsed;
+            return {{}, QStringLiteral("Строка %1: команда «%2» уже есть в строке %3.")
+                            .arg(QString::number(line), name, QString::number(*it))};
         }
         lineOf.insert(key, line);
         parsed.names << name;
