@@ -302,6 +302,10 @@ void MainWindow::followTeams()
     if (height != m_stripGrowth && windowState() == Qt::WindowNoState) {
         resize(width(), this->height() + height - m_stripGrowth);
         m_stripGrowth = height;
+    } else if (height != m_stripGrowth && isFullScreen() && m_normalGeometry.isValid()) {
+        // Back from full screen, the window has the room the strip needs now.
+        m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_stripGrowth);
+        m_stripGrowth = height;
     }
     placeStrip();
     showUndoText();

@@ -266,6 +266,9 @@ void QuestionWindow::followTeams()
     if (height != m_teamsGrowth && windowState() == Qt::WindowNoState) {
         resize(width(), std::max(clientSize.height(), this->height() + height - m_teamsGrowth));
         m_teamsGrowth = height;
+    } else if (height != m_teamsGrowth && isFullScreen() && m_normalGeometry.isValid()) {
+        m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_teamsGrowth);
+        m_teamsGrowth = height;
     }
     placeTeamButtons();
 }

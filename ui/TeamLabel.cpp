@@ -47,7 +47,8 @@ QFont TeamLabel::lineFont(int layoutPixels, bool bold) const
 QFont TeamLabel::fitted(const QString &text, QFont font, QString *shown) const
 {
     const int width = std::max(1, contentsRect().width() - 4);
-    const int floor = std::max(1, font.pixelSize() * 3 / 5);
+    // Smaller than three quarters would not read from afar: cut instead.
+    const int floor = std::max(1, font.pixelSize() * 3 / 4);
     while (QFontMetrics(font).horizontalAdvance(text) > width && font.pixelSize() > floor)
         font.setPixelSize(font.pixelSize() - 1);
     *shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);

@@ -1,0 +1,151 @@
+// Teams: a score change to the painted strip on a shown main window of eight
+// teams with 30-character names, and the game file written after every step
+// (the write, its sync to the disk and the folder's sync). Also the start-up's
+// look for a game to continue, in an empty state folder. Makes its own base and
+// state folder in a temporary folder (on this machine's disk, not in memory).
+//
+//   bench_teams [ROUNDS]
+
+#include "game/GameFile.h"
+#include "game/GameState.h"
+#include "ui/Application.h"
+#include "ui/Boxes.h"
+#include "ui/MainWindow.h"
+#include "ui/ScoreStrip.h"
+#include "ui/TeamLabel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+struct Figures
+{
+    std::vector<double> ms;
+    void print(const char *name)
+    {
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+        std::printf("%s: %zu rounds, median %.3f ms, 95%% %.3f ms, longest %.3f ms\n", name, ms.size(), median, p95,
+                    ms.back());
+        std::printf("%s_median_ms=%.4f\n%s_max_ms=%.4f\n", name, median, name, ms.back());
+    }
+};
+
+// Notes the paint of one widget.
+class PaintSeen : public QObject
+{
+public:
+    bool seen = false;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QStringList eightTeams()
+{
+    QStringList names;
+    for (int i = 1; i <= 8; ++i)
+        names << QStringLiteral("Команда номер %1 из длинных имён").arg(i).left(30);
+    return names;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    const int rounds = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    boxes::setHandler([](const boxes::Box &) { return boxes::Answer::Ok; });
+    // Next to the build, on the disk: a temporary folder in memory would not sync.
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-teams-XXXXXX"));
+    qputenv("XDG_STATE_HOME", (dir.path() + QStringLiteral("/state")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("base.mdb")));
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    QDir::setCurrent(dir.path());
+
+    // The start-up's look for an abandoned game: an empty state folder.
+    {
+        QDir().mkpath(GameFile::folder());
+        Figures scan;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const auto found = GameFile::abandoned();
+            scan.ms.push_back(double(t.nsecsElapsed()) / 1e6 + double(found.size()));
+        }
+        scan.print("offer_scan");
+    }
+
+    MainWindow window;
+    window.game().setTeams(eightTeams());
+    window.game().start(3, QStringLiteral("Тема"));
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
+    // "+" pressed: the game's step, its file written, the strip repainted.
+    TeamLabel *entry = window.scoreStrip()->entries()[3];
+    PaintSeen paint;
+    entry->installEventFilter(&paint);
+    Figures scored;
+    for (int i = 0; i < rounds; ++i) {
+        paint.seen = false;
+        QElapsedTimer t;
+        t.start();
+        window.game().addScore(3, (i % 2) ? -300 : 500);
+        while (!paint.seen)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        scored.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    scored.print("score_painted");
+
+    // The write alone, of a long game: 42 closings and 200 score steps.
+    GameState game;
+    game.setTeams(eightTeams());
+    game.start(3, QStringLiteral("Тема"));
+    for (int i = 0; i < 42; ++i) {
+        game.closeQuestion(i + 1, QStringLiteral("Категория - %1").arg(i * 100));
+        for (int j = 0; j < 5; ++j)
+            game.addScore(j, 100 * (i % 5));
+    }
+    GameFile file;
+    const QString base = dir.filePath(QStringLiteral("base.mdb"));
+    Figures written;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QString failure = file.save(game, base);
+        written.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "bench_teams: %s\n", qPrintable(failure));
+            return 1;
+        }
+    }
+    std::printf("game file: %lld bytes\n", qint64(GameFile::encode(game, base).size()));
+    written.print("file_write");
+    file.remove();
+    window.game().finish();
+    return 0;
+}
