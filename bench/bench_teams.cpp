@@ -1,6 +1,7 @@
 // Teams: a score change to the painted strip on a shown main window of eight
-// teams with 30-character names, and the game file written after every step
-// (the write, its sync to the disk and the folder's sync). Also the start-up's
+// teams with 30-character names, and the game file kept after every step: its
+// cost on the GUI thread, and the write with the file's and the folder's sync
+// to the disk on the writer's thread. Also the start-up's
 // look for a game to continue, in an empty state folder. Makes its own base and
 // state folder in a temporary folder (on this machine's disk, not in memory).
 //
@@ -118,6 +119,8 @@ int main(int argc, char *argv[])
         while (!paint.seen)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         scored.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        // The host's next press comes seconds later: the disk has caught up by then.
+        window.gameFile().flush();
     }
     scored.print("score_painted");
 
@@ -132,18 +135,22 @@ int main(int argc, char *argv[])
     }
     GameFile file;
     const QString base = dir.filePath(QStringLiteral("base.mdb"));
-    Figures written;
+    Figures handed;   // on the GUI thread: the game made into bytes and handed to the writer
+    Figures written;  // on the writer's thread: the write, the file's and the folder's sync
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
         const QString failure = file.save(game, base);
-        written.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "bench_teams: %s\n", qPrintable(failure));
+        handed.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        const QString writeFailure = file.flush();
+        written.ms.push_back(double(file.lastWriteNs()) / 1e6);
+        if (!failure.isEmpty() || !writeFailure.isEmpty()) {
+            std::fprintf(stderr, "bench_teams: %s%s\n", qPrintable(failure), qPrintable(writeFailure));
             return 1;
         }
     }
     std::printf("game file: %lld bytes\n", qint64(GameFile::encode(game, base).size()));
+    handed.print("file_handed");
     written.print("file_write");
     file.remove();
     window.game().finish();

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +72,14 @@ GameFile::GameFile() = default;
 
 GameFile::~GameFile()
 {
+    if (m_writer.joinable()) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
     // The lock goes with the program: the file it leaves is abandoned.
     if (m_lock)
         m_lock->unlock();
@@ -185,9 +194,9 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
 QString GameFile::save(const GameState &game, const QString &base)
 {
     const QString dir = folder();
-    if (!QDir().mkpath(dir))
-        return QStringLiteral("не удалось создать папку %1").arg(dir);
     if (m_path.isEmpty() || QFileInfo(m_path).absolutePath() != dir) {
+        if (!QDir().mkpath(dir))
+            return QStringLiteral("не удалось создать папку %1").arg(dir);
         // One name per program run: the process and the moment it first saved.
         const QString path = QStringLiteral("%1/%2%3-%4%5").arg(dir, prefix)
                                  .arg(QCoreApplication::applicationPid())
@@ -196,13 +205,53 @@ QString GameFile::save(const GameState &game, const QString &base)
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             return QStringLiteral("не удалось занять файл %1").arg(lockPath(path));
+        flush();
         m_lock = std::move(lock);
         m_path = path;
     }
-    QSaveFile file(m_path);
+    QByteArray bytes = encode(game, base);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending = std::move(bytes);
+        m_target = m_path;
+    }
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { writeLoop(); });
+    m_wake.notify_one();
+    return {};
+}
+
+void GameFile::writeLoop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || m_pending; });
+        if (!m_pending)
+            return;  // stopping, and everything is written
+        const QByteArray bytes = std::move(*m_pending);
+        m_pending.reset();
+        const QString path = m_target;
+        m_busy = true;
+        lock.unlock();
+        QElapsedTimer timer;
+        timer.start();
+        const QString failure = write(path, bytes);
+        const qint64 ns = timer.nsecsElapsed();
+        if (!failure.isEmpty())
+            emit writeFailed(failure);
+        lock.lock();
+        m_lastWriteNs = ns;
+        m_lastFailure = failure;
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+QString GameFile::write(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    const QByteArray bytes = encode(game, base);
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
@@ -211,14 +260,34 @@ QString GameFile::save(const GameState &game, const QString &base)
     // commit() syncs the new file to the disk before it renames it over the old.
     if (!file.commit())
         return file.errorString();
-    syncFolder(dir);
+    syncFolder(QFileInfo(path).absolutePath());
     return {};
+}
+
+QString GameFile::flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_pending && !m_busy; });
+    return m_lastFailure;
+}
+
+qint64 GameFile::lastWriteNs()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastWriteNs;
 }
 
 void GameFile::remove()
 {
     if (m_path.isEmpty())
         return;
+    {
+        // What is waiting is dropped; what is being written is let finish, then removed.
+        std::unique_lock lock(m_mutex);
+        m_pending.reset();
+        m_idle.wait(lock, [this] { return !m_busy; });
+        m_lastFailure.clear();
+    }
     QFile::remove(m_path);
     if (m_lock)
         m_lock->unlock();

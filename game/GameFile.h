@@ -4,10 +4,15 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 class QLockFile;
 
@@ -17,9 +22,12 @@ class QLockFile;
 // ($XDG_STATE_HOME/tarvella, by default ~/.local/state/tarvella), held by a
 // lock file while the program lives: a file whose lock nobody holds was
 // abandoned. Written whole and atomically (a new file renamed over the old,
-// synced to the disk first); never in the question base.
-class GameFile
+// synced to the disk first); never in the question base. The writing and its
+// syncs run on a thread of their own, so a slow disk never holds up the
+// screen: the newest game handed over is the one written next.
+class GameFile : public QObject
 {
+    Q_OBJECT
 public:
     // What a game file holds.
     struct Saved
@@ -42,7 +50,8 @@ public:
     };
 
     GameFile();
-    ~GameFile();
+    // Waits for what was handed over to be written.
+    ~GameFile() override;
     GameFile(const GameFile &) = delete;
     GameFile &operator=(const GameFile &) = delete;
 
@@ -52,10 +61,16 @@ public:
     // This program's file (made on the first save).
     QString path() const { return m_path; }
 
-    // Writes `game` for `base`; the text of the failure, or empty.
+    // Hands `game` for `base` to the writer. The first one makes the folder
+    // and takes the file's lock: their failure is returned (empty: none); a
+    // failed write is said by writeFailed().
     QString save(const GameState &game, const QString &base);
+    // Waits until everything handed over is on disk; the last write's failure, or empty.
+    QString flush();
     // The game ended or was replaced: nothing of it is left to continue.
     void remove();
+    // How long the last write took on the writer's thread, syncs included.
+    qint64 lastWriteNs();
 
     // Abandoned files, the newest first; a file being written by another
     // program, or this one's, is never among them.
@@ -69,7 +84,26 @@ public:
     // The game a file's bytes hold; `damage` says why they do not.
     static Saved decode(const QByteArray &bytes, QString *damage);
 
+signals:
+    // From the writer's thread: the game could not be written.
+    void writeFailed(const QString &why);
+
 private:
+    void writeLoop();
+    static QString write(const QString &path, const QByteArray &bytes);
+
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+
+    // Shared with the writer, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;   // something to write, or the end
+    std::condition_variable m_idle;   // nothing pending, nothing being written
+    std::optional<QByteArray> m_pending;
+    QString m_target;
+    bool m_busy = false;
+    bool m_stop = false;
+    QString m_lastFailure;
+    qint64 m_lastWriteNs = 0;
+    std::thread m_writer;
 };

@@ -6,6 +6,7 @@
 #include "NewGameDriver.h"
 
 #include "game/Board.h"
+#include "game/GameFile.h"
 #include "game/GameState.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
             question.form().Button1->click();
         });
         main.board().buttons().back()->click();
+        main.gameFile().flush();
         std::printf("played %d\n", int(main.game().closed().size()));
         std::fflush(stdout);
     });

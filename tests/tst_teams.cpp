@@ -7,6 +7,7 @@
 #include "game/Teams.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -15,6 +16,12 @@
 
 
 namespace {
+QByteArray fileContents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString repeat(const QString &s, int n)
 {
     return s.repeated(n);
@@ -263,11 +270,11 @@ private slots:
         play(game);
         auto file = std::make_unique<GameFile>();
         QCOMPARE(file->save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file->flush(), QString());
         const QString path = file->path();
         QVERIFY(path.startsWith(home.folder() + QStringLiteral("/game-")));
         QString damage;
-        QCOMPARE(GameFile::decode([&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }(), &damage).scores,
-                 game.scores());
+        QCOMPARE(GameFile::decode(fileContents(path), &damage).scores, game.scores());
         QVERIFY(GameFile::abandoned().isEmpty());
 
         // Another program's file whose owner still runs is left alone.
@@ -299,9 +306,39 @@ private slots:
         GameFile file;
         QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
         const QString path = file.path();
+        // Removed while the write may still be under way: nothing comes back.
         file.remove();
+        QCOMPARE(file.flush(), QString());
         QVERIFY(!QFile::exists(path));
         QVERIFY(QDir(home.folder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A write that fails once the folder is there (a folder stands where the
+    // file goes, as a full disk would refuse it): said by the writer, each time.
+    void failedWriteIsSaid()
+    {
+        StateHome home;
+        GameState game;
+        play(game);
+        GameFile file;
+        QSignalSpy failed(&file, &GameFile::writeFailed);
+        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file.flush(), QString());
+        QVERIFY(QFile::remove(file.path()));
+        QVERIFY(QDir().mkdir(file.path()));
+        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
+        QVERIFY(!file.flush().isEmpty());
+        QTRY_COMPARE(failed.count(), 1);
+        // The game goes on: the next step is tried again.
+        game.addScore(0, 1);
+        file.save(game, QStringLiteral("/x/base.mdb"));
+        QVERIFY(!file.flush().isEmpty());
+        QTRY_COMPARE(failed.count(), 2);
+        QVERIFY(QDir().rmdir(file.path()));
+        file.save(game, QStringLiteral("/x/base.mdb"));
+        QCOMPARE(file.flush(), QString());
+        QString damage;
+        QCOMPARE(GameFile::decode(fileContents(file.path()), &damage).scores, game.scores());
     }
 
     // A state folder that cannot be made (a file stands where it would go):

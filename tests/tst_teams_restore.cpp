@@ -106,6 +106,7 @@ private slots:
             second.main.game().setTeams({QStringLiteral("Лисы")});
             second.themes.newGame();
             second.main.game().addScore(0, 5);
+            QCOMPARE(second.main.gameFile().flush(), QString());
             QCOMPARE(gameFiles(homes.stateFolder()).size(), 2);
             QVERIFY(second.main.gameFile().path() != path);
             QCOMPARE(fileContents(path).size() > 0, true);
@@ -133,6 +134,7 @@ private slots:
         QCOMPARE(main.game().scores(), QList<qint64>({300, 0}));
         QCOMPARE(main.scoreStrip()->entries()[0]->accessibleName(), QStringLiteral("Совы: 300"));
         // Kept in this program's own file now; the dead one's is gone.
+        QCOMPARE(main.gameFile().flush(), QString());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(gameFiles(homes.stateFolder()), QStringList({QFileInfo(main.gameFile().path()).fileName()}));
         // The steps come back too: the closing, then the score.

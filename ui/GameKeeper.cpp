@@ -41,6 +41,8 @@ GameKeeper::GameKeeper(GameState &game, Board &board, Connection &connection, St
                        QObject *parent)
     : QObject(parent), m_game(game), m_board(board), m_connection(connection), m_startBoard(std::move(startBoard))
 {
+    // Said over whatever the host is doing then, once.
+    connect(&m_file, &GameFile::writeFailed, this, [this](const QString &why) { tell(why); });
 }
 
 QString GameKeeper::basePath() const
@@ -56,7 +58,11 @@ void GameKeeper::keep()
         m_file.remove();
         return;
     }
-    const QString failure = m_file.save(m_game, basePath());
+    tell(m_file.save(m_game, basePath()));
+}
+
+void GameKeeper::tell(const QString &failure)
+{
     if (failure.isEmpty() || m_failureTold)
         return;
     m_failureTold = true;
@@ -135,7 +141,7 @@ void GameKeeper::restore(const GameFile::Abandoned &abandoned)
                                "из игры): %1.").arg(missing);
     m_game.restore(s.themeId, name.value_or(s.themeName), s.names, s.scores, closed, history);
     // Kept in this program's own file now: the old one goes.
-    if (!m_file.path().isEmpty())
+    if (!m_file.path().isEmpty() && m_file.flush().isEmpty())
         GameFile::forget(abandoned.path);
     if (m_board.isOver()) {
         m_board.hideBoard();

@@ -45,6 +45,9 @@ public:
     QString basePath() const;
 
 private:
+    // A failure to keep the game is said the first time only.
+    void tell(const QString &failure);
+
     GameState &m_game;
     Board &m_board;
     Connection &m_connection;
