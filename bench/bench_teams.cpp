@@ -135,7 +135,13 @@ int main(int argc, char *argv[])
     }
     GameFile file;
     const QString base = dir.filePath(QStringLiteral("base.mdb"));
-    Figures handed;   // on the GUI thread: the game made into bytes and handed to the writer
+    // The run's first save makes the folder and takes the lock: once a run.
+    QElapsedTimer first;
+    first.start();
+    file.save(game, base);
+    file.flush();
+    std::printf("first_save_ms=%.4f\n", double(first.nsecsElapsed()) / 1e6);
+    Figures handed;   // on the GUI thread: the game's lists taken and handed to the writer
     Figures written;  // on the writer's thread: the write, the file's and the folder's sync
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;

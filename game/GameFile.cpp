@@ -93,26 +93,44 @@ QString GameFile::folder()
     return state + QStringLiteral("/tarvella");
 }
 
+GameFile::Saved GameFile::snapshot(const GameState &game, const QString &base)
+{
+    Saved s;
+    s.base = base;
+    s.themeId = game.themeId();
+    s.themeName = game.themeName();
+    s.names = game.names();
+    s.scores = game.scores();
+    s.closed = game.closed();
+    s.history = game.history();
+    return s;
+}
+
 QByteArray GameFile::encode(const GameState &game, const QString &base)
+{
+    return encode(snapshot(game, base));
+}
+
+QByteArray GameFile::encode(const Saved &s)
 {
     QJsonObject root;
     root[QStringLiteral("format")] = formatName;
     root[QStringLiteral("version")] = formatVersion;
-    root[QStringLiteral("base")] = base;
+    root[QStringLiteral("base")] = s.base;
     root[QStringLiteral("saved")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    root[QStringLiteral("theme")] = QJsonObject{{QStringLiteral("id"), double(game.themeId())},
-                                                {QStringLiteral("name"), game.themeName()}};
+    root[QStringLiteral("theme")] = QJsonObject{{QStringLiteral("id"), double(s.themeId)},
+                                                {QStringLiteral("name"), s.themeName}};
     QJsonArray teams;
-    for (qsizetype i = 0; i < game.names().size(); ++i)
-        teams.append(QJsonObject{{QStringLiteral("name"), game.names()[i]},
-                                 {QStringLiteral("score"), double(game.scores().value(i))}});
+    for (qsizetype i = 0; i < s.names.size(); ++i)
+        teams.append(QJsonObject{{QStringLiteral("name"), s.names[i]},
+                                 {QStringLiteral("score"), double(s.scores.value(i))}});
     root[QStringLiteral("teams")] = teams;
     QJsonArray closed;
-    for (qint64 id : game.closed())
+    for (qint64 id : s.closed)
         closed.append(double(id));
     root[QStringLiteral("closed")] = closed;
     QJsonArray history;
-    for (const GameAction &a : game.history())
+    for (const GameAction &a : s.history)
         history.append(actionJson(a));
     root[QStringLiteral("history")] = history;
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -209,10 +227,10 @@ QString GameFile::save(const GameState &game, const QString &base)
         m_lock = std::move(lock);
         m_path = path;
     }
-    QByteArray bytes = encode(game, base);
+    Saved now = snapshot(game, base);
     {
         const std::lock_guard lock(m_mutex);
-        m_pending = std::move(bytes);
+        m_pending = std::move(now);
         m_target = m_path;
     }
     if (!m_writer.joinable())
@@ -228,14 +246,14 @@ void GameFile::writeLoop()
         m_wake.wait(lock, [this] { return m_stop || m_pending; });
         if (!m_pending)
             return;  // stopping, and everything is written
-        const QByteArray bytes = std::move(*m_pending);
+        const Saved saved = std::move(*m_pending);
         m_pending.reset();
         const QString path = m_target;
         m_busy = true;
         lock.unlock();
         QElapsedTimer timer;
         timer.start();
-        const QString failure = write(path, bytes);
+        const QString failure = write(path, encode(saved));
         const qint64 ns = timer.nsecsElapsed();
         if (!failure.isEmpty())
             emit writeFailed(failure);

@@ -81,6 +81,9 @@ public:
     static QString setAside(const QString &path);
 
     static QByteArray encode(const GameState &game, const QString &base);
+    static QByteArray encode(const Saved &saved);
+    // What `game` holds now (its lists shared, not copied).
+    static Saved snapshot(const GameState &game, const QString &base);
     // The game a file's bytes hold; `damage` says why they do not.
     static Saved decode(const QByteArray &bytes, QString *damage);
 
@@ -99,7 +102,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;   // something to write, or the end
     std::condition_variable m_idle;   // nothing pending, nothing being written
-    std::optional<QByteArray> m_pending;
+    std::optional<Saved> m_pending;  // made into bytes on the writer's thread
     QString m_target;
     bool m_busy = false;
     bool m_stop = false;
