@@ -39,9 +39,18 @@ private slots:
             // A scan code says which key it was whatever the symbol: Shift+3 on a Russian layout.
             QKeyEvent numero(QEvent::KeyPress, 0x2116, Qt::ShiftModifier, 12, 0, 0, QStringLiteral("№"));
             QApplication::sendEvent(g.question.form().Memo1, &numero);
+            // A held key scores once.
+            QTest::keyPress(g.question.form().Memo1, Qt::Key_2);
+            QKeyEvent repeated(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true);
+            QApplication::sendEvent(g.question.form().Memo1, &repeated);
+            QTest::keyRelease(g.question.form().Memo1, Qt::Key_2);
+            QCOMPARE(g.game().scores(), QList<qint64>({0, 300, 0}));
+            QTest::keyClick(g.question.form().Memo1, Qt::Key_Exclam, Qt::ShiftModifier);
+            QTest::keyClick(g.question.form().Memo1, Qt::Key_At, Qt::ShiftModifier);
+            QTest::keyClick(g.question.form().Memo1, Qt::Key_At, Qt::ShiftModifier);
             // A team there is not: nothing.
             QTest::keyClick(g.question.form().Memo1, Qt::Key_4);
-            QCOMPARE(g.game().scores(), QList<qint64>({0, 0, 0}));
+            QCOMPARE(g.game().scores(), QList<qint64>({-300, -300, 0}));
             QVERIFY(g.question.isVisible());
             g.question.form().Button1->click();
         }));

@@ -251,7 +251,6 @@ void QuestionWindow::makeTeamButtons()
     m_teamButtons->setPalette(pal);
     m_teamButtons->setAutoFillBackground(true);
     ui->frameLayout->addWidget(m_teamButtons);
-    setTabOrder(ui->Memo2, m_teamButtons);
     connect(m_teamButtons, &TeamButtons::scored, this, &QuestionWindow::teamScored);
     followTeams();
 }
@@ -294,6 +293,9 @@ bool QuestionWindow::teamKey(const QKeyEvent *event)
     const int team = TeamButtons::teamOfKey(event->key(), event->modifiers(), event->nativeScanCode(), &right);
     if (team < 0 || team >= int(m_teamButtons->teamControls().size()))
         return false;
+    // A held key scores once.
+    if (event->isAutoRepeat())
+        return true;
     const TeamButtons::Team &t = m_teamButtons->teamControls()[team];
     (right ? t.plus : t.minus)->click();
     return true;
