@@ -110,6 +110,11 @@ int main(int argc, char *argv[])
     TeamLabel *entry = window.scoreStrip()->entries()[3];
     PaintSeen paint;
     entry->installEventFilter(&paint);
+    // One change before the clock runs: the first save makes the folder and
+    // the lock (timed on its own below), the first paint loads the fonts.
+    window.game().addScore(3, 0);
+    window.gameFile().flush();
+    QCoreApplication::processEvents();
     Figures scored;
     for (int i = 0; i < rounds; ++i) {
         paint.seen = false;
