@@ -120,7 +120,8 @@ void TestMainWindow::menuHoldsItsCommands()
         }
     }
     QCOMPARE(items, QStringList({"N6=Новая игра|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
-                                 "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11"}));
+                                 "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11",
+                                 "Teams=Команды…|"}));
 }
 
 void TestMainWindow::questionMarkDoesNothing()

@@ -1,16 +1,20 @@
 #include "ui/QuestionWindow.h"
 #include "ui/LongLines.h"
 #include "ui/Pictures.h"
+#include "ui/TeamButtons.h"
 #include "ui_QuestionWindow.h"
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
+#include "game/GameState.h"
 #include "game/LayoutScale.h"
 #include "game/Look.h"
+#include "game/StripHeight.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QStyleHints>
 #include <QWindow>
@@ -104,6 +108,8 @@ Ui::QuestionWindow &QuestionWindow::form()
     resize(clientSize);
     // The first opening starts on "Закрыть"; later ones keep whatever had the focus.
     ui->Button1->setFocus();
+    m_teamsGrowth = 0;
+    makeTeamButtons();
     return *ui;
 }
 
@@ -150,6 +156,9 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
         m_scale->setArea(ui->scrollArea->size());
         return false;
     }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && teamKey(static_cast<QKeyEvent *>(event)))
+        return true;
     // Mouse presses on this window in the double-click interval after it
     // opened are dropped; keys are never delayed.
     const QEvent::Type type = event->type();
@@ -220,4 +229,74 @@ void QuestionWindow::closeEvent(QCloseEvent *event)
     // Not QDialog's own handler: that would reject, and rejecting is a no-op here.
     emit closing();
     event->accept();
+}
+
+void QuestionWindow::setGame(GameState *game)
+{
+    m_game = game;
+    if (m_game)
+        connect(m_game, &GameState::teamsChanged, this, &QuestionWindow::followTeams);
+    if (ui)
+        makeTeamButtons();
+    followTeams();
+}
+
+void QuestionWindow::makeTeamButtons()
+{
+    if (m_teamButtons || !m_game || !ui)
+        return;
+    m_teamButtons = new TeamButtons(*m_game, this);
+    QPalette pal = m_teamButtons->palette();
+    pal.setColor(QPalette::Window, look::skyBlue());
+    m_teamButtons->setPalette(pal);
+    m_teamButtons->setAutoFillBackground(true);
+    ui->frameLayout->addWidget(m_teamButtons);
+    connect(m_teamButtons, &TeamButtons::scored, this, &QuestionWindow::teamScored);
+    followTeams();
+}
+
+void QuestionWindow::followTeams()
+{
+    const int height = m_game ? TeamButtons::layoutHeight(int(m_game->names().size())) : 0;
+    if (m_teamButtons)
+        m_teamButtons->setVisible(height > 0);
+    // The window grows by the row, or gives back what it grew by; a full-screen
+    // or maximised window keeps its size.
+    if (height != m_teamsGrowth && windowState() == Qt::WindowNoState) {
+        resize(width(), std::max(clientSize.height(), this->height() + height - m_teamsGrowth));
+        m_teamsGrowth = height;
+    } else if (height != m_teamsGrowth && isFullScreen() && m_normalGeometry.isValid()) {
+        m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_teamsGrowth);
+        m_teamsGrowth = height;
+    }
+    placeTeamButtons();
+}
+
+void QuestionWindow::placeTeamButtons()
+{
+    if (!m_teamButtons || m_teamButtons->isHidden())
+        return;
+    m_teamButtons->setFixedHeight(scaledStripHeight(size(), clientSize, m_teamButtons->layoutHeight()));
+}
+
+void QuestionWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeTeamButtons();
+}
+
+bool QuestionWindow::teamKey(const QKeyEvent *event)
+{
+    if (!m_teamButtons || m_teamButtons->isHidden())
+        return false;
+    bool right = true;
+    const int team = TeamButtons::teamOfKey(event->key(), event->modifiers(), event->nativeScanCode(), &right);
+    if (team < 0 || team >= int(m_teamButtons->teamControls().size()))
+        return false;
+    // A held key scores once.
+    if (event->isAutoRepeat())
+        return true;
+    const TeamButtons::Team &t = m_teamButtons->teamControls()[team];
+    (right ? t.plus : t.minus)->click();
+    return true;
 }

@@ -9,8 +9,11 @@
 #include <memory>
 
 class Connection;
+class GameState;
 class LayoutScale;
+class QKeyEvent;
 class QScreen;
+class TeamButtons;
 
 namespace Ui { class QuestionWindow; }
 
@@ -43,12 +46,21 @@ public:
     // none: back to the window's normal size and place.
     void followFullScreen(QScreen *screen);
 
+    // The game whose teams score here: with teams, a row of "+" and "−" per team
+    // below the window's controls (the window grows by it) and the keys 1…8,
+    // Shift+1…8. Without teams the window is as it always was.
+    void setGame(GameState *game);
+    // The row of teams, or null before there is one.
+    TeamButtons *teamButtons() const { return m_teamButtons; }
+
 signals:
     // F11 in this window: the main window decides for both.
     void fullScreenAsked();
     // The window is closing and still shown: what the closing leads to (the end
     // of the game) is said over it.
     void closing();
+    // A team's "+" (right) or "−" was pressed, by the mouse or its key.
+    void teamScored(int team, bool right);
 
 public slots:
     // Esc does not close the question window.
@@ -59,8 +71,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The teams' row: made with the form, shown with teams, kept below the
+    // scrolled controls and scaled with them.
+    void makeTeamButtons();
+    void followTeams();
+    void placeTeamButtons();
+    bool teamKey(const QKeyEvent *event);
+
     std::unique_ptr<Ui::QuestionWindow> ui;
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
@@ -72,4 +92,7 @@ private:
     // that opened it must not land on "Закрыть".
     QElapsedTimer m_shown;
     QRect m_normalGeometry;
+    GameState *m_game = nullptr;
+    TeamButtons *m_teamButtons = nullptr;
+    int m_teamsGrowth = 0;   // what the window grew by for the teams' row
 };
