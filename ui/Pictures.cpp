@@ -44,6 +44,49 @@ QPixmap fitted(const QByteArray &bytes, const QSize &box)
     return QPixmap::fromImage(image);
 }
 
+QSize shownSize(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isKnownFormat(reader.format()))
+        return {};
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isEmpty())
+        return {};
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
+QPixmap scaledTo(const QByteArray &bytes, const QSize &size)
+{
+    if (bytes.isEmpty() || size.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isKnownFormat(reader.format()))
+        return {};
+    reader.setAutoTransform(true);
+    // The scaled size is the stored picture's, before it is turned.
+    QSize decoded = size;
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        decoded.transpose();
+    reader.setScaledSize(decoded);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
+}
+
 bool decodes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())

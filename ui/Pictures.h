@@ -17,6 +17,16 @@ constexpr qint64 maxFileBytes = 10 * 1024 * 1024;
 // than the small portrait.
 QPixmap fitted(const QByteArray &bytes, const QSize &box);
 
+// The size `bytes` show at, turned as the picture's orientation says, read
+// from its header alone; invalid when they are no JPEG or PNG picture.
+QSize shownSize(const QByteArray &bytes);
+
+// `bytes` decoded at `size` exactly, larger or smaller than their own (pass a
+// size of their proportions): a JPEG is decoded at a reduced size straight
+// away, never at its full size when that is larger. A null pixmap when they
+// do not decode.
+QPixmap scaledTo(const QByteArray &bytes, const QSize &size);
+
 // Whether `bytes` decode as a JPEG or PNG picture.
 bool decodes(const QByteArray &bytes);
 
