@@ -189,7 +189,7 @@ void TestQuestionPicture::pictureQuestionShowsItFromTheOpening()
         QCOMPARE(g.ownImage()->pixmap().size(), QSize(294, 441));
         QVERIFY(isRed(g.ownImage()->pixmap().toImage()));
         QCOMPARE(g.ownImage()->accessibleName(), QStringLiteral("Рисунок к вопросу"));
-        QCOMPARE(g.form().Memo1->geometry(), QRect(325, 56, 428, 213));
+        QCOMPARE(g.form().Memo1->geometry(), QRect(325, 56, 428, 243));
         QCOMPARE(g.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
         QCOMPARE(g.form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QVERIFY(g.form().Memo2->isHidden());
@@ -199,11 +199,11 @@ void TestQuestionPicture::pictureQuestionShowsItFromTheOpening()
         // The reveal adds the answer and moves nothing.
         g.form().Button2->click();
         QVERIFY(g.form().Memo2->isVisible());
-        QCOMPARE(g.form().Memo2->geometry(), QRect(325, 284, 428, 213));
+        QCOMPARE(g.form().Memo2->geometry(), QRect(325, 314, 428, 183));
         QCOMPARE(g.form().Memo2->toPlainText(), QStringLiteral("Лев\n"));
         QCOMPARE(g.ownImage()->pixmap().cacheKey(), picture);
         QCOMPARE(g.ownImage()->geometry(), QRect(16, 56, 294, 441));
-        QCOMPARE(g.form().Memo1->geometry(), QRect(325, 56, 428, 213));
+        QCOMPARE(g.form().Memo1->geometry(), QRect(325, 56, 428, 243));
         QVERIFY(g.image()->isHidden());
     }));
     QCOMPARE(g.recorder.count(), 0);

@@ -10,7 +10,7 @@ namespace {
 // box holds both texts side by side or one above the other in a picture question).
 constexpr int gapPixels = 15;
 constexpr QSize answerRoom(200, 70);
-constexpr QSize questionRoom(280, 130);
+constexpr QSize questionRoom(280, 160);
 
 QSize fitted(const QSize &picture, QSize room)
 {
@@ -40,14 +40,15 @@ PictureLayout::Split PictureLayout::split(const QSize &picture, const QRect &reg
     return s;
 }
 
-std::pair<QRect, QRect> PictureLayout::halves(const QRect &text, bool stacked, int gap)
+std::pair<QRect, QRect> PictureLayout::textBoxes(const QRect &text, bool stacked, int gap)
 {
+    // The question's larger font takes the larger part, four of seven.
     if (stacked) {
-        const int first = (text.height() - gap) / 2;
+        const int first = (text.height() - gap) * 4 / 7;
         return {QRect(text.left(), text.top(), text.width(), first),
                 QRect(text.left(), text.top() + first + gap, text.width(), text.height() - first - gap)};
     }
-    const int first = (text.width() - gap) / 2;
+    const int first = (text.width() - gap) * 4 / 7;
     return {QRect(text.left(), text.top(), first, text.height()),
             QRect(text.left() + first + gap, text.top(), text.width() - first - gap, text.height())};
 }
@@ -123,7 +124,7 @@ void PictureLayout::place()
         return;
     m_form.Image2->setGeometry(s.picture);
     if (withQuestion) {
-        const auto [question, answer] = halves(s.text, s.beside, spacing);
+        const auto [question, answer] = textBoxes(s.text, s.beside, spacing);
         m_form.Memo1->setGeometry(question);
         m_form.Memo2->setGeometry(answer);
     } else {

@@ -32,8 +32,9 @@ public:
     // text at least `minText` (its width when beside, its height when
     // beneath). A picture too thin for a whole pixel still gets one.
     static Split split(const QSize &picture, const QRect &region, const QSize &minText, int gap);
-    // `text` in two, `gap` apart: one above the other when `stacked`, else side by side.
-    static std::pair<QRect, QRect> halves(const QRect &text, bool stacked, int gap);
+    // `text` in two, `gap` apart, for a picture question's question and answer:
+    // one above the other when `stacked`, else side by side.
+    static std::pair<QRect, QRect> textBoxes(const QRect &text, bool stacked, int gap);
 
     // Over the form's controls at their layout places (read now), placed with `scale`.
     PictureLayout(Ui::QuestionWindow &form, LayoutScale &scale);
