@@ -6,8 +6,10 @@
 #include "PictureGame.h"
 
 #include "ui/AutoScrollArea.h"
+#include "ui/Pictures.h"
 
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QScrollArea>
 
 using namespace picturegame;
@@ -63,6 +65,7 @@ private slots:
     void pictureTakesTheRoomItIsGiven();
     void pictureFollowsTheWindowToFullScreen();
     void hugePictureIsNeverDecodedAtItsFullSize();
+    void largeJpegShowsAtOnceThenSharp();
 };
 
 void TestPictureSizes::pictureTakesTheRoomItIsGiven_data()
@@ -205,6 +208,38 @@ void TestPictureSizes::hugePictureIsNeverDecodedAtItsFullSize()
     QVERIFY(question.atOpening);
     QCOMPARE(question.box, QRect(282, 104, 1372, 54));
     QCOMPARE(question.pixmap, QSize(1372, 54));
+}
+
+// A photograph of more than a megabyte: decoded at an eighth first, so it
+// shows as soon as a small one would, then sharp once that has been painted.
+void TestPictureSizes::largeJpegShowsAtOnceThenSharp()
+{
+    QImage noise(1400, 1000, QImage::Format_RGB32);
+    QRandomGenerator random(3);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(noise.save(&buffer, "JPG", 95));
+    QVERIFY(bytes.size() > 1024 * 1024);
+
+    Game g;
+    QVERIFY(g.setPicture(1, bytes));
+    QVERIFY(g.whileOpen(0, [&] {
+        g.form().Button2->click();
+        const QPixmap first = g.ownImage()->pixmap();
+        QCOMPARE(first.size(), QSize(292, 209));
+        QCOMPARE(g.ownImage()->geometry(), QRect(16, 288, 292, 209));
+        QTRY_VERIFY(g.ownImage()->pixmap().cacheKey() != first.cacheKey());
+        const QImage sharp = pictures::scaledTo(bytes, QSize(292, 209)).toImage();
+        QVERIFY(first.toImage() != sharp);
+        QCOMPARE(g.ownImage()->pixmap().toImage(), sharp);
+        QCOMPARE(g.ownImage()->geometry(), QRect(16, 288, 292, 209));
+    }));
 }
 
 int main(int argc, char *argv[])

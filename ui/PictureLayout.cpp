@@ -4,6 +4,8 @@
 
 #include "game/LayoutScale.h"
 
+#include <QEvent>
+
 namespace {
 // Layout pixels: the gap the picture box leaves before the answer box, and
 // the least room each text keeps beside or beneath a picture (the question's
@@ -60,6 +62,10 @@ PictureLayout::PictureLayout(Ui::QuestionWindow &form, LayoutScale &scale)
       m_questionArea(form.Memo1->geometry().united(m_answerArea))
 {
     m_form.Image2->hide();
+    m_form.Image2->installEventFilter(this);
+    m_sharpen.setSingleShot(true);
+    m_sharpen.setInterval(0);
+    connect(&m_sharpen, &QTimer::timeout, this, [this] { sharpen(); });
 }
 
 void PictureLayout::clear()
@@ -69,6 +75,8 @@ void PictureLayout::clear()
     m_mode = Mode::None;
     m_bytes.clear();
     m_shown = QPixmap();
+    m_firstLook = false;
+    m_sharpen.stop();
     m_form.Image2->hide();
     m_form.Image2->clear();
     m_form.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -136,7 +144,10 @@ bool PictureLayout::decodeAt(const QSize &size)
 {
     if (!m_shown.isNull() && m_shown.size() == size)
         return true;
-    QPixmap decoded = pictures::scaledTo(m_bytes, size);
+    QPixmap decoded = pictures::firstLook(m_bytes, size);
+    m_firstLook = !decoded.isNull();
+    if (!m_firstLook)
+        decoded = pictures::scaledTo(m_bytes, size);
     if (decoded.isNull() && !m_shown.isNull())
         decoded = m_shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (decoded.isNull())
@@ -144,4 +155,24 @@ bool PictureLayout::decodeAt(const QSize &size)
     m_shown = decoded;
     m_form.Image2->setPixmap(m_shown);
     return true;
+}
+
+void PictureLayout::sharpen()
+{
+    if (!m_firstLook || m_shown.isNull())
+        return;
+    m_firstLook = false;
+    const QPixmap sharp = pictures::scaledTo(m_bytes, m_shown.size());
+    if (sharp.isNull())
+        return;
+    m_shown = sharp;
+    m_form.Image2->setPixmap(m_shown);
+}
+
+bool PictureLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    // The quick picture is on the screen: the sharp one is decoded next.
+    if (watched == m_form.Image2 && event->type() == QEvent::Paint && m_firstLook && !m_sharpen.isActive())
+        m_sharpen.start();
+    return QObject::eventFilter(watched, event);
 }

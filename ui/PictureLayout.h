@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <utility>
 
@@ -16,8 +18,9 @@ namespace Ui { class QuestionWindow; }
 // over the question text's box as well. The text goes beneath the picture or
 // beside it, whichever leaves the picture larger. Places are worked out in
 // window pixels from the layout's scale, so the picture is decoded at the
-// size it is shown at. The built-in portrait is not placed here.
-class PictureLayout
+// size it is shown at; a large JPEG shows first from a quick decoding and
+// sharp right after that is painted. The built-in portrait is not placed here.
+class PictureLayout : public QObject
 {
 public:
     // Where a picture and its text go in a region.
@@ -53,12 +56,16 @@ public:
     // the scale has placed the controls; decodes again when the size changed.
     void place();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Mode { None, WithQuestion, WithAnswer };
 
     bool show(Mode mode, const QByteArray &bytes);
     // The picture decoded at `size`, or the last one scaled when it no longer decodes.
     bool decodeAt(const QSize &size);
+    void sharpen();
 
     Ui::QuestionWindow &m_form;
     LayoutScale &m_scale;
@@ -68,4 +75,6 @@ private:
     QByteArray m_bytes;
     QSize m_size;          // the picture's own size
     QPixmap m_shown;       // decoded at the size shown
+    bool m_firstLook = false;  // m_shown is the quick one: the sharp one follows its painting
+    QTimer m_sharpen;
 };

@@ -27,6 +27,13 @@ QSize shownSize(const QByteArray &bytes);
 // do not decode.
 QPixmap scaledTo(const QByteArray &bytes, const QSize &size);
 
+// A first look at a large JPEG at `size`: decoded at an eighth of its own
+// size, which costs least, and scaled to `size`, so it shows as soon as a
+// small picture would; scaledTo() then gives the sharp one. Null when that
+// would be no quicker than scaledTo() (a small file, not a JPEG, or shown
+// at an eighth or less) or when the bytes do not decode.
+QPixmap firstLook(const QByteArray &bytes, const QSize &size);
+
 // Whether `bytes` decode as a JPEG or PNG picture.
 bool decodes(const QByteArray &bytes);
 
