@@ -91,6 +91,7 @@ Ui::EditorWindow &EditorWindow::form()
         ui->DBMemo1->setTable(&questionTable, QStringLiteral("q_text"));
         ui->DBMemo2->setTable(&questionTable, QStringLiteral("q_answer"));
         ui->DBCheckBox1->setTable(&questionTable, QStringLiteral("q_en"));
+        ui->DBCheckBox2->setTable(&questionTable, QStringLiteral("q_img_first"));
         ui->DBImage1->setTable(&questionTable, QStringLiteral("q_img"));
         connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
         connect(ui->DBImage1, &DbPicture::changed, this, [this] { followQuestionFields(); });

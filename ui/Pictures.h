@@ -17,6 +17,23 @@ constexpr qint64 maxFileBytes = 10 * 1024 * 1024;
 // than the small portrait.
 QPixmap fitted(const QByteArray &bytes, const QSize &box);
 
+// The size `bytes` show at, turned as the picture's orientation says, read
+// from its header alone; invalid when they are no JPEG or PNG picture.
+QSize shownSize(const QByteArray &bytes);
+
+// `bytes` decoded at `size` exactly, larger or smaller than their own (pass a
+// size of their proportions): a JPEG is decoded at a reduced size straight
+// away, never at its full size when that is larger. A null pixmap when they
+// do not decode.
+QPixmap scaledTo(const QByteArray &bytes, const QSize &size);
+
+// A first look at a large JPEG at `size`: decoded at an eighth of its own
+// size, which costs least, and scaled to `size`, so it shows as soon as a
+// small picture would; scaledTo() then gives the sharp one. Null when that
+// would be no quicker than scaledTo() (a small file, not a JPEG, or shown
+// at an eighth or less) or when the bytes do not decode.
+QPixmap firstLook(const QByteArray &bytes, const QSize &size);
+
 // Whether `bytes` decode as a JPEG or PNG picture.
 bool decodes(const QByteArray &bytes);
 

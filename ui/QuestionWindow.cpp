@@ -1,6 +1,6 @@
 #include "ui/QuestionWindow.h"
 #include "ui/LongLines.h"
-#include "ui/Pictures.h"
+#include "ui/PictureLayout.h"
 #include "ui/TeamButtons.h"
 #include "ui_QuestionWindow.h"
 
@@ -93,6 +93,7 @@ Ui::QuestionWindow &QuestionWindow::form()
     ui->scrollArea->follow(ui->surface);
 
     m_scale = new LayoutScale(clientSize, this);
+    m_pictureLayout = std::make_unique<PictureLayout>(*ui, *m_scale);
     m_scale->add(ui->Label1, ui->Label1->geometry(), 40, LayoutScale::Sizing::ToText);
     m_scale->add(ui->Memo1, ui->Memo1->geometry(), 32);
     m_scale->add(ui->Image1, ui->Image1->geometry(), 0, LayoutScale::Sizing::Picture);
@@ -154,6 +155,7 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
         m_scale->setArea(ui->scrollArea->size());
+        m_pictureLayout->place();
         return false;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
@@ -178,6 +180,7 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
     form();
     m_connection = nullptr;
     m_pictureShown = false;
+    m_pictureLayout->clear();
     setAppended(ui->Memo1, text);
     setAppended(ui->Memo2, answer);
     ui->Memo2->hide();
@@ -187,26 +190,46 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
 
 void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
 {
+    form();
     m_connection = connection;
     m_questionId = questionId;
     m_pictureShown = false;
+    showPictureQuestion();
+}
+
+void QuestionWindow::showPictureQuestion()
+{
+    m_pictureLayout->clear();
+    if (!m_connection)
+        return;
+    try {
+        if (QuestionPictureFirst(*m_connection, m_questionId))
+            m_pictureLayout->showWithQuestion(QuestionPicture(*m_connection, m_questionId));
+    } catch (const DataError &) {
+        // The question opens with its text alone, as any other.
+    }
+}
+
+bool QuestionWindow::showOwnPicture()
+{
+    if (!m_connection)
+        return false;
+    try {
+        return m_pictureLayout->showWithAnswer(QuestionPicture(*m_connection, m_questionId));
+    } catch (const DataError &) {
+        // Revealing never needed the base: without a picture there, the portrait.
+        return false;
+    }
 }
 
 void QuestionWindow::revealAnswer()
 {
     form();
-    // Read and decoded when first revealed, not when the question opens.
+    // Read and decoded when first revealed, not when the question opens; a
+    // picture question's is there already.
     if (!m_pictureShown) {
         m_pictureShown = true;
-        QPixmap own;
-        if (m_connection) {
-            try {
-                own = pictures::fitted(QuestionPicture(*m_connection, m_questionId), ui->Image1->size());
-            } catch (const DataError &) {
-                // Revealing never needed the base: without a picture there, the portrait.
-            }
-        }
-        if (own.isNull()) {
+        if (!m_pictureLayout->isShown() && !showOwnPicture()) {
             // The portrait fills the box's width with its proportions kept, from
             // the top-left corner; fitted again from the original when the box
             // has grown or shrunk since, so a full-screen answer stays sharp.
@@ -216,11 +239,11 @@ void QuestionWindow::revealAnswer()
                 m_portrait = QPixmap(QStringLiteral(":/portrait.jpg"))
                                  .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
-            own = m_portrait;
+            ui->Image1->setPixmap(m_portrait);
         }
-        ui->Image1->setPixmap(own);
     }
-    ui->Image1->show();
+    if (!m_pictureLayout->isShown())
+        ui->Image1->show();
     ui->Memo2->show();
 }
 

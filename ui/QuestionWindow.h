@@ -11,6 +11,7 @@
 class Connection;
 class GameState;
 class LayoutScale;
+class PictureLayout;
 class QKeyEvent;
 class QScreen;
 class TeamButtons;
@@ -30,7 +31,8 @@ public:
     void fill(const QString &title, const QString &text, const QString &answer);
 
     // The question whose own picture "Правильный ответ" shows, read from the
-    // base only when the answer is revealed. Call after fill(), which forgets it.
+    // base only when the answer is revealed; a picture question's is read and
+    // shown now. Call after fill(), which forgets it.
     void setPicture(Connection *connection, qint64 questionId);
 
     // "Правильный ответ": shows the answer and its picture.
@@ -80,8 +82,12 @@ private:
     void followTeams();
     void placeTeamButtons();
     bool teamKey(const QKeyEvent *event);
+    void showPictureQuestion();
+    // The question's own picture, large, with the answer; false when it has none.
+    bool showOwnPicture();
 
     std::unique_ptr<Ui::QuestionWindow> ui;
+    std::unique_ptr<PictureLayout> m_pictureLayout;
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1
