@@ -2,7 +2,7 @@
 #include "app/CsvCommand.h"
 #include "app/Display.h"
 #include "ui/Application.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
 #include <QFileInfo>
@@ -60,6 +60,6 @@ int main(int argc, char *argv[])
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;
-    windows->Form1->show();
+    windows->mainWindow->show();
     return app.exec();
 }

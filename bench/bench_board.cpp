@@ -1,4 +1,4 @@
-// BuildBoard of theme 3 on a shown main window, repeated: each build replaces
+// buildBoard of theme 3 on a shown main window, repeated: each build replaces
 // the previous full board and is painted before the next one starts. Run it in
 // a folder whose base.mdb gives theme 3 seven categories of at least six
 // enabled questions.
@@ -8,7 +8,7 @@
 #include "game/Board.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,14 +20,14 @@ namespace {
 
 // One build, painted as the event loop paints after a menu command: by
 // delivering the update requests that the build posted.
-void buildOnce(TForm1 &window)
+void buildOnce(MainWindow &window)
 {
-    window.board().BuildBoard(3);
+    window.board().buildBoard(3);
     QCoreApplication::processEvents();
 }
 
 // The measured loop; named so that an instruction count can be limited to it.
-Q_NEVER_INLINE void timedBuilds(TForm1 &window, BuildTimes &times, int count)
+Q_NEVER_INLINE void timedBuilds(MainWindow &window, BuildTimes &times, int count)
 {
     for (int i = 0; i < count; ++i) {
         times.start();
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     const int count = buildCount(argc, argv, 200);
 
-    TForm1 window;
+    MainWindow window;
     window.show();
     waitForExposure(window);
     if (boxShown)

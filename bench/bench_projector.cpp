@@ -16,9 +16,9 @@
 #include "game/Board.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -82,12 +82,12 @@ void resizeClient(QMainWindow &window, QSize client)
 
 int boards(QSize client, int count)
 {
-    TForm1 window;
+    MainWindow window;
     resizeClient(window, client);
     window.show();
     waitForExposure(window);
     for (int i = 0; i < warmUpBuilds; ++i) {
-        window.board().BuildBoard(3);
+        window.board().buildBoard(3);
         QCoreApplication::processEvents();
     }
     const Board &board = window.board();
@@ -100,7 +100,7 @@ int boards(QSize client, int count)
     QElapsedTimer timer;
     for (int i = 0; i < count; ++i) {
         timer.start();
-        window.board().BuildBoard(3);
+        window.board().buildBoard(3);
         // Painted as the event loop paints after a menu command.
         if (!qEnvironmentVariableIsSet("BENCH_NO_PAINT"))
             QCoreApplication::processEvents();
@@ -114,7 +114,7 @@ const QString questionText = QStringLiteral("В каком городе нахо
 
 int questions(QSize client, int count)
 {
-    TForm4 window;
+    QuestionWindow window;
     window.form();
     window.resize(client);
     std::vector<double> ms;
@@ -270,11 +270,11 @@ int bareResizes(int count)
 
 int resizes(int count)
 {
-    TForm1 window;
+    MainWindow window;
     resizeClient(window, QSize(802, 602));
     window.show();
     waitForExposure(window);
-    window.board().BuildBoard(3);
+    window.board().buildBoard(3);
     QCoreApplication::processEvents();
     resizeSteps(window, window.centralWidget(), count, "resize");
     return 0;

@@ -5,8 +5,8 @@
 //
 //   bench_question CHARS [words|solid]
 
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     const bool words = argc < 3 || std::strcmp(argv[2], "solid") != 0;
     const QString text = longLine(size, words);
 
-    TForm4 window;
+    QuestionWindow window;
     window.form();
     QElapsedTimer timer;
     timer.start();
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     const double openMs = msSince(timer);
 
     timer.start();
-    window.Button2Click();
+    window.revealAnswer();
     window.repaint();
     QCoreApplication::processEvents();
     const double revealMs = msSince(timer);

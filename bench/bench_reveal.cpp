@@ -8,8 +8,8 @@
 #include "base/Connection.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
 
     Connection connection;
     connection.open();
-    TForm4 window;
+    QuestionWindow window;
     window.fill(QStringLiteral("Вопрос - 100"), QStringLiteral("Текст"), QStringLiteral("Ответ"));
     window.show();
     QCoreApplication::processEvents();
@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         watch.arm();
         timer.start();
-        window.Button2Click();
+        window.revealAnswer();
         while (!watch.painted && timer.elapsed() < 5000)
             QCoreApplication::processEvents();
         into.push_back(double(timer.nsecsElapsed()) / 1e6);

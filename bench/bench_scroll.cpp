@@ -7,10 +7,10 @@
 #include "ui/Application.h"
 #include "ui/Boxes.h"
 #include "ui/DbGrid.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/Startup.h"
-#include "ui_EditQuestions.h"
+#include "ui_EditorWindow.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     std::optional<Windows> windows = makeWindows();
     if (!windows || boxShown)
         return 2;
-    TForm2 &editor = *windows->Form2;
+    EditorWindow &editor = *windows->editor;
     // The first opening of the editor reads the tables' keys and makes its
     // controls: how long until it is painted.
     QElapsedTimer opening;
@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     std::printf("bench_scroll: %zu steps over %d rows, median %.2f ms, max %.2f ms\n", sorted.size(),
-                editor.tbQuest.recordCount(), sorted[sorted.size() / 2], sorted.back());
+                editor.questionTable.recordCount(), sorted[sorted.size() / 2], sorted.back());
     std::printf("bench_scroll: first opening of the editor %.1f ms\n", openingMs);
     std::printf("opening_ms=%.3f\n", openingMs);
     std::printf("max_ms=%.3f\n", sorted.back());

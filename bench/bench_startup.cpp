@@ -5,7 +5,7 @@
 
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
 #include <cstdio>
@@ -24,8 +24,8 @@ int main(int argc, char *argv[])
     std::optional<Windows> windows = makeWindows();
     if (!windows)
         return 1;
-    FirstPaint firstPaint{windows->Form1.get(), windows->Form1->centralWidget()};
-    windows->Form1->show();
+    FirstPaint firstPaint{windows->mainWindow.get(), windows->mainWindow->centralWidget()};
+    windows->mainWindow->show();
     const int rc = app.exec();
     return boxShown ? 2 : rc;
 }

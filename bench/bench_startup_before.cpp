@@ -7,9 +7,9 @@
 
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,9 +24,9 @@ int main(int argc, char *argv[])
     });
 
     Application app(argc, argv);
-    auto form1 = std::make_unique<TForm1>();
-    auto form2 = std::make_unique<TForm2>(form1->connection());
-    auto form4 = std::make_unique<TForm4>();
+    auto form1 = std::make_unique<MainWindow>();
+    auto form2 = std::make_unique<EditorWindow>(form1->connection());
+    auto form4 = std::make_unique<QuestionWindow>();
     form1->attach(form2.get(), form4.get());
     FirstPaint firstPaint{form1.get(), form1->centralWidget()};
     form1->show();

@@ -84,7 +84,7 @@ QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 
     return button;
 }
 
-void Board::BuildBoard(qint64 themeId)
+void Board::buildBoard(qint64 themeId)
 {
     GameOver = 0;
     m_splash->hide();
@@ -127,7 +127,7 @@ void Board::questionClosed(QPushButton *button)
     m_closed.push_back(button);
 }
 
-bool Board::PutBack()
+bool Board::putBack()
 {
     if (m_closed.empty())
         return false;
@@ -138,7 +138,7 @@ bool Board::PutBack()
     return true;
 }
 
-void Board::HideBoard()
+void Board::hideBoard()
 {
     // The game is over: nothing it closed can come back.
     m_closed.clear();

@@ -36,9 +36,9 @@ public:
 
     // Replaces the board with the board of theme `themeId`. A failed read stops
     // the build there; the counts and slots then describe only what was made.
-    void BuildBoard(qint64 themeId);
+    void buildBoard(qint64 themeId);
     // Hides every caption and button and shows the splash picture again.
-    void HideBoard();
+    void hideBoard();
 
     // The board's controls are placed through `scale` from now on (none: the
     // layout's own pixels).

@@ -6,9 +6,9 @@
 #include "base/Connection.h"
 #include "base/Table.h"
 #include "ui/DbGrid.h"
-#include "ui/EditQuestions.h"
+#include "ui/EditorWindow.h"
 #include "ui/TableModel.h"
-#include "ui_EditQuestions.h"
+#include "ui_EditorWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -35,7 +35,7 @@ struct EditorFixture
     TestBase base;
     BoxRecorder boxes;
     std::unique_ptr<Connection> connection;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<EditorWindow> form;
 
     explicit EditorFixture(const QString &rows = editorRows, const QString &schema = TestBase::schema(),
                            bool makeBase = true)
@@ -43,7 +43,7 @@ struct EditorFixture
         if (makeBase)
             base.create(schema + rows);
         connection = std::make_unique<Connection>();
-        form = std::make_unique<TForm2>(*connection);
+        form = std::make_unique<EditorWindow>(*connection);
         // The controls, as a user opening the editor would have them.
         form->form();
     }
@@ -61,7 +61,7 @@ struct EditorFixture
         return QTest::qWaitForWindowActive(form.get());
     }
 
-    Ui::TForm2 &ui() { return form->form(); }
+    Ui::EditorWindow &ui() { return form->form(); }
     DbGrid *themes() { return ui().DBGrid1; }
     DbGrid *categories() { return ui().DBGrid2; }
     DbGrid *questions() { return ui().DBGrid3; }

@@ -2,9 +2,9 @@
 
 #include "TestBase.h"
 
-#include "ui/Main.h"
-#include "ui/NewGame.h"
-#include "ui_NewGame.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
+#include "ui_ThemeWindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -12,7 +12,7 @@
 
 // Triggers `newGame` and answers the theme window with Enter once it shows,
 // so that the theme it starts on (theme 3 when the base has it) is played.
-inline void newGameWithEnter(TForm3 &themes, QAction *newGame)
+inline void newGameWithEnter(ThemeWindow &themes, QAction *newGame)
 {
     QTimer::singleShot(0, &themes, [&themes] {
         if (QTest::qWaitForWindowExposed(&themes))
@@ -26,7 +26,7 @@ inline void newGameWithEnter(TForm3 &themes, QAction *newGame)
 class ThemeChooser
 {
 public:
-    explicit ThemeChooser(TForm1 &window, TForm4 *question = nullptr)
+    explicit ThemeChooser(MainWindow &window, QuestionWindow *question = nullptr)
         : m_window(window), m_themes(window.connection())
     {
         window.attach(nullptr, question, &m_themes);
@@ -35,6 +35,6 @@ public:
     void newGame() { newGameWithEnter(m_themes, child<QAction>(&m_window, "N6")); }
 
 private:
-    TForm1 &m_window;
-    TForm3 m_themes;
+    MainWindow &m_window;
+    ThemeWindow m_themes;
 };

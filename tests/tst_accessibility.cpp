@@ -5,10 +5,10 @@
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
 #include "ui/DbNavigator.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -95,8 +95,8 @@ void TestAccessibility::boardCaptionsAndButtons()
                   "INSERT INTO Categories VALUES (2, 'Зв&ери', 3);\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто?', 1, 100, 'Я');\n"
                   "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Где?', 2, 300, 'Тут');\n");
-    TForm1 main;
-    TForm3 themes(main.connection());
+    MainWindow main;
+    ThemeWindow themes(main.connection());
     main.attach(nullptr, nullptr, &themes);
     main.show();
     newGameWithEnter(themes, child<QAction>(&main, "N6"));
@@ -120,17 +120,17 @@ void TestAccessibility::boardCaptionsAndButtons()
 
 void TestAccessibility::questionWindowControls()
 {
-    TForm4 window;
+    QuestionWindow window;
     window.fill(QStringLiteral("Зв&ери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
     window.show();
-    window.Button2Click();
-    Ui::TForm4 &f = window.form();
+    window.revealAnswer();
+    Ui::QuestionWindow &f = window.form();
     QCOMPARE(roleOf(f.Label1), QAccessible::StaticText);
     QCOMPARE(nameOf(f.Label1), QStringLiteral("Звери - 100"));
     window.fill(QStringLiteral("Реки - 200"), QString(), QString());
     QCOMPARE(nameOf(f.Label1), QStringLiteral("Реки - 200"));
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто рычит?"), QStringLiteral("Лев"));
-    window.Button2Click();
+    window.revealAnswer();
 
     QCOMPARE(roleOf(f.Memo1), QAccessible::EditableText);
     QCOMPARE(nameOf(f.Memo1), QStringLiteral("Текст вопроса"));
@@ -214,9 +214,9 @@ void TestAccessibility::editorAndThemeWindowControlsAreNamed()
     TestBase base;
     base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Варконий');\n");
     BoxRecorder recorder;
-    TForm1 main;
-    TForm2 editor(main.connection());
-    TForm3 themes(main.connection());
+    MainWindow main;
+    EditorWindow editor(main.connection());
+    ThemeWindow themes(main.connection());
     themes.form();
     QWidget *shown = window == QLatin1String("editor") ? static_cast<QWidget *>(&editor) : &themes;
     shown->show();

@@ -74,10 +74,10 @@ void TestBaseFiles::readOnlyBaseOpensReadOnly()
         if (!locked.isSet())
             QSKIP("chattr +i is not available here");
         Connection connection;
-        TForm2 editor(connection);
-        Ui::TForm2 &ui = editor.form();
+        EditorWindow editor(connection);
+        Ui::EditorWindow &ui = editor.form();
         QCOMPARE(boxes.texts(), QStringList());
-        for (Table *table : {&editor.tbThemes, &editor.tbCat, &editor.tbQuest}) {
+        for (Table *table : {&editor.themeTable, &editor.categoryTable, &editor.questionTable}) {
             QVERIFY(table->isOpen());
             QVERIFY2(!table->canModify(), qPrintable(table->objectName()));
         }
@@ -90,7 +90,7 @@ void TestBaseFiles::readOnlyBaseOpensReadOnly()
                 QVERIFY(!bar->button(which)->isEnabled());
         }
         QVERIFY(!ui.DBGrid1->dataSource()->takesInput(EditorFixture::column(ui.DBGrid1, "th_name")));
-        QVERIFY(!errorOf([&] { editor.tbThemes.edit(); }).isEmpty());
+        QVERIFY(!errorOf([&] { editor.themeTable.edit(); }).isEmpty());
     }
     QCOMPARE(hashOf(base.basePath()), before);
 }

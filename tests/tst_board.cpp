@@ -9,9 +9,9 @@
 #include "game/Look.h"
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
-#include "ui_NewGame.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
+#include "ui_ThemeWindow.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -104,7 +104,7 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
     BareBoard bare;
     bare.surface.show();
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
 
     QCOMPARE(board.LabelCount, 7);
     QCOMPARE(board.ButtonCount, 42);
@@ -146,7 +146,7 @@ void TestBoard::shortRowLeavesNoGapInTheSlots()
     base.create(TestBase::schema() + boardSql(1, 6) + boardSql(1, 2) + boardSql(1, 6));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QCOMPARE(board.LabelCount, 3);
     QCOMPARE(board.ButtonCount, 14);
     verifySlotsMatchCounts(board);
@@ -161,7 +161,7 @@ void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
     base.create(TestBase::schema() + boardSql(2, 3, 4));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QVERIFY(bare.splash->isHidden());
     QCOMPARE(board.LabelCount, 0);
     QCOMPARE(board.ButtonCount, 0);
@@ -182,7 +182,7 @@ void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
     for (int buttons : {30, 20, 10}) {
         QVERIFY(base.exec("DELETE FROM Questions;\nDELETE FROM Categories;\n"));
         QVERIFY(base.exec(boardSql(buttons / 5, 5)));
-        board.BuildBoard(3);
+        board.buildBoard(3);
         for (const QPointer<QWidget> &old : previous)
             QVERIFY(old.isNull());
         QCOMPARE(board.ButtonCount, buttons);
@@ -222,7 +222,7 @@ void TestBoard::captionsAndCostsShowAsStored()
                 + QStringLiteral("INSERT INTO Questions (category_id, q_cost) VALUES (1, %1);\n").arg(cost));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QCOMPARE(board.ButtonCount, 1);
     QCOMPARE(board.QuestionButtons[0]->text(), caption);
     QCOMPARE(board.CategoryLabels[0]->text(), name);
@@ -245,7 +245,7 @@ void TestBoard::categoryWithoutEnabledQuestionsKeepsItsRow()
                 + boardSql(1, 1));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QCOMPARE(board.LabelCount, 2);
     QCOMPARE(board.ButtonCount, 1);
     QCOMPARE(board.QuestionButtons[0]->pos(), QPoint(250, 200));
@@ -266,7 +266,7 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
     BareBoard bare;
     Board &board = bare.board;
     try {
-        board.BuildBoard(3);
+        board.buildBoard(3);
         QFAIL("the build did not fail");
     } catch (const DataError &e) {
         QCOMPARE(e.message(), QStringLiteral("'1 or 1=1' is not a valid integer value for field 'cat_id'"));
@@ -279,7 +279,7 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
     // The next build still destroys all of it.
     const QList<QPointer<QWidget>> made = controlsOf(board);
     QVERIFY(base.exec("UPDATE Categories SET theme_id = 4"));
-    board.BuildBoard(3);
+    board.buildBoard(3);
     for (const QPointer<QWidget> &control : made)
         QVERIFY(control.isNull());
     QCOMPARE(board.ButtonCount, 0);
@@ -290,11 +290,11 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     TestBase base;
     base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Тема');\n" + boardSql(2, 2));
     BoxRecorder recorder;
-    TForm1 window;
-    TForm3 themes(window.connection());
+    MainWindow window;
+    ThemeWindow themes(window.connection());
     window.attach(nullptr, nullptr, &themes);
     Board &board = window.board();
-    board.BuildBoard(3);
+    board.buildBoard(3);
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
@@ -314,7 +314,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(8, 7));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     AutoScrollArea *area = child<AutoScrollArea>(&window, "scrollArea");
@@ -324,7 +324,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QVERIFY(!area->verticalScrollBar()->isVisible());
 
     Board &board = window.board();
-    board.BuildBoard(3);
+    board.buildBoard(3);
     QCOMPARE(area->extent(), QSize(820, 750));
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
@@ -338,7 +338,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(area->verticalScrollBar()->isVisible());
 
-    board.HideBoard();
+    board.hideBoard();
     QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
     QVERIFY(!area->horizontalScrollBar()->isVisible());
 }
@@ -349,9 +349,9 @@ void TestBoard::hideBoardShowsTheSplashAgain()
     base.create(TestBase::schema() + boardSql(2, 2));
     BareBoard bare;
     Board &board = bare.board;
-    board.BuildBoard(3);
+    board.buildBoard(3);
     const QList<QPointer<QWidget>> made = controlsOf(board);
-    board.HideBoard();
+    board.hideBoard();
     QVERIFY(!bare.splash->isHidden());
     for (const QPointer<QWidget> &control : made) {
         QVERIFY(!control.isNull());

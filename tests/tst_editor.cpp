@@ -4,7 +4,7 @@
 #include "ui/AutoScrollArea.h"
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/Startup.h"
 
 #include <QHeaderView>
@@ -50,7 +50,7 @@ void TestEditor::windowMatchesItsLayout()
 {
     EditorFixture f;
     QVERIFY(f.boxes.texts().isEmpty());
-    TForm2 &w = *f.form;
+    EditorWindow &w = *f.form;
     QCOMPARE(w.windowTitle(), QStringLiteral("Редактировать вопросы"));
     QCOMPARE(w.size(), QSize(809, 531));
     QCOMPARE(w.pos(), QPoint(310, 148));
@@ -106,10 +106,10 @@ void TestEditor::tabOrderFollowsTheLayout()
 
     // The navigation bars never take the focus; each is bound to its table.
     QCOMPARE(f.ui().DBNavigator1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(f.ui().DBNavigator1->table(), &f.form->tbQuest);
-    QCOMPARE(f.ui().DBNavigator2->table(), &f.form->tbThemes);
-    QCOMPARE(f.ui().DBNavigator3->table(), &f.form->tbCat);
-    QCOMPARE(f.ui().DBMemo1->table(), &f.form->tbQuest);
+    QCOMPARE(f.ui().DBNavigator1->table(), &f.form->questionTable);
+    QCOMPARE(f.ui().DBNavigator2->table(), &f.form->themeTable);
+    QCOMPARE(f.ui().DBNavigator3->table(), &f.form->categoryTable);
+    QCOMPARE(f.ui().DBMemo1->table(), &f.form->questionTable);
     QCOMPARE(f.ui().DBMemo1->fieldName(), QStringLiteral("q_text"));
     QCOMPARE(f.ui().DBMemo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(f.ui().DBMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -118,18 +118,18 @@ void TestEditor::tabOrderFollowsTheLayout()
 void TestEditor::dataObjectsCarryTheirNames()
 {
     EditorFixture f;
-    QCOMPARE(f.form->tbThemes.objectName(), QStringLiteral("tbThemes"));
-    QCOMPARE(f.form->tbCat.objectName(), QStringLiteral("tbCat"));
-    QCOMPARE(f.form->tbQuest.objectName(), QStringLiteral("tbQuest"));
-    QCOMPARE(f.form->dsThemes->objectName(), QStringLiteral("dsThemes"));
-    QCOMPARE(f.form->dsCat->objectName(), QStringLiteral("dsCat"));
-    QCOMPARE(f.form->dsQuest->objectName(), QStringLiteral("dsQuest"));
-    QCOMPARE(f.themes()->dataSource(), f.form->dsThemes.get());
-    QCOMPARE(f.categories()->dataSource(), f.form->dsCat.get());
-    QCOMPARE(f.questions()->dataSource(), f.form->dsQuest.get());
-    QCOMPARE(f.form->tbThemes.tableName(), QStringLiteral("Themes"));
-    QCOMPARE(f.form->tbCat.tableName(), QStringLiteral("Categories"));
-    QCOMPARE(f.form->tbQuest.tableName(), QStringLiteral("Questions"));
+    QCOMPARE(f.form->themeTable.objectName(), QStringLiteral("tbThemes"));
+    QCOMPARE(f.form->categoryTable.objectName(), QStringLiteral("tbCat"));
+    QCOMPARE(f.form->questionTable.objectName(), QStringLiteral("tbQuest"));
+    QCOMPARE(f.form->themeModel->objectName(), QStringLiteral("dsThemes"));
+    QCOMPARE(f.form->categoryModel->objectName(), QStringLiteral("dsCat"));
+    QCOMPARE(f.form->questionModel->objectName(), QStringLiteral("dsQuest"));
+    QCOMPARE(f.themes()->dataSource(), f.form->themeModel.get());
+    QCOMPARE(f.categories()->dataSource(), f.form->categoryModel.get());
+    QCOMPARE(f.questions()->dataSource(), f.form->questionModel.get());
+    QCOMPARE(f.form->themeTable.tableName(), QStringLiteral("Themes"));
+    QCOMPARE(f.form->categoryTable.tableName(), QStringLiteral("Categories"));
+    QCOMPARE(f.form->questionTable.tableName(), QStringLiteral("Questions"));
 }
 
 void TestEditor::focusIsInTheThemesGridWhenFirstOpened()
@@ -174,7 +174,7 @@ void TestEditor::escapeDoesNotCloseTheWindow()
     QCOMPARE(f.form->exec(), int(QDialog::Rejected));
     QVERIFY(stillShown);
     // Made once: shown again it is the same window, still holding its tables.
-    QVERIFY(f.form->tbQuest.isOpen());
+    QVERIFY(f.form->questionTable.isOpen());
 }
 
 void TestEditor::columnsAndTitles_data()
@@ -300,7 +300,7 @@ void TestEditor::categoriesOfAllThemesAreListed()
         names << EditorFixture::cell(f.categories(), row, "cat_name");
     QCOMPARE(names, (QStringList{"Древний мир", "Реки", "Звери", "Сироты"}));
     // Moving in the themes grid does not narrow the categories.
-    f.form->tbThemes.setRecNo(2);
+    f.form->themeTable.setRecNo(2);
     QCOMPARE(f.categories()->model()->rowCount(), 4);
     QCOMPARE(f.questions()->model()->rowCount(), 3);
 }
@@ -334,9 +334,9 @@ void TestEditor::fixedFieldMissingFailsThatTableOnly()
     EditorFixture f(QString(), schema);
     QCOMPARE(f.boxes.texts(), errors);
     QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Error);
-    QVERIFY(f.form->tbThemes.isOpen());
-    QCOMPARE(f.form->tbCat.isOpen(), categoriesOpen);
-    QVERIFY(!f.form->tbQuest.isOpen());
+    QVERIFY(f.form->themeTable.isOpen());
+    QCOMPARE(f.form->categoryTable.isOpen(), categoriesOpen);
+    QVERIFY(!f.form->questionTable.isOpen());
     QCOMPARE(f.questions()->model()->rowCount(), 1);
 }
 
@@ -352,8 +352,8 @@ void TestEditor::missingBaseAtStartUpIsReportedFiveTimes()
     QVERIFY(!texts.first().isEmpty());
     // Each table tried the connection again and got the base's own error.
     QCOMPARE(texts.mid(1), QStringList(4, texts.first()));
-    TForm2 &editor = *windows->Form2;
-    for (Table *t : {&editor.tbThemes, &editor.tbCat, &editor.tbQuest})
+    EditorWindow &editor = *windows->editor;
+    for (Table *t : {&editor.themeTable, &editor.categoryTable, &editor.questionTable})
         QVERIFY(!t->isOpen());
     QVERIFY(!QFile::exists(base.basePath()));
 }
@@ -365,7 +365,7 @@ void TestEditor::refreshDataReopensOnceTheBaseIsThere()
     f.base.create(TestBase::schema() + editorRows);
     f.form->refreshData();
     QCOMPARE(f.boxes.count(), 3);
-    for (Table *t : {&f.form->tbThemes, &f.form->tbCat, &f.form->tbQuest})
+    for (Table *t : {&f.form->themeTable, &f.form->categoryTable, &f.form->questionTable})
         QVERIFY(t->isOpen());
     QCOMPARE(f.questions()->model()->rowCount(), 3);
     QCOMPARE(EditorFixture::cell(f.questions(), 1, "l_category"), QStringLiteral("Реки"));
@@ -387,9 +387,9 @@ void TestEditor::refreshDataStopsAtTheFirstFailure()
         // The engine's own words, as the base reports a missing table.
         QCOMPARE(e.message(), QStringLiteral("no such table: Categories"));
     }
-    QVERIFY(f.form->tbThemes.isOpen());
-    QVERIFY(!f.form->tbCat.isOpen());
-    QVERIFY(!f.form->tbQuest.isOpen());
+    QVERIFY(f.form->themeTable.isOpen());
+    QVERIFY(!f.form->categoryTable.isOpen());
+    QVERIFY(!f.form->questionTable.isOpen());
     QVERIFY(f.boxes.texts().isEmpty());
 }
 
@@ -410,7 +410,7 @@ void TestEditor::closedTableShowsOneEmptyRowAndTakesNoKeys()
     QTest::keyClick(f.questions(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.boxes.count(), 3);
     QVERIFY(!f.questions()->cellEditor());
-    QVERIFY(!f.form->tbQuest.isOpen());
+    QVERIFY(!f.form->questionTable.isOpen());
 }
 
 void TestEditor::unsavedChangeSurvivesClosingAndIsLostOnRefresh()
@@ -425,7 +425,7 @@ void TestEditor::unsavedChangeSurvivesClosingAndIsLostOnRefresh()
         f.form->close();
     });
     f.form->exec();
-    QCOMPARE(f.form->tbCat.state(), State::Editing);
+    QCOMPARE(f.form->categoryTable.state(), State::Editing);
     QCOMPARE(EditorFixture::cell(f.categories(), 1, "cat_name"), QStringLiteral("Моря"));
     QCOMPARE(f.base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 2")).toString(),
              QStringLiteral("Реки"));
@@ -434,14 +434,14 @@ void TestEditor::unsavedChangeSurvivesClosingAndIsLostOnRefresh()
     State whenShown = State::Closed;
     QTimer::singleShot(0, f.form.get(), [&] {
         QTRY_VERIFY(f.form->isActiveWindow());
-        whenShown = f.form->tbCat.state();
+        whenShown = f.form->categoryTable.state();
         f.form->close();
     });
     f.form->exec();
     QCOMPARE(whenShown, State::Editing);
 
     f.form->refreshData();
-    QCOMPARE(f.form->tbCat.state(), State::Browsing);
+    QCOMPARE(f.form->categoryTable.state(), State::Browsing);
     QCOMPARE(EditorFixture::cell(f.categories(), 1, "cat_name"), QStringLiteral("Реки"));
     QCOMPARE(f.base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 2")).toString(),
              QStringLiteral("Реки"));

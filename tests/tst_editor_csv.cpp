@@ -201,7 +201,7 @@ private slots:
         const QString path = f.base.dir() + QStringLiteral("/out.csv");
         FileAnswer answer(path);
         f.click(f.themes(), 1, "th_name");
-        QCOMPARE(f.form->tbThemes.recNo(), 1);
+        QCOMPARE(f.form->themeTable.recNo(), 1);
         QTest::mouseClick(button(f, "ExportThemeButton"), Qt::LeftButton);
         QCOMPARE(answer.requests.size(), 1);
         QCOMPARE(answer.requests.first().kind, fileDialogs::Kind::Save);

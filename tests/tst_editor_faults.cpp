@@ -85,8 +85,8 @@ void TestEditorFaults::firstReadFailureLeavesTablesClosed()
     EditorFixture f(editorRows, TestBase::schema(), true);
     // The fixture made the controls already; this editor is made as start-up
     // makes it, its tables open and their keys not read.
-    TForm2 editor(*f.connection);
-    QVERIFY(editor.tbQuest.isOpen());
+    EditorWindow editor(*f.connection);
+    QVERIFY(editor.questionTable.isOpen());
     f.boxes.clear();
 
     Fault broken(f.base, fault);
@@ -95,8 +95,8 @@ void TestEditorFaults::firstReadFailureLeavesTablesClosed()
     QCOMPARE(f.boxes.count(), failed);
     QVERIFY2(f.boxes.texts().first().contains(message), qPrintable(f.boxes.texts().join('\n')));
 
-    Ui::TForm2 &ui = editor.form();
-    const QList<Table *> tables{&editor.tbThemes, &editor.tbCat, &editor.tbQuest};
+    Ui::EditorWindow &ui = editor.form();
+    const QList<Table *> tables{&editor.themeTable, &editor.categoryTable, &editor.questionTable};
     const QList<DbGrid *> grids{ui.DBGrid1, ui.DBGrid2, ui.DBGrid3};
     const QList<DbNavigator *> bars{ui.DBNavigator2, ui.DBNavigator3, ui.DBNavigator1};
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
@@ -142,12 +142,12 @@ void TestEditorFaults::refreshAfterFailedRead()
         // a failure is a failed opening, and the tables after it stay closed.
         const QString error = errorOf([&] { f.form->refreshData(); });
         QVERIFY2(error.contains(message), qPrintable(error));
-        QVERIFY(!f.form->tbQuest.isOpen());
+        QVERIFY(!f.form->questionTable.isOpen());
         QCOMPARE(f.model(f.questions())->rowCount(), 1);
         QVERIFY(!anyButtonEnabled(f.ui().DBNavigator1));
     }
     f.form->refreshData();
-    QVERIFY(f.form->tbQuest.isOpen());
+    QVERIFY(f.form->questionTable.isOpen());
     QCOMPARE(f.model(f.questions())->rowCount(), 3);
     QVERIFY(anyButtonEnabled(f.ui().DBNavigator1));
 }
@@ -230,7 +230,7 @@ void TestEditorFaults::failedFetchShownOnce()
     QString rows = editorRows;
     rows.replace(QStringLiteral("INSERT INTO Themes VALUES"), QStringLiteral("INSERT INTO Themes (th_id, th_name) VALUES"));
     EditorFixture f(rows, schema);
-    QVERIFY(f.form->tbThemes.isOpen());
+    QVERIFY(f.form->themeTable.isOpen());
     QAbstractItemModelTester tester(f.model(f.themes()));
     QVERIFY(f.show());
     for (int i = 0; i < 3; ++i) {
@@ -249,7 +249,7 @@ void TestEditorFaults::failedFetchShownOnce()
     }
     QCOMPARE(f.boxes.count(), 1);
     // Moving on asks again, and the same failure is not shown again.
-    f.form->tbThemes.next();
+    f.form->themeTable.next();
     f.themes()->viewport()->repaint();
     QCoreApplication::processEvents();
     QCOMPARE(f.boxes.count(), 1);

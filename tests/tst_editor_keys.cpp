@@ -86,15 +86,15 @@ void TestEditorKeys::recordKeys()
     EditorFixture f(manyQuestions);
     QVERIFY(f.show());
     F::click(f.questions(), 0, "q_cost");
-    f.form->tbQuest.setRecNo(start);
+    f.form->questionTable.setRecNo(start);
     QCOMPARE(f.questions()->currentIndex().row(), start);
     const int page = f.questions()->viewport()->height() / f.questions()->rowHeight(0);
     QVERIFY(page > 1);
     F::key(Qt::Key(key), Qt::KeyboardModifiers(mods));
-    QCOMPARE(f.form->tbQuest.recNo(), start + pages * page + offset);
-    QCOMPARE(f.questions()->currentIndex().row(), f.form->tbQuest.recNo());
+    QCOMPARE(f.form->questionTable.recNo(), start + pages * page + offset);
+    QCOMPARE(f.questions()->currentIndex().row(), f.form->questionTable.recNo());
     QCOMPARE(f.questions()->currentIndex().column(), F::column(f.questions(), "q_cost"));
-    QCOMPARE(f.form->tbQuest.recordCount(), 40);
+    QCOMPARE(f.form->questionTable.recordCount(), 40);
 }
 
 void TestEditorKeys::downOnTheLastRecordAppendsOnce()
@@ -103,18 +103,18 @@ void TestEditorKeys::downOnTheLastRecordAppendsOnce()
     QVERIFY(f.show());
     F::click(f.questions(), 2, "q_cost");
     F::key(Qt::Key_Down);
-    QCOMPARE(f.form->tbQuest.recordCount(), 4);
-    QCOMPARE(f.form->tbQuest.recNo(), 3);
-    QCOMPARE(f.form->tbQuest.state(), State::Inserting);
+    QCOMPARE(f.form->questionTable.recordCount(), 4);
+    QCOMPARE(f.form->questionTable.recNo(), 3);
+    QCOMPARE(f.form->questionTable.state(), State::Inserting);
     QCOMPARE(f.questions()->model()->headerData(3, Qt::Vertical, TableModel::IndicatorRole).toInt(),
              int(TableModel::Indicator::Inserting));
     F::key(Qt::Key_Down);
-    QCOMPARE(f.form->tbQuest.recordCount(), 4);
+    QCOMPARE(f.form->questionTable.recordCount(), 4);
     // Leaving the untouched new row drops it.
     F::key(Qt::Key_Up);
-    QCOMPARE(f.form->tbQuest.recordCount(), 3);
-    QCOMPARE(f.form->tbQuest.recNo(), 2);
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.recordCount(), 3);
+    QCOMPARE(f.form->questionTable.recNo(), 2);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(questionCount(f.base), 3);
 }
 
@@ -160,14 +160,14 @@ void TestEditorKeys::tabGoesOverCellsThatTakeInput()
         {0, "q_text"}, {0, "q_img"}, {0, "q_cost"}, {0, "l_category"}, {1, "q_text"}, {1, "q_img"}};
     for (const auto &[row, field] : forward) {
         F::key(Qt::Key_Tab);
-        QCOMPARE(f.form->tbQuest.recNo(), row);
+        QCOMPARE(f.form->questionTable.recNo(), row);
         QCOMPARE(g->currentIndex().column(), F::column(g, field.toLatin1()));
     }
     F::key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(g->currentIndex().column(), F::column(g, "q_text"));
     // Back past the row's first input cell: the previous row's last cell, not q_id.
     F::key(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(f.form->tbQuest.recNo(), 0);
+    QCOMPARE(f.form->questionTable.recNo(), 0);
     QCOMPARE(g->currentIndex().column(), F::column(g, "l_category"));
     QCOMPARE(QApplication::focusWidget(), g);
 }
@@ -179,9 +179,9 @@ void TestEditorKeys::tabPastTheLastCellAppends()
     DbGrid *g = f.questions();
     F::click(g, 2, "l_category");
     F::key(Qt::Key_Tab);
-    QCOMPARE(f.form->tbQuest.recordCount(), 4);
-    QCOMPARE(f.form->tbQuest.state(), State::Inserting);
-    QCOMPARE(f.form->tbQuest.recNo(), 3);
+    QCOMPARE(f.form->questionTable.recordCount(), 4);
+    QCOMPARE(f.form->questionTable.state(), State::Inserting);
+    QCOMPARE(f.form->questionTable.recNo(), 3);
     QCOMPARE(g->currentIndex().column(), F::column(g, "q_text"));
 }
 
@@ -191,9 +191,9 @@ void TestEditorKeys::insertAddsBeforeTheCurrentRecord()
     QVERIFY(f.show());
     F::click(f.questions(), 1, "q_cost");
     F::key(Qt::Key_Insert);
-    QCOMPARE(f.form->tbQuest.recordCount(), 4);
-    QCOMPARE(f.form->tbQuest.recNo(), 1);
-    QCOMPARE(f.form->tbQuest.state(), State::Inserting);
+    QCOMPARE(f.form->questionTable.recordCount(), 4);
+    QCOMPARE(f.form->questionTable.recNo(), 1);
+    QCOMPARE(f.form->questionTable.state(), State::Inserting);
     QCOMPARE(F::cell(f.questions(), 1, "q_id"), QString());
     QCOMPARE(F::cell(f.questions(), 2, "q_id"), QStringLiteral("2"));
     QCOMPARE(f.questions()->currentIndex().row(), 1);
@@ -218,7 +218,7 @@ void TestEditorKeys::ctrlDeleteAsksFirst()
     QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Confirm);
     QCOMPARE(f.boxes.boxes().first().caption, QStringLiteral("Confirm"));
     QCOMPARE(f.boxes.texts().first(), QStringLiteral("Delete record?"));
-    QCOMPARE(f.form->tbQuest.recordCount(), ok ? 2 : 3);
+    QCOMPARE(f.form->questionTable.recordCount(), ok ? 2 : 3);
     QCOMPARE(questionCount(f.base), ok ? 2 : 3);
     QCOMPARE(f.base.scalar(QStringLiteral("select count(*) from Questions where q_id = 2")).toInt(), ok ? 0 : 1);
     QCOMPARE(F::cell(f.questions(), 1, "q_id"), ok ? QStringLiteral("3") : QStringLiteral("2"));
@@ -228,7 +228,7 @@ void TestEditorKeys::ctrlDeleteOnAnEmptyTableDoesNothing()
 {
     EditorFixture f(editorRows.section(u'\n', 0, 6) + u'\n');
     QVERIFY(f.show());
-    QVERIFY(f.form->tbQuest.isEmpty());
+    QVERIFY(f.form->questionTable.isEmpty());
     F::click(f.questions(), 0, "q_cost");
     F::key(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.boxes.count(), 0);
@@ -246,14 +246,14 @@ void TestEditorKeys::f2AndEnterOpenAndCloseTheCell()
     QVERIFY(g->cellEditor());
     QCOMPARE(g->cellEditor()->text(), QStringLiteral("100"));
     QCOMPARE(QApplication::focusWidget(), g->cellEditor());
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     F::type(QStringLiteral("150"));
-    QCOMPARE(f.form->tbQuest.state(), State::Editing);
+    QCOMPARE(f.form->questionTable.state(), State::Editing);
     F::key(Qt::Key_Return);
     QVERIFY(!g->cellEditor());
     QCOMPARE(QApplication::focusWidget(), g);
     // Handed to the field, not yet to the base.
-    QCOMPARE(f.form->tbQuest.value(f.form->tbQuest.fieldIndex(QStringLiteral("q_cost"))).toLongLong(), 150);
+    QCOMPARE(f.form->questionTable.value(f.form->questionTable.fieldIndex(QStringLiteral("q_cost"))).toLongLong(), 150);
     QCOMPARE(F::cell(g, 0, "q_cost"), QStringLiteral("150"));
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 1")).toInt(), 100);
     F::key(Qt::Key_Return);
@@ -270,11 +270,11 @@ void TestEditorKeys::typingOpensTheCellWithTheCharacter()
     F::type(QStringLiteral("Н"));
     QVERIFY(g->cellEditor());
     QCOMPARE(g->cellEditor()->text(), QStringLiteral("Н"));
-    QCOMPARE(f.form->tbCat.state(), State::Editing);
+    QCOMPARE(f.form->categoryTable.state(), State::Editing);
     F::type(QStringLiteral("овый"));
     F::key(Qt::Key_Down);
     QVERIFY(!g->cellEditor());
-    QCOMPARE(f.form->tbCat.recNo(), 1);
+    QCOMPARE(f.form->categoryTable.recNo(), 1);
     QCOMPARE(f.base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 1")).toString(),
              QStringLiteral("Новый"));
 }
@@ -289,9 +289,9 @@ void TestEditorKeys::escapeRestoresTheCellThenCancelsTheRecord()
     F::key(Qt::Key_Escape);
     QVERIFY(!g->cellEditor());
     QCOMPARE(F::cell(g, 1, "cat_name"), QStringLiteral("Реки"));
-    QCOMPARE(f.form->tbCat.state(), State::Editing);
+    QCOMPARE(f.form->categoryTable.state(), State::Editing);
     F::key(Qt::Key_Escape);
-    QCOMPARE(f.form->tbCat.state(), State::Browsing);
+    QCOMPARE(f.form->categoryTable.state(), State::Browsing);
 
     // Text already handed to the field: one Esc cancels the record.
     F::type(QStringLiteral("Моря"));
@@ -299,7 +299,7 @@ void TestEditorKeys::escapeRestoresTheCellThenCancelsTheRecord()
     QCOMPARE(F::cell(g, 1, "cat_name"), QStringLiteral("Моря"));
     F::key(Qt::Key_F2);
     F::key(Qt::Key_Escape);
-    QCOMPARE(f.form->tbCat.state(), State::Browsing);
+    QCOMPARE(f.form->categoryTable.state(), State::Browsing);
     QCOMPARE(F::cell(g, 1, "cat_name"), QStringLiteral("Реки"));
     QCOMPARE(f.base.scalar(QStringLiteral("select cat_name from Categories where cat_id = 2")).toString(),
              QStringLiteral("Реки"));
@@ -327,7 +327,7 @@ void TestEditorKeys::cellsThatTakeNoInput()
     F::click(g, 0, field.toLatin1());
     const QString before = F::cell(g, 0, field.toLatin1());
     F::type(typed);
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(F::cell(g, 0, field.toLatin1()), before);
     if (field == QLatin1String("l_category")) {
         // The lookup cell opens, but typing does not change it.
@@ -335,7 +335,7 @@ void TestEditorKeys::cellsThatTakeNoInput()
         QVERIFY(g->cellEditor());
         F::type(typed);
         QCOMPARE(g->cellEditor()->text(), before);
-        QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+        QCOMPARE(f.form->questionTable.state(), State::Browsing);
     } else {
         QVERIFY(!g->cellEditor());
         F::key(Qt::Key_F2);
@@ -394,14 +394,14 @@ void TestEditorKeys::pastedEmojiStaysWhole()
     F::key(Qt::Key_Down);
     QCOMPARE(f.base.scalar(QStringLiteral("select hex(cat_name) from Categories where cat_id = 1")).toString(),
              QString::fromLatin1(kept.toUtf8().toHex().toUpper()));
-    QCOMPARE(f.form->tbCat.state(), State::Browsing);
+    QCOMPARE(f.form->categoryTable.state(), State::Browsing);
     // Changed again and deleted without a refusal.
     F::click(g, 0, "cat_name");
     F::key(Qt::Key_F2);
     F::key(Qt::Key_Backspace);
     F::key(Qt::Key_Down);
-    f.form->tbCat.first();
-    f.form->tbCat.remove();
+    f.form->categoryTable.first();
+    f.form->categoryTable.remove();
     QCOMPARE(f.base.scalar(QStringLiteral("select count(*) from Categories where cat_id = 1")).toInt(), 0);
     QVERIFY(f.boxes.texts().isEmpty());
 }
@@ -436,15 +436,15 @@ void TestEditorKeys::integerCells()
     QCOMPARE(g->cellEditor()->text(), shown);
     F::key(Qt::Key_Return);
     QCOMPARE(f.boxes.texts(), error.isEmpty() ? QStringList() : QStringList{error});
-    const int cost = f.form->tbQuest.fieldIndex(QStringLiteral("q_cost"));
-    QCOMPARE(f.form->tbQuest.value(cost).toString(), stored);
+    const int cost = f.form->questionTable.fieldIndex(QStringLiteral("q_cost"));
+    QCOMPARE(f.form->questionTable.value(cost).toString(), stored);
     if (!error.isEmpty()) {
         // The cell keeps the text, and the record does not move.
         QVERIFY(g->cellEditor());
         QCOMPARE(g->cellEditor()->text(), shown);
         F::key(Qt::Key_Down);
         QCOMPARE(f.boxes.count(), 2);
-        QCOMPARE(f.form->tbQuest.recNo(), 0);
+        QCOMPARE(f.form->questionTable.recNo(), 0);
         QCOMPARE(g->cellEditor()->text(), shown);
     }
 }
@@ -471,8 +471,8 @@ void TestEditorKeys::leavingAChangedRecordSavesIt()
     F::key(Qt::Key_Return);
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 2")).toInt(), 200);
     F::key(Qt::Key_Up);
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
-    QCOMPARE(f.form->tbQuest.recNo(), 0);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.recNo(), 0);
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 2")).toInt(), 275);
 }
 
@@ -486,9 +486,9 @@ void TestEditorKeys::aRefusedSaveKeepsTheRecord()
     F::key(Qt::Key_Down);
     QCOMPARE(f.boxes.count(), 1);
     QVERIFY2(f.boxes.texts().first().startsWith(QStringLiteral("tbQuest: ")), qPrintable(f.boxes.texts().first()));
-    QCOMPARE(f.form->tbQuest.recNo(), 1);
+    QCOMPARE(f.form->questionTable.recNo(), 1);
     QCOMPARE(f.questions()->currentIndex().row(), 1);
-    QCOMPARE(f.form->tbQuest.state(), State::Editing);
+    QCOMPARE(f.form->questionTable.state(), State::Editing);
     QCOMPARE(F::cell(f.questions(), 1, "q_cost"), QStringLiteral("275"));
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 2")).toInt(), 999);
 }
@@ -510,7 +510,7 @@ void TestEditorKeys::theBarsPostTakesTheOpenCellsText()
     QVERIFY(f.questions()->cellEditor());
     f.ui().DBNavigator1->button(DbNavigator::Button(button))->click();
     QVERIFY(f.boxes.texts().isEmpty());
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 1")).toInt(), 321);
     QCOMPARE(F::cell(f.questions(), 0, "q_cost"), QStringLiteral("321"));
 }
@@ -520,11 +520,11 @@ void TestEditorKeys::clickingMovesTheRecord()
     EditorFixture f;
     QVERIFY(f.show());
     F::click(f.questions(), 2, "q_text");
-    QCOMPARE(f.form->tbQuest.recNo(), 2);
+    QCOMPARE(f.form->questionTable.recNo(), 2);
     QCOMPARE(f.questions()->currentIndex().column(), F::column(f.questions(), "q_text"));
     QCOMPARE(f.ui().DBMemo1->toPlainText(), QString());
     F::click(f.questions(), 0, "q_cost");
-    QCOMPARE(f.form->tbQuest.recNo(), 0);
+    QCOMPARE(f.form->questionTable.recNo(), 0);
     QCOMPARE(f.ui().DBMemo1->toPlainText(), QStringLiteral("Кто?"));
     // Clicking the current cell again opens it.
     F::click(f.questions(), 0, "q_cost");
@@ -534,7 +534,7 @@ void TestEditorKeys::clickingMovesTheRecord()
     F::type(QStringLiteral("1-"));
     F::click(f.questions(), 1, "q_cost");
     QCOMPARE(f.boxes.count(), 1);
-    QCOMPARE(f.form->tbQuest.recNo(), 0);
+    QCOMPARE(f.form->questionTable.recNo(), 0);
     QVERIFY(f.questions()->cellEditor());
     QCOMPARE(f.questions()->cellEditor()->text(), QStringLiteral("1-"));
 }
@@ -545,19 +545,19 @@ void TestEditorKeys::untouchedNewRowIsDroppedWhenTheFocusLeaves()
     QVERIFY(f.show());
     F::click(f.questions(), 1, "q_cost");
     F::key(Qt::Key_Insert);
-    QCOMPARE(f.form->tbQuest.recordCount(), 4);
+    QCOMPARE(f.form->questionTable.recordCount(), 4);
     QTest::mouseClick(f.ui().DBMemo1->viewport(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), f.ui().DBMemo1);
-    QCOMPARE(f.form->tbQuest.recordCount(), 3);
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.recordCount(), 3);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(questionCount(f.base), 3);
 
     // What is typed then changes the question that has become current.
-    QCOMPARE(f.form->tbQuest.recNo(), 1);
+    QCOMPARE(f.form->questionTable.recNo(), 1);
     QCOMPARE(f.ui().DBMemo1->toPlainText(), QStringLiteral("Где?"));
     f.ui().DBMemo1->moveCursor(QTextCursor::End);
     F::type(QStringLiteral(" Здесь"));
-    QCOMPARE(f.form->tbQuest.state(), State::Editing);
+    QCOMPARE(f.form->questionTable.state(), State::Editing);
     QTest::mouseClick(f.ui().DBNavigator1->button(DbNavigator::Button::Post), Qt::LeftButton);
     QCOMPARE(f.base.scalar("select q_text from Questions where q_id = 2").toString(), QStringLiteral("Где? Здесь"));
     QCOMPARE(questionCount(f.base), 3);
@@ -567,8 +567,8 @@ void TestEditorKeys::untouchedNewRowIsDroppedWhenTheFocusLeaves()
     F::key(Qt::Key_Down);
     F::type(QStringLiteral("Птицы"));
     F::click(f.themes(), 0, "th_name");
-    QCOMPARE(f.form->tbCat.state(), State::Inserting);
-    QCOMPARE(f.form->tbCat.recordCount(), 5);
+    QCOMPARE(f.form->categoryTable.state(), State::Inserting);
+    QCOMPARE(f.form->categoryTable.recordCount(), 5);
     QCOMPARE(F::cell(f.categories(), 4, "cat_name"), QStringLiteral("Птицы"));
 }
 
@@ -579,14 +579,14 @@ void TestEditorKeys::typingIntoAnEmptyTableStartsARecord()
     DbGrid *g = f.questions();
     F::click(g, 0, "q_cost");
     F::type(QStringLiteral("5"));
-    QCOMPARE(f.form->tbQuest.state(), State::Inserting);
-    QCOMPARE(f.form->tbQuest.recordCount(), 1);
+    QCOMPARE(f.form->questionTable.state(), State::Inserting);
+    QCOMPARE(f.form->questionTable.recordCount(), 1);
     QCOMPARE(g->model()->rowCount(), 1);
     QVERIFY(g->cellEditor());
     F::type(QStringLiteral("0"));
     QCOMPARE(g->cellEditor()->text(), QStringLiteral("50"));
     F::key(Qt::Key_Return);
-    f.form->tbQuest.post();
+    f.form->questionTable.post();
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions")).toInt(), 50);
     QCOMPARE(f.base.scalar(QStringLiteral("select q_en from Questions")).toInt(), 1);
 }

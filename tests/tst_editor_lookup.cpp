@@ -118,7 +118,7 @@ void TestEditorLookup::listOpensOnTheCurrentChoice()
     QCOMPARE(list->height(), LookupList::visibleRows * list->sizeHintForRow(0) + 2 * list->frameWidth());
     QCOMPARE(list->mapToGlobal(QPoint(0, 0)), cell->mapToGlobal(QPoint(0, cell->height())));
     // The categories grid stands on the current choice too.
-    QCOMPARE(f.form->tbCat.recNo(), 1);
+    QCOMPARE(f.form->categoryTable.recNo(), 1);
     QCOMPARE(f.categories()->currentIndex().row(), 1);
 }
 
@@ -133,14 +133,14 @@ void TestEditorLookup::altDownOpensAClosedLookupCellWithItsList()
     QVERIFY(cell);
     QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
     QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 1);
-    QCOMPARE(f.form->tbQuest.recNo(), 1);
+    QCOMPARE(f.form->questionTable.recNo(), 1);
 
     // On a text cell it does nothing.
     F::key(Qt::Key_Escape);
     F::click(f.categories(), 0, "cat_name");
     F::key(Qt::Key_Down, Qt::AltModifier);
     QVERIFY(!f.categories()->cellEditor());
-    QCOMPARE(f.form->tbCat.recNo(), 0);
+    QCOMPARE(f.form->categoryTable.recNo(), 0);
 }
 
 void TestEditorLookup::movingInTheListMovesTheLookedUpRecord()
@@ -150,17 +150,17 @@ void TestEditorLookup::movingInTheListMovesTheLookedUpRecord()
     LookupEditor *cell = openCategoryCell(f, 0);
     F::key(Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
-    QCOMPARE(f.form->tbCat.recNo(), 0);
+    QCOMPARE(f.form->categoryTable.recNo(), 0);
     F::key(Qt::Key_Down);
     QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 1);
-    QCOMPARE(f.form->tbCat.recNo(), 1);
+    QCOMPARE(f.form->categoryTable.recNo(), 1);
     F::key(Qt::Key_End);
-    QCOMPARE(f.form->tbCat.recNo(), 3);
+    QCOMPARE(f.form->categoryTable.recNo(), 3);
     QCOMPARE(f.categories()->currentIndex().row(), 3);
     F::key(Qt::Key_Home);
-    QCOMPARE(f.form->tbCat.recNo(), 0);
+    QCOMPARE(f.form->categoryTable.recNo(), 0);
     // Only moving: the question keeps its category.
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
 }
 
 void TestEditorLookup::typingFindsAName()
@@ -172,7 +172,7 @@ void TestEditorLookup::typingFindsAName()
     QTRY_VERIFY(cell->findChild<LookupList *>()->isVisible());
     F::type(QStringLiteral("С"));
     QCOMPARE(cell->findChild<LookupList *>()->currentRow(), 3);
-    QCOMPARE(f.form->tbCat.recNo(), 3);
+    QCOMPARE(f.form->categoryTable.recNo(), 3);
 }
 
 void TestEditorLookup::typedLettersAddUpUntilAPause()
@@ -219,16 +219,16 @@ void TestEditorLookup::choosingACategoryOfAnotherThemeMovesTheQuestion()
         F::key(Qt::Key_Return);
     }
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(f.form->tbQuest.state(), State::Editing);
+    QCOMPARE(f.form->questionTable.state(), State::Editing);
     QCOMPARE(cell->text(), QStringLiteral("Звери"));
     QCOMPARE(F::cell(f.questions(), 0, "l_category"), QStringLiteral("Звери"));
-    const int key = f.form->tbQuest.fieldIndex(QStringLiteral("category_id"));
-    QCOMPARE(f.form->tbQuest.value(key).toInt(), 3);
+    const int key = f.form->questionTable.fieldIndex(QStringLiteral("category_id"));
+    QCOMPARE(f.form->questionTable.value(key).toInt(), 3);
     QCOMPARE(categoryOf(f.base, 1), 1);
 
     // Leaving the record saves it: the question now belongs to theme 3's category.
     F::key(Qt::Key_Down);
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(categoryOf(f.base, 1), 3);
     QVERIFY(f.boxes.texts().isEmpty());
 }
@@ -255,12 +255,12 @@ void TestEditorLookup::closingWithoutAChoiceChangesNothing()
     else
         F::key(Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(f.form->tbQuest.state(), State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(cell->text(), QStringLiteral("Реки"));
     QCOMPARE(categoryOf(f.base, 2), 2);
     // The cell is still open, and the record has not moved.
     QCOMPARE(f.questions()->cellEditor(), cell);
-    QCOMPARE(f.form->tbQuest.recNo(), 1);
+    QCOMPARE(f.form->questionTable.recNo(), 1);
 }
 
 void TestEditorLookup::themeListOffersEveryTheme()
@@ -280,7 +280,7 @@ void TestEditorLookup::themeListOffersEveryTheme()
     F::key(Qt::Key_Down);
     F::key(Qt::Key_Return);
     QCOMPARE(F::cell(f.categories(), 3, "l_theme"), QStringLiteral("История"));
-    QCOMPARE(f.form->tbCat.state(), State::Editing);
+    QCOMPARE(f.form->categoryTable.state(), State::Editing);
     F::key(Qt::Key_Up);
     QCOMPARE(f.base.scalar(QStringLiteral("select theme_id from Categories where cat_id = 4")).toInt(), 1);
 }

@@ -169,11 +169,11 @@ void TestEditorWhole::answerIsStoredExactlyAsTyped()
     QFETCH(QString, text);
     Whole f(rows);
     QVERIFY(f.show());
-    f.form->tbQuest.setRecNo(1);
+    f.form->questionTable.setRecNo(1);
     f.answer()->setFocus();
     typeText(f.answer(), text);
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Editing);
-    f.form->tbQuest.post();
+    QCOMPARE(f.form->questionTable.state(), Table::State::Editing);
+    f.form->questionTable.post();
     QCOMPARE(f.stored("q_answer", 2).toString(), text);
     QCOMPARE(f.base.scalar("select count(*) from Questions").toInt(), 4);
     QVERIFY(f.boxes.texts().isEmpty());
@@ -186,15 +186,15 @@ void TestEditorWhole::answerBehavesAsTheQuestionBox()
     QVERIFY(f.answer()->isReadOnly());
     f.answer()->setFocus();
     typeText(f.answer(), QStringLiteral("!"));
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Editing);
+    QCOMPARE(f.form->questionTable.state(), Table::State::Editing);
     QVERIFY(f.answer()->toPlainText().contains(u'!'));
     // Esc gives the stored text back; the record stays in editing.
     QTest::keyClick(f.answer(), Qt::Key_Escape);
     QCOMPARE(f.answer()->toPlainText(), QStringLiteral("Лев"));
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Editing);
+    QCOMPARE(f.form->questionTable.state(), Table::State::Editing);
     typeText(f.answer(), QStringLiteral("Тигр"));
     // Moving on posts, and the typed text reaches the field first.
-    f.form->tbQuest.next();
+    f.form->questionTable.next();
     QCOMPARE(f.stored("q_answer", 1).toString(), QStringLiteral("Тигр"));
     QCOMPARE(f.answer()->toPlainText(), QString());
     QVERIFY(f.answer()->isReadOnly());
@@ -221,11 +221,11 @@ void TestEditorWhole::answerKeepsToTheDeclaredSize()
     QFETCH(QString, kept);
     Whole f(rows, schemaWith(declared, QStringLiteral("INTEGER DEFAULT 1")));
     QVERIFY(f.show());
-    f.form->tbQuest.setRecNo(1);
+    f.form->questionTable.setRecNo(1);
     f.answer()->setFocus();
     paste(f.answer(), pasted);
     QCOMPARE(f.answer()->toPlainText(), kept);
-    f.form->tbQuest.post();
+    f.form->questionTable.post();
     QCOMPARE(f.stored("q_answer", 2).toString(), kept);
 }
 
@@ -246,13 +246,13 @@ void TestEditorWhole::checkBoxShowsOnlyOneAsChecked()
     Whole f(rows);
     QVERIFY(f.show());
     const QByteArray before = fileHash(f.base.basePath());
-    f.form->tbQuest.setRecNo(row);
+    f.form->questionTable.setRecNo(row);
     QCOMPARE(f.inPlay()->isChecked(), checked);
     QVERIFY(f.inPlay()->isEnabled());
     // Looking changes nothing in the file.
-    f.form->tbQuest.first();
-    f.form->tbQuest.last();
-    f.form->tbQuest.refresh();
+    f.form->questionTable.first();
+    f.form->questionTable.last();
+    f.form->questionTable.refresh();
     QCOMPARE(fileHash(f.base.basePath()), before);
 }
 
@@ -272,12 +272,12 @@ void TestEditorWhole::checkBoxWritesOnlyWhenChanged()
     QFETCH(int, written);
     Whole f(rows);
     QVERIFY(f.show());
-    f.form->tbQuest.setRecNo(row);
+    f.form->questionTable.setRecNo(row);
     const QVariant was = f.stored("q_en", row + 1);
     QTest::mouseClick(f.inPlay(), Qt::LeftButton, Qt::NoModifier, QPoint(6, f.inPlay()->height() / 2));
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Editing);
+    QCOMPARE(f.form->questionTable.state(), Table::State::Editing);
     QCOMPARE(f.stored("q_en", row + 1), was);
-    f.form->tbQuest.post();
+    f.form->questionTable.post();
     QCOMPARE(f.stored("q_en", row + 1).toInt(), written);
     QCOMPARE(f.storedType("q_en", row + 1).toString(), QStringLiteral("integer"));
     QCOMPARE(f.inPlay()->isChecked(), written == 1);
@@ -305,13 +305,13 @@ void TestEditorWhole::missingOptionalColumnsDisableTheirControls()
             schema);
     QVERIFY(f.show());
     QCOMPARE(f.boxes.texts(), QStringList());
-    QVERIFY(f.form->tbQuest.isOpen());
+    QVERIFY(f.form->questionTable.isOpen());
     QCOMPARE(f.questions()->model()->columnCount(), 5);
     QCOMPARE(f.answer()->isEnabled(), answer);
     QCOMPARE(f.inPlay()->isEnabled(), enabled);
     // The rest of the record is edited as before.
-    f.form->tbQuest.setValue(f.form->tbQuest.fieldIndex("q_cost"), 700);
-    f.form->tbQuest.post();
+    f.form->questionTable.setValue(f.form->questionTable.fieldIndex("q_cost"), 700);
+    f.form->questionTable.post();
     QCOMPARE(f.stored("q_cost", 1).toInt(), 700);
 }
 
@@ -334,20 +334,20 @@ void TestEditorWhole::pictureIsStoredAsItsBytes()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    f.form->tbQuest.setRecNo(1);
+    f.form->questionTable.setRecNo(1);
     QCOMPARE(f.cell(f.questions(), 1, "q_img"), QStringLiteral("(Blob)"));
     QVERIFY(!f.ui().Button2->isEnabled());
     QVERIFY(f.choosePicture(path));
     QCOMPARE(f.boxes.texts(), QStringList());
     QCOMPARE(f.stored("q_img", 2).toByteArray(), bytes);
     QCOMPARE(f.storedType("q_img", 2).toString(), QStringLiteral("blob"));
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), Table::State::Browsing);
     QCOMPARE(f.cell(f.questions(), 1, "q_img"), QStringLiteral("(BLOB)"));
     QVERIFY(!f.preview()->pixmap().isNull());
     QVERIFY(f.preview()->pixmap().width() <= 96 && f.preview()->pixmap().height() <= 66);
     QVERIFY(f.ui().Button2->isEnabled());
     // Another question shows its own (none).
-    f.form->tbQuest.setRecNo(2);
+    f.form->questionTable.setRecNo(2);
     QVERIFY(f.preview()->pixmap().isNull());
     QVERIFY(!f.ui().Button2->isEnabled());
 }
@@ -383,7 +383,7 @@ void TestEditorWhole::badPictureFilesChangeNothing()
     const QString text = f.boxes.texts().first();
     QVERIFY2(text.contains(path) && text.contains(says), qPrintable(text));
     QCOMPARE(fileHash(f.base.basePath()), before);
-    QCOMPARE(f.form->tbQuest.state(), Table::State::Browsing);
+    QCOMPARE(f.form->questionTable.state(), Table::State::Browsing);
 }
 
 void TestEditorWhole::unreadablePictureFileIsNamed()
@@ -405,7 +405,7 @@ void TestEditorWhole::removingAPictureAsksFirst()
 {
     Whole f(rows);
     QVERIFY(f.base.exec(QStringLiteral("update Questions set q_img = X'89504E47' where q_id = 1")));
-    f.form->tbQuest.refresh();
+    f.form->questionTable.refresh();
     QVERIFY(f.show());
     QCOMPARE(f.cell(f.questions(), 0, "q_img"), QStringLiteral("(BLOB)"));
     // Bytes that are no picture: said in the preview, and they can still be removed.

@@ -8,9 +8,9 @@
 #include "game/Board.h"
 #include "game/FocusButton.h"
 #include "game/LayoutScale.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,9 +44,9 @@ struct Game
 {
     TestBase base;
     BoxRecorder recorder;
-    std::unique_ptr<TForm1> window;
-    TForm4 question;
-    TForm1 &main;
+    std::unique_ptr<MainWindow> window;
+    QuestionWindow question;
+    MainWindow &main;
     ThemeChooser themes;
 
     Game() : window(made(base)), main(*window), themes(main, &question)
@@ -58,10 +58,10 @@ struct Game
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
     }
-    static std::unique_ptr<TForm1> made(TestBase &base)
+    static std::unique_ptr<MainWindow> made(TestBase &base)
     {
         base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions());
-        return std::make_unique<TForm1>();
+        return std::make_unique<MainWindow>();
     }
     Board &board() { return main.board(); }
     QPushButton *button(int i) { return board().QuestionButtons[i]; }
@@ -228,7 +228,7 @@ void TestHost::pressesRightAfterOpeningAreIgnored()
     DoubleClickInterval interval(400);
     Game game;
     QVERIFY(game.whileOpen(game.button(0), [&] {
-        Ui::TForm4 &f = game.question.form();
+        Ui::QuestionWindow &f = game.question.form();
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QVERIFY(f.Memo2->isHidden());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -368,7 +368,7 @@ void TestHost::focusedButtonsShowAThickFrame()
     QVERIFY(off.pixelColor(width, middle) != QColor(255, 255, 0));
 
     // The question window's buttons show it too.
-    Ui::TForm4 &f = game.question.form();
+    Ui::QuestionWindow &f = game.question.form();
     game.question.show();
     QVERIFY(QTest::qWaitForWindowActive(&game.question));
     QVERIFY(f.Button1->hasFocus());

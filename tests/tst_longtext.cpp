@@ -1,6 +1,6 @@
 #include "ui/LongLines.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -101,12 +101,12 @@ void TestLongText::longLineOpensWhole_data()
 void TestLongText::longLineOpensWhole()
 {
     QFETCH(QString, text);
-    TForm4 window;
+    QuestionWindow window;
     window.fill(QStringLiteral("Звери - 100"), text, text);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
-    Ui::TForm4 &f = window.form();
+    window.revealAnswer();
+    Ui::QuestionWindow &f = window.form();
     for (QPlainTextEdit *box : {f.Memo1, f.Memo2}) {
         const QStringList pieces = blocks(box);
         QVERIFY(pieces.size() > 2);
@@ -141,12 +141,12 @@ void TestLongText::normalTextLooksAsBefore()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    TForm4 window;
+    QuestionWindow window;
     window.fill(QStringLiteral("Звери - 100"), text, text);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
-    Ui::TForm4 &f = window.form();
+    window.revealAnswer();
+    Ui::QuestionWindow &f = window.form();
     for (QPlainTextEdit *box : {f.Memo1, f.Memo2}) {
         QCOMPARE(box->toPlainText(), shown);
         QCOMPARE(box->blockCount(), int(shown.count(u'\n')) + 1);

@@ -7,10 +7,10 @@
 #include "game/MnemonicLabel.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
 #include "ui/Startup.h"
-#include "ui_NewGame.h"
+#include "ui_ThemeWindow.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -30,7 +30,7 @@ const char themeThree[] =
 // New game, then Enter in the theme window once it shows.
 void newGameWithEnter(Windows &windows)
 {
-    newGameWithEnter(*windows.Form3, child<QAction>(windows.Form1.get(), "N6"));
+    newGameWithEnter(*windows.themeWindow, child<QAction>(windows.mainWindow.get(), "N6"));
 }
 
 // An object whose handler fails, as a menu command's might.
@@ -69,7 +69,7 @@ void TestMainWindow::windowMatchesItsLayout()
 {
     TestBase base;
     base.create(TestBase::schema());
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Тарвелла"));
@@ -99,7 +99,7 @@ void TestMainWindow::menuHoldsItsCommands()
 {
     TestBase base;
     base.create(TestBase::schema());
-    TForm1 window;
+    MainWindow window;
     const QList<QAction *> top = window.menuBar()->actions();
     QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
@@ -128,7 +128,7 @@ void TestMainWindow::questionMarkDoesNothing()
     TestBase base;
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     window.show();
     child<QAction>(&window, "N5")->trigger();
     QCOMPARE(recorder.count(), 0);
@@ -144,7 +144,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     newGameWithEnter(*windows);
     QCOMPARE(recorder.count(), 0);
@@ -181,7 +181,7 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());
     }
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     QVERIFY(child<QLabel>(&window, "Image1")->isVisible());
 
@@ -208,7 +208,7 @@ void TestMainWindow::exitClosesTheMainWindow()
     base.create(TestBase::schema() + themeThree);
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
-    TForm1 &window = *windows->Form1;
+    MainWindow &window = *windows->mainWindow;
     window.show();
     newGameWithEnter(*windows);
     QCOMPARE(window.board().ButtonCount, 2);

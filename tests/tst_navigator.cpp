@@ -37,7 +37,7 @@ QString enabledMask(const DbNavigator &nav)
     return mask;
 }
 
-// A window holding a bar bound to tbThemes, and a line edit that holds the focus.
+// A window holding a bar bound to themeTable, and a line edit that holds the focus.
 struct Bench
 {
     Connection connection;

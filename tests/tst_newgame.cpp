@@ -5,11 +5,11 @@
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
 #include "ui/Application.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
 #include "ui/Startup.h"
-#include "ui_NewGame.h"
+#include "ui_ThemeWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -42,13 +42,13 @@ struct Game
         if (!sql.isEmpty())
             base.create(sql);
         windows.emplace(*makeWindows());
-        windows->Form1->show();
+        windows->mainWindow->show();
     }
-    TForm1 &main() { return *windows->Form1; }
+    MainWindow &main() { return *windows->mainWindow; }
     MnemonicLabel *themeLine() { return child<MnemonicLabel>(&main(), "Label1"); }
     QLabel *splash() { return child<QLabel>(&main(), "Image1"); }
-    TForm3 &themesWindow() { return *windows->Form3; }
-    Ui::TForm3 &ui() { return themesWindow().form(); }
+    ThemeWindow &themesWindow() { return *windows->themeWindow; }
+    Ui::ThemeWindow &ui() { return themesWindow().form(); }
     QTableView *list() { return ui().DBGrid1; }
 
     // Runs New game; `act` runs once the theme window is up. Whatever `act`
@@ -99,7 +99,7 @@ void TestNewGame::windowMatchesItsLayout()
 {
     Game g;
     g.newGame([&] {
-        TForm3 &w = g.themesWindow();
+        ThemeWindow &w = g.themesWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Новая игра"));
         QCOMPARE(w.size(), QSize(257, 265));
         QCOMPARE(g.ui().Label1->text(), QStringLiteral("Выберите тему игры"));
@@ -222,7 +222,7 @@ void TestNewGame::noThemesDisablesStart()
     Game g(TestBase::schema());
     g.newGame([&] {
         QVERIFY(!g.ui().Button1->isEnabled());
-        QCOMPARE(g.themesWindow().tbGameThemes.recordCount(), 0);
+        QCOMPARE(g.themesWindow().themeTable.recordCount(), 0);
         // Enter finds no default button to press; the window stays.
         QTest::keyClick(g.list(), Qt::Key_Return);
         QVERIFY(g.themesWindow().isVisible());
@@ -248,8 +248,8 @@ void TestNewGame::missingThemesTableIsReported()
     QCOMPARE(atStart.size(), 4);
     QVERIFY2(atStart.first().contains(QStringLiteral("Themes")), qPrintable(atStart.first()));
     QVERIFY2(atStart.last().contains(QStringLiteral("Themes")), qPrintable(atStart.last()));
-    QVERIFY(!g.windows->Form2->tbQuest.isOpen());
-    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+    QVERIFY(!g.windows->editor->questionTable.isOpen());
+    QVERIFY(!g.themesWindow().themeTable.isOpen());
 
     g.boxes.clear();
     g.newGame([] {});
@@ -290,7 +290,7 @@ void TestNewGame::editorChangesShowNextTime()
     g.newGame([] {});
     QAbstractItemModelTester tester(g.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-    Table &editorThemes = g.windows->Form2->tbThemes;
+    Table &editorThemes = g.windows->editor->themeTable;
     editorThemes.last();
     editorThemes.setRecNo(2);
     editorThemes.setValue(editorThemes.fieldIndex(QStringLiteral("th_name")), QStringLiteral("Переименована"));
@@ -314,19 +314,19 @@ void TestNewGame::editorChangesShowNextTime()
 void TestNewGame::refreshReopensTheTable()
 {
     Game g(QString{});
-    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+    QVERIFY(!g.themesWindow().themeTable.isOpen());
     g.base.create(TestBase::schema() + themes);
     g.boxes.clear();
     child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.count(), 0);
-    QVERIFY(g.windows->Form2->tbQuest.isOpen());
-    QVERIFY(g.themesWindow().tbGameThemes.isOpen());
-    QCOMPARE(g.themesWindow().tbGameThemes.recordCount(), 3);
+    QVERIFY(g.windows->editor->questionTable.isOpen());
+    QVERIFY(g.themesWindow().themeTable.isOpen());
+    QCOMPARE(g.themesWindow().themeTable.recordCount(), 3);
 
     // Its table closes and opens again after the editor's three.
     QStringList order;
-    for (Table *t : {&g.windows->Form2->tbThemes, &g.windows->Form2->tbCat, &g.windows->Form2->tbQuest,
-                     &g.themesWindow().tbGameThemes}) {
+    for (Table *t : {&g.windows->editor->themeTable, &g.windows->editor->categoryTable, &g.windows->editor->questionTable,
+                     &g.themesWindow().themeTable}) {
         connect(t, &Table::rowsReset, t, [&order, t] { order << t->objectName() + (t->isOpen() ? "+" : "-"); });
     }
     child<QAction>(&g.main(), "N7")->trigger();
@@ -338,10 +338,10 @@ void TestNewGame::failedRefreshLeavesTheTableClosed()
 {
     Game g;
     QVERIFY(QFile::remove(g.base.basePath()));
-    g.windows->Form1->connection().close();
+    g.windows->mainWindow->connection().close();
     child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
-    QVERIFY(!g.themesWindow().tbGameThemes.isOpen());
+    QVERIFY(!g.themesWindow().themeTable.isOpen());
 }
 
 int main(int argc, char *argv[])

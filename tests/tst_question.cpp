@@ -3,9 +3,9 @@
 
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,24 +29,24 @@ struct Game
 {
     TestBase base;
     BoxRecorder recorder;
-    std::unique_ptr<TForm1> window;
-    TForm4 question;
-    TForm1 &main;
+    std::unique_ptr<MainWindow> window;
+    QuestionWindow question;
+    MainWindow &main;
 
     explicit Game(const QString &rows)
         : window(made(base, rows)), main(*window)
     {
         main.attach(nullptr, &question);
         main.show();
-        main.board().BuildBoard(3);
+        main.board().buildBoard(3);
     }
-    static std::unique_ptr<TForm1> made(TestBase &base, const QString &rows)
+    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &rows)
     {
         base.create(TestBase::schema() + rows);
-        return std::make_unique<TForm1>();
+        return std::make_unique<MainWindow>();
     }
     Board &board() { return main.board(); }
-    Ui::TForm4 &form() { return question.form(); }
+    Ui::QuestionWindow &form() { return question.form(); }
     QPushButton *button(int i) { return board().QuestionButtons[i]; }
 };
 
@@ -100,8 +100,8 @@ private slots:
 
 void TestQuestionWindow::windowMatchesItsLayout()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Вопрос"));
@@ -146,10 +146,10 @@ void TestQuestionWindow::windowMatchesItsLayout()
 
 void TestQuestionWindow::tabFollowsTheTabOrder()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.show();
-    window.Button2Click();
+    window.revealAnswer();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), f.Button1);
     for (QWidget *next : {(QWidget *)f.Button2, (QWidget *)f.Memo1, (QWidget *)f.Memo2, (QWidget *)f.Button1}) {

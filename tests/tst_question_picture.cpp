@@ -2,9 +2,9 @@
 #include "TestBase.h"
 
 #include "game/Board.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -41,18 +41,18 @@ struct Game
 {
     TestBase base;
     BoxRecorder recorder;
-    std::unique_ptr<TForm1> window;
-    TForm4 question;
+    std::unique_ptr<MainWindow> window;
+    QuestionWindow question;
 
     explicit Game(const QString &sql = TestBase::schema() + twoQuestions)
     {
         base.create(sql);
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
         window->attach(nullptr, &question);
         window->show();
-        window->board().BuildBoard(3);
+        window->board().buildBoard(3);
     }
-    Ui::TForm4 &form() { return question.form(); }
+    Ui::QuestionWindow &form() { return question.form(); }
     QLabel *image() { return form().Image1; }
 
     bool setPicture(int id, const QVariant &value)

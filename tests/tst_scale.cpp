@@ -9,9 +9,9 @@
 #include "game/LayoutScale.h"
 #include "game/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
-#include "ui/Main.h"
-#include "ui/Question.h"
-#include "ui_Question.h"
+#include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -42,7 +42,7 @@ QString boardSql(int categories, int questions, const QString &name = QString())
 }
 
 // Gives the main window a client area of `client` below its menu bar.
-void resizeClient(TForm1 &window, QSize client)
+void resizeClient(MainWindow &window, QSize client)
 {
     const int menu = window.menuBar()->isVisible() ? window.menuBar()->height() : 0;
     window.resize(client.width(), client.height() + menu);
@@ -109,7 +109,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 2));
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     ThemeChooser chooser(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -145,7 +145,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
 
     // The hidden splash is fitted when it shows again.
     resizeClient(window, QSize(1604, 1204));
-    board.HideBoard();
+    board.hideBoard();
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(1600, 1200));
     chooser.newGame();
 
@@ -159,7 +159,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(171, 8));
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 40);
     QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 800, 600));
-    board.HideBoard();
+    board.hideBoard();
     // Back from the larger copy to the picture itself, not a copy of a copy.
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(800, 600));
     QCOMPARE(child<QLabel>(&window, "Image1")->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
@@ -173,7 +173,7 @@ void TestScale::themeLineKeepsItsSizeWhereTheOldScaledToIt()
     TestBase base;
     base.create(TestBase::schema() + boardSql(1, 1));
     BoxRecorder recorder;
-    TForm1 window;
+    MainWindow window;
     ThemeChooser chooser(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -194,10 +194,10 @@ void TestScale::smallerWindowKeepsLayoutAndScrolls()
 {
     TestBase base;
     base.create(TestBase::schema() + boardSql(3, 6));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().BuildBoard(3);
+    window.board().buildBoard(3);
     resizeClient(window, QSize(500, 300));
     QCOMPARE(scaleOf(window).factor(), 1.0);
     QCOMPARE(window.board().QuestionButtons[5]->geometry(), QRect(750, 100, 70, 50));
@@ -211,10 +211,10 @@ void TestScale::longCaptionScalesWithItsFont()
     TestBase base;
     const QString name = QString(60, u'Ш');
     base.create(TestBase::schema() + boardSql(1, 2, name));
-    TForm1 window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().BuildBoard(3);
+    window.board().buildBoard(3);
     MnemonicLabel *caption = window.board().CategoryLabels[0];
     QPushButton *button = window.board().QuestionButtons[0];
     const int widthAtLayout = caption->width();
@@ -230,12 +230,12 @@ void TestScale::longCaptionScalesWithItsFont()
 
 void TestScale::questionWindowScalesWithItsPicture()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
+    window.revealAnswer();
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
 
     window.resize(1520, 1160);
@@ -266,8 +266,8 @@ void TestScale::questionWindowScalesWithItsPicture()
 
 void TestScale::pictureSetLaterIsFittedToTheBox()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.resize(1520, 1160);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -287,12 +287,12 @@ QTEST_MAIN(TestScale)
 // small copy when a later question is revealed full size.
 void TestScale::portraitRevealedLargerIsDrawnFromTheOriginal()
 {
-    TForm4 window;
-    Ui::TForm4 &f = window.form();
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
     window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), QStringLiteral("Лев"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Button2Click();
+    window.revealAnswer();
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
     window.hide();
 
@@ -300,7 +300,7 @@ void TestScale::portraitRevealedLargerIsDrawnFromTheOriginal()
     window.fill(QStringLiteral("Звери - 200"), QStringLiteral("Где?"), QStringLiteral("Там"));
     window.show();
     QTRY_COMPARE(scaleOf(window).factor(), 2.0);
-    window.Button2Click();
+    window.revealAnswer();
     const QImage expected = QPixmap(QStringLiteral(":/portrait.jpg"))
                                 .scaled(f.Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                 .toImage();

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
 #include "base/DataError.h"
-#include "ui/NewGame.h"
-#include "ui_NewGame.h"
+#include "ui/ThemeWindow.h"
+#include "ui_ThemeWindow.h"
 
 #include <QAbstractItemModelTester>
 
@@ -56,13 +56,13 @@ void TestSchemas::themeNameDeclaredText()
     // Edited like any text, without a limit of its own.
     const QString longName = QString(300, QChar(u'я'));
     f.model(f.themes())->setCellText(name, longName);
-    f.form->tbThemes.post();
+    f.form->themeTable.post();
     QCOMPARE(f.base.scalar(QStringLiteral("SELECT th_name FROM Themes WHERE th_id = 1")).toString(), longName);
     QCOMPARE(EditorFixture::cell(f.themes(), 0, "th_name"), longName);
     // The lookup keeps to its 50 characters.
     QCOMPARE(EditorFixture::cell(f.categories(), 0, "l_theme"), longName.left(50));
     // The theme window's list shows the names too.
-    TForm3 choice(*f.connection);
+    ThemeWindow choice(*f.connection);
     choice.form();
     QCOMPARE(choice.form().DBGrid1->model()->index(1, 1).data().toString(), themeNames.at(1));
 }
@@ -81,13 +81,13 @@ void TestSchemas::lookupShowsLongText()
     EditorFixture f(editorRows, withThemes(QStringLiteral(
         "CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name %1);").arg(declared)));
     QCOMPARE(f.boxes.texts(), QStringList());
-    QVERIFY(f.form->tbThemes.field(f.form->tbThemes.fieldIndex(QStringLiteral("th_name"))).isLong());
+    QVERIFY(f.form->themeTable.field(f.form->themeTable.fieldIndex(QStringLiteral("th_name"))).isLong());
     QAbstractItemModelTester tester(f.model(f.categories()));
     // The grid of the long field shows its placeholder; a lookup shows the text.
     QCOMPARE(column(f.categories(), "l_theme"), categoryThemes);
-    const int lookup = f.form->tbCat.fieldIndex(QStringLiteral("l_theme"));
+    const int lookup = f.form->categoryTable.fieldIndex(QStringLiteral("l_theme"));
     QStringList offered;
-    for (const auto &item : f.form->tbCat.lookupItems(lookup))
+    for (const auto &item : f.form->categoryTable.lookupItems(lookup))
         offered << item.second;
     QCOMPARE(offered, themeNames);
 }
@@ -97,7 +97,7 @@ void TestSchemas::questionTextDeclaredTextStaysMemo()
     // The sample base declares q_text TEXT and q_answer VARCHAR: the fixed list asks for a memo.
     EditorFixture f;
     QCOMPARE(f.boxes.texts(), QStringList());
-    const Table &quest = f.form->tbQuest;
+    const Table &quest = f.form->questionTable;
     QCOMPARE(quest.field(quest.fieldIndex(QStringLiteral("q_text"))).kind, Table::Kind::Memo);
     QCOMPARE(EditorFixture::cell(f.questions(), 0, "q_text"), QStringLiteral("(MEMO)"));
     QCOMPARE(EditorFixture::cell(f.questions(), 2, "q_text"), QStringLiteral("(Memo)"));
@@ -112,7 +112,7 @@ void TestSchemas::viewNamedLikeTable()
         "CREATE VIEW Themes AS SELECT th_id, th_name FROM ThemeRows WHERE th_id <> 2;")));
     QCOMPARE(f.boxes.texts(), QStringList());
     QAbstractItemModelTester tester(f.model(f.themes()));
-    Table &themes = f.form->tbThemes;
+    Table &themes = f.form->themeTable;
     QVERIFY(themes.isOpen());
     QVERIFY(!themes.canModify());
     QCOMPARE(column(f.themes(), "th_name"), QStringList({QStringLiteral("История"), QStringLiteral("Варконий")}));

@@ -283,7 +283,7 @@ void TestTable::lookupOnClosedTableFails()
     TestBase base;
     base.create(TestBase::schema() + sampleRows);
     Tables t;
-    // tbThemes never opened: the categories' lookup depends on it.
+    // themeTable never opened: the categories' lookup depends on it.
     const QString message = errorOf([&] { t.cat.open(); });
     QVERIFY2(message.startsWith(QStringLiteral("tbCat: ")), qPrintable(message));
     QVERIFY(!t.cat.isOpen());

@@ -17,9 +17,9 @@ public:
     // the size its declared type gives.
     static Table::WantedField column(const QString &name, const QList<Table::Kind> &accepted, int size = 0);
 
-    // tbCat's fields, its l_theme looking up th_name in `themes`.
+    // categoryTable's fields, its l_theme looking up th_name in `themes`.
     static QList<Table::WantedField> categories(Table *themes);
-    // tbQuest's fields, its l_category looking up cat_name in `categories`.
+    // questionTable's fields, its l_category looking up cat_name in `categories`.
     static QList<Table::WantedField> questions(Table *categories);
 
     static QList<GridColumn> themeColumns();

@@ -1,6 +1,6 @@
 #include "ui/QuestionFiles.h"
 #include "ui/Boxes.h"
-#include "ui/EditQuestions.h"
+#include "ui/EditorWindow.h"
 #include "ui/FileDialogs.h"
 
 #include "base/DataError.h"
@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-QuestionFiles::QuestionFiles(Connection &connection, TForm2 &editor)
+QuestionFiles::QuestionFiles(Connection &connection, EditorWindow &editor)
     : QObject(&editor), m_connection(connection), m_editor(editor)
 {
     setObjectName(QStringLiteral("QuestionFiles"));
@@ -17,7 +17,7 @@ QuestionFiles::QuestionFiles(Connection &connection, TForm2 &editor)
 
 void QuestionFiles::postPending()
 {
-    for (Table *table : {&m_editor.tbThemes, &m_editor.tbCat, &m_editor.tbQuest}) {
+    for (Table *table : {&m_editor.themeTable, &m_editor.categoryTable, &m_editor.questionTable}) {
         if (table->state() == Table::State::Editing || table->state() == Table::State::Inserting)
             table->post();
     }
@@ -33,7 +33,7 @@ void QuestionFiles::importQuestions()
     if (!boxes::ask(import.toAddText(import.check())))
         return;
     const QuestionCounts added = import.commit();
-    for (Table *table : {&m_editor.tbThemes, &m_editor.tbCat, &m_editor.tbQuest}) {
+    for (Table *table : {&m_editor.themeTable, &m_editor.categoryTable, &m_editor.questionTable}) {
         if (table->isOpen())
             table->refresh();
     }
@@ -43,7 +43,7 @@ void QuestionFiles::importQuestions()
 void QuestionFiles::exportTheme()
 {
     postPending();
-    Table &themes = m_editor.tbThemes;
+    Table &themes = m_editor.themeTable;
     const QVariant id = themes.isOpen() && !themes.isEmpty() ? themes.value(themes.fieldIndex(QStringLiteral("th_id")))
                                                              : QVariant();
     if (id.isNull())

@@ -3,7 +3,7 @@
 #include <QObject>
 
 class Connection;
-class TForm2;
+class EditorWindow;
 
 // The editor's CSV commands: "Импорт вопросов…", "Экспорт темы…" and "Экспорт
 // всех тем…". Each asks for a file through the file-dialog seam; the import
@@ -13,7 +13,7 @@ class QuestionFiles : public QObject
 {
     Q_OBJECT
 public:
-    QuestionFiles(Connection &connection, TForm2 &editor);
+    QuestionFiles(Connection &connection, EditorWindow &editor);
 
     void importQuestions();
     // The theme current in the themes grid.
@@ -25,5 +25,5 @@ private:
     void postPending();
 
     Connection &m_connection;
-    TForm2 &m_editor;
+    EditorWindow &m_editor;
 };

@@ -1,9 +1,9 @@
 #include "ui/Startup.h"
 #include "ui/Boxes.h"
-#include "ui/EditQuestions.h"
-#include "ui/Main.h"
-#include "ui/NewGame.h"
-#include "ui/Question.h"
+#include "ui/EditorWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/ThemeWindow.h"
+#include "ui/QuestionWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,10 +15,10 @@ Windows::Windows(Windows &&) noexcept = default;
 
 Windows::~Windows()
 {
-    Form4.reset();
-    Form3.reset();
-    Form2.reset();
-    Form1.reset();
+    questionWindow.reset();
+    themeWindow.reset();
+    editor.reset();
+    mainWindow.reset();
 }
 
 QString applicationErrorText(const QString &kind, const QString &module, quintptr address,
@@ -55,14 +55,14 @@ std::optional<Windows> makeWindows()
 {
     Windows windows;
     try {
-        windows.Form1 = std::make_unique<TForm1>();
+        windows.mainWindow = std::make_unique<MainWindow>();
     } catch (const AccessLayerError &e) {
         reportAccessLayerError(e);
         return std::nullopt;
     }
-    windows.Form2 = std::make_unique<TForm2>(windows.Form1->connection());
-    windows.Form3 = std::make_unique<TForm3>(windows.Form1->connection());
-    windows.Form4 = std::make_unique<TForm4>();
-    windows.Form1->attach(windows.Form2.get(), windows.Form4.get(), windows.Form3.get());
+    windows.editor = std::make_unique<EditorWindow>(windows.mainWindow->connection());
+    windows.themeWindow = std::make_unique<ThemeWindow>(windows.mainWindow->connection());
+    windows.questionWindow = std::make_unique<QuestionWindow>();
+    windows.mainWindow->attach(windows.editor.get(), windows.questionWindow.get(), windows.themeWindow.get());
     return windows;
 }

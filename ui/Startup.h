@@ -5,19 +5,19 @@
 #include <memory>
 #include <optional>
 
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
+class MainWindow;
+class EditorWindow;
+class ThemeWindow;
+class QuestionWindow;
 
 // The program's windows, made once in a fixed order and destroyed in the
 // reverse order.
 struct Windows
 {
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
-    std::unique_ptr<TForm4> Form4;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<ThemeWindow> themeWindow;
+    std::unique_ptr<QuestionWindow> questionWindow;
 
     Windows();
     Windows(Windows &&) noexcept;

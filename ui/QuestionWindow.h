@@ -13,16 +13,16 @@ class Connection;
 class LayoutScale;
 class QScreen;
 
-namespace Ui { class TForm4; }
+namespace Ui { class QuestionWindow; }
 
 // The question window: made once, hidden, refilled for every question. It never
 // closes on Esc; every way of closing runs FormClose exactly once.
-class TForm4 : public QDialog
+class QuestionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
-    ~TForm4() override;
+    explicit QuestionWindow(QWidget *parent = nullptr);
+    ~QuestionWindow() override;
 
     void setBoard(Board *board) { m_board = board; }
 
@@ -34,12 +34,12 @@ public:
     void setPicture(Connection *connection, qint64 questionId);
 
     void Button1Click();
-    void Button2Click();
+    void revealAnswer();
     void FormClose();
 
     // The controls, made when the window is first filled, shown or asked for,
     // so that starting the program does not pay for a window not yet seen.
-    Ui::TForm4 &form();
+    Ui::QuestionWindow &form();
 
     void setVisible(bool visible) override;
 
@@ -62,7 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm4> ui;
+    std::unique_ptr<Ui::QuestionWindow> ui;
     Board *m_board = nullptr;
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;

@@ -1,4 +1,4 @@
-#include "ui/EditQuestions.h"
+#include "ui/EditorWindow.h"
 #include "ui/Boxes.h"
 #include "ui/DbCheckBox.h"
 #include "ui/DbGrid.h"
@@ -8,7 +8,7 @@
 #include "ui/EditorFields.h"
 #include "ui/Guard.h"
 #include "ui/QuestionFiles.h"
-#include "ui_EditQuestions.h"
+#include "ui_EditorWindow.h"
 
 #include "base/DataError.h"
 #include "game/Look.h"
@@ -24,14 +24,14 @@ constexpr QSize clientSize(809, 531);
 constexpr QPoint framePosition(310, 148);
 }
 
-TForm2::TForm2(Connection &connection, QWidget *parent)
+EditorWindow::EditorWindow(Connection &connection, QWidget *parent)
     : QDialog(parent),
-      tbThemes(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")),
-      tbCat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
-      tbQuest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"))
+      themeTable(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")),
+      categoryTable(connection, QStringLiteral("tbCat"), QStringLiteral("Categories")),
+      questionTable(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"))
 {
-    tbCat.setFieldList(EditorFields::categories(&tbThemes));
-    tbQuest.setFieldList(EditorFields::questions(&tbCat));
+    categoryTable.setFieldList(EditorFields::categories(&themeTable));
+    questionTable.setFieldList(EditorFields::questions(&categoryTable));
 
     setWindowTitle(QStringLiteral("Редактировать вопросы"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -46,7 +46,7 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
 
     // Stored as open: each table opens while the window is made, and a failure
     // is reported without stopping the others (each tries the connection again).
-    for (Table *table : {&tbThemes, &tbCat, &tbQuest}) {
+    for (Table *table : {&themeTable, &categoryTable, &questionTable}) {
         try {
             table->open();
         } catch (const DataError &) {
@@ -55,17 +55,17 @@ TForm2::TForm2(Connection &connection, QWidget *parent)
     }
 }
 
-TForm2::~TForm2()
+EditorWindow::~EditorWindow()
 {
     // The controls go before the tables they are bound to.
     ui.reset();
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
-Ui::TForm2 &TForm2::form()
+Ui::EditorWindow &EditorWindow::form()
 {
     if (!ui) {
-        ui = std::make_unique<Ui::TForm2>();
+        ui = std::make_unique<Ui::EditorWindow>();
         ui->setupUi(this);
         ui->surface->setAutoFillBackground(true);
         ui->scrollArea->viewport()->setAutoFillBackground(true);
@@ -74,28 +74,28 @@ Ui::TForm2 &TForm2::form()
         // The keys are read before any control shows a table, so a failed read
         // leaves its table closed and the controls see a closed table.
         loadRows();
-        dsThemes = std::make_unique<TableModel>(&tbThemes, EditorFields::themeColumns());
-        dsCat = std::make_unique<TableModel>(&tbCat, EditorFields::categoryColumns());
-        dsQuest = std::make_unique<TableModel>(&tbQuest, EditorFields::questionColumns());
-        dsThemes->setObjectName(QStringLiteral("dsThemes"));
-        dsCat->setObjectName(QStringLiteral("dsCat"));
-        dsQuest->setObjectName(QStringLiteral("dsQuest"));
+        themeModel = std::make_unique<TableModel>(&themeTable, EditorFields::themeColumns());
+        categoryModel = std::make_unique<TableModel>(&categoryTable, EditorFields::categoryColumns());
+        questionModel = std::make_unique<TableModel>(&questionTable, EditorFields::questionColumns());
+        themeModel->setObjectName(QStringLiteral("dsThemes"));
+        categoryModel->setObjectName(QStringLiteral("dsCat"));
+        questionModel->setObjectName(QStringLiteral("dsQuest"));
 
-        ui->DBGrid1->setDataSource(dsThemes.get());
-        ui->DBGrid2->setDataSource(dsCat.get());
+        ui->DBGrid1->setDataSource(themeModel.get());
+        ui->DBGrid2->setDataSource(categoryModel.get());
         ui->DBGrid2->setTitleColor(Qt::black);
-        ui->DBGrid3->setDataSource(dsQuest.get());
-        ui->DBNavigator1->setTable(&tbQuest);
-        ui->DBNavigator2->setTable(&tbThemes);
-        ui->DBNavigator3->setTable(&tbCat);
-        ui->DBMemo1->setTable(&tbQuest, QStringLiteral("q_text"));
-        ui->DBMemo2->setTable(&tbQuest, QStringLiteral("q_answer"));
-        ui->DBCheckBox1->setTable(&tbQuest, QStringLiteral("q_en"));
-        ui->DBImage1->setTable(&tbQuest, QStringLiteral("q_img"));
-        connect(&tbQuest, &Table::rowsReset, this, [this] { followQuestionFields(); });
+        ui->DBGrid3->setDataSource(questionModel.get());
+        ui->DBNavigator1->setTable(&questionTable);
+        ui->DBNavigator2->setTable(&themeTable);
+        ui->DBNavigator3->setTable(&categoryTable);
+        ui->DBMemo1->setTable(&questionTable, QStringLiteral("q_text"));
+        ui->DBMemo2->setTable(&questionTable, QStringLiteral("q_answer"));
+        ui->DBCheckBox1->setTable(&questionTable, QStringLiteral("q_en"));
+        ui->DBImage1->setTable(&questionTable, QStringLiteral("q_img"));
+        connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
         connect(ui->DBImage1, &DbPicture::changed, this, [this] { followQuestionFields(); });
-        connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
-        connect(ui->Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(); }));
+        connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
+        connect(ui->Button2, &QPushButton::clicked, this, guarded([this] { removePicture(); }));
         followQuestionFields();
 
         connect(ui->ImportButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
@@ -108,7 +108,7 @@ Ui::TForm2 &TForm2::form()
     return *ui;
 }
 
-void TForm2::setVisible(bool visible)
+void EditorWindow::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         if (ui)
@@ -118,15 +118,15 @@ void TForm2::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void TForm2::loadRows()
+void EditorWindow::loadRows()
 {
-    for (Table *table : {&tbThemes, &tbCat, &tbQuest}) {
+    for (Table *table : {&themeTable, &categoryTable, &questionTable}) {
         if (!attempt([table] { table->loadRows(); }))
             m_unread.append(table);
     }
 }
 
-void TForm2::reopenUnread()
+void EditorWindow::reopenUnread()
 {
     // Tables whose keys could not be read try again, in order; each opening
     // now reads the keys before it shows anything.
@@ -137,17 +137,17 @@ void TForm2::reopenUnread()
     }
 }
 
-void TForm2::refreshData()
+void EditorWindow::refreshData()
 {
     m_unread.clear();
-    for (Table *table : {&tbThemes, &tbCat, &tbQuest})
+    for (Table *table : {&themeTable, &categoryTable, &questionTable})
         table->close();
     // Once the editor has been shown, each opening reads its keys at once.
-    for (Table *table : {&tbThemes, &tbCat, &tbQuest})
+    for (Table *table : {&themeTable, &categoryTable, &questionTable})
         table->open();
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void EditorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_shownBefore) {
@@ -156,23 +156,23 @@ void TForm2::showEvent(QShowEvent *event)
     }
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void EditorWindow::closeEvent(QCloseEvent *event)
 {
     // Not QDialog's own handler: that rejects, and rejecting does nothing here.
     // The window is hidden, not destroyed; a record left in editing stays so.
     event->accept();
 }
 
-void TForm2::followQuestionFields()
+void EditorWindow::followQuestionFields()
 {
     // A base without the answer column opens as before, its box disabled.
-    ui->DBMemo2->setEnabled(!tbQuest.isOpen() || tbQuest.fieldIndex(QStringLiteral("q_answer")) >= 0);
+    ui->DBMemo2->setEnabled(!questionTable.isOpen() || questionTable.fieldIndex(QStringLiteral("q_answer")) >= 0);
     ui->Label2->setEnabled(ui->DBMemo2->isEnabled());
     ui->Button1->setEnabled(ui->DBImage1->canChange());
     ui->Button2->setEnabled(ui->DBImage1->canChange() && ui->DBImage1->hasPicture());
 }
 
-void TForm2::Button1Click()
+void EditorWindow::choosePicture()
 {
     QFileDialog dialog(this, QStringLiteral("Картинка вопроса"));
     dialog.setObjectName(QStringLiteral("pictureDialog"));
@@ -184,7 +184,7 @@ void TForm2::Button1Click()
     ui->DBImage1->loadFile(dialog.selectedFiles().first());
 }
 
-void TForm2::Button2Click()
+void EditorWindow::removePicture()
 {
     if (!ui->DBImage1->hasPicture())
         return;

@@ -10,36 +10,36 @@
 
 class LayoutScale;
 class QPushButton;
-class TForm2;
-class TForm3;
-class TForm4;
+class EditorWindow;
+class ThemeWindow;
+class QuestionWindow;
 
-namespace Ui { class TForm1; }
+namespace Ui { class MainWindow; }
 
 // The main window: the splash picture between games, the theme line and the
 // board during one, and the menu. It owns the one connection to the base and
 // the two query objects of the game.
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // Raises AccessLayerError when the database access layer cannot be made.
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The windows made after this one.
-    void attach(TForm2 *editor, TForm4 *question, TForm3 *themes = nullptr);
+    void attach(EditorWindow *editor, QuestionWindow *question, ThemeWindow *themes = nullptr);
 
-    Connection &connection() { return ADOConnection1; }
+    Connection &connection() { return m_connection; }
     Board &board() { return *m_board; }
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.
-    void N6Click();
-    void N3Click();
-    void N4Click();
-    void N7Click();
-    void DynamicButtonClick(QPushButton *sender);
+    void newGame();
+    void quit();
+    void editQuestions();
+    void refreshData();
+    void openQuestion(QPushButton *sender);
 
     // Full screen and back: no frame and no menu bar. The question window
     // follows while it is open.
@@ -51,14 +51,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm1> ui;
-    Connection ADOConnection1;
-    Query ADOQuery1;
-    Query ADOQuery2;
+    std::unique_ptr<Ui::MainWindow> ui;
+    Connection m_connection;
+    Query m_categoryQuery;
+    Query m_questionQuery;
     LayoutScale *m_scale = nullptr;
     std::unique_ptr<Board> m_board;
-    TForm2 *m_editor = nullptr;
-    TForm4 *m_question = nullptr;
-    TForm3 *m_themes = nullptr;
+    EditorWindow *m_editor = nullptr;
+    QuestionWindow *m_question = nullptr;
+    ThemeWindow *m_themes = nullptr;
     QRect m_normalGeometry;  // the frame's place before full screen
 };

@@ -1,10 +1,10 @@
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/AutoScrollArea.h"
-#include "ui/EditQuestions.h"
+#include "ui/EditorWindow.h"
 #include "ui/Guard.h"
-#include "ui/NewGame.h"
-#include "ui/Question.h"
-#include "ui_Main.h"
+#include "ui/ThemeWindow.h"
+#include "ui/QuestionWindow.h"
+#include "ui_MainWindow.h"
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
@@ -29,12 +29,12 @@ constexpr QSize clientSize(802, 602);
 constexpr QPoint framePosition(279, 78);
 }
 
-TForm1::TForm1(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
-      ui(std::make_unique<Ui::TForm1>()),
-      ADOConnection1(Connection::storedConnectionString()),
-      ADOQuery1(ADOConnection1, QStringLiteral("ADOQuery1")),
-      ADOQuery2(ADOConnection1, QStringLiteral("ADOQuery2"))
+      ui(std::make_unique<Ui::MainWindow>()),
+      m_connection(Connection::storedConnectionString()),
+      m_categoryQuery(m_connection, QStringLiteral("ADOQuery1")),
+      m_questionQuery(m_connection, QStringLiteral("ADOQuery2"))
 {
     initResources();
     ui->setupUi(this);
@@ -64,14 +64,14 @@ TForm1::TForm1(QWidget *parent)
     m_scale->add(ui->Label1, QRect(171, 8, 7, 24), 21, LayoutScale::Sizing::ToText);
     ui->scrollArea->installEventFilter(this);
 
-    m_board = std::make_unique<Board>(ui->surface, ui->Image1, ADOQuery1, ADOQuery2,
-                                      guarded([this](QPushButton *button) { DynamicButtonClick(button); }));
+    m_board = std::make_unique<Board>(ui->surface, ui->Image1, m_categoryQuery, m_questionQuery,
+                                      guarded([this](QPushButton *button) { openQuestion(button); }));
     m_board->setScale(m_scale);
 
-    connect(ui->N6, &QAction::triggered, this, guarded([this] { N6Click(); }));
-    connect(ui->N3, &QAction::triggered, this, guarded([this] { N3Click(); }));
-    connect(ui->N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
-    connect(ui->N7, &QAction::triggered, this, guarded([this] { N7Click(); }));
+    connect(ui->N6, &QAction::triggered, this, guarded([this] { newGame(); }));
+    connect(ui->N3, &QAction::triggered, this, guarded([this] { quit(); }));
+    connect(ui->N4, &QAction::triggered, this, guarded([this] { editQuestions(); }));
+    connect(ui->N7, &QAction::triggered, this, guarded([this] { refreshData(); }));
     connect(ui->PutBack, &QAction::triggered, this, guarded([this] { putBack(); }));
     connect(ui->FullScreen, &QAction::triggered, this, guarded([this] { toggleFullScreen(); }));
     connect(ui->LeaveFullScreen, &QAction::triggered, this, guarded([this] {
@@ -88,33 +88,33 @@ TForm1::TForm1(QWidget *parent)
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.
     try {
-        ADOConnection1.open();
+        m_connection.open();
     } catch (const DataError &) {
         reportCurrentException();
     }
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::attach(TForm2 *editor, TForm4 *question, TForm3 *themes)
+void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWindow *themes)
 {
     m_editor = editor;
     m_question = question;
     m_themes = themes;
     if (m_question) {
         m_question->setBoard(m_board.get());
-        connect(m_question, &TForm4::fullScreenAsked, this, guarded([this] { toggleFullScreen(); }));
+        connect(m_question, &QuestionWindow::fullScreenAsked, this, guarded([this] { toggleFullScreen(); }));
     }
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->scrollArea && event->type() == QEvent::Resize)
         m_scale->setArea(ui->scrollArea->size());
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::toggleFullScreen()
+void MainWindow::toggleFullScreen()
 {
     const bool on = !isFullScreen();
     if (on)
@@ -129,37 +129,37 @@ void TForm1::toggleFullScreen()
         m_question->followFullScreen(on ? screen() : nullptr);
 }
 
-void TForm1::putBack()
+void MainWindow::putBack()
 {
-    m_board->PutBack();
+    m_board->putBack();
 }
 
-void TForm1::N6Click()
+void MainWindow::newGame()
 {
     if (!m_themes)
         return;
     // Cancelled: the board, the counters and the theme line stay as they were.
-    const std::optional<TForm3::Theme> theme = m_themes->choose();
+    const std::optional<ThemeWindow::Theme> theme = m_themes->choose();
     if (!theme)
         return;
     ui->Label1->setText(QStringLiteral("Тема игры: ") + theme->name);
     // 40 pixels at the layout's size, scaled with the rest of the window.
     m_scale->setFontPixels(ui->Label1, 40);
-    m_board->BuildBoard(theme->id);
+    m_board->buildBoard(theme->id);
 }
 
-void TForm1::N3Click()
+void MainWindow::quit()
 {
     close();
 }
 
-void TForm1::N4Click()
+void MainWindow::editQuestions()
 {
     if (m_editor)
         m_editor->exec();
 }
 
-void TForm1::N7Click()
+void MainWindow::refreshData()
 {
     try {
         if (m_editor)
@@ -174,20 +174,20 @@ void TForm1::N7Click()
         m_themes->refreshData();
 }
 
-void TForm1::DynamicButtonClick(QPushButton *sender)
+void MainWindow::openQuestion(QPushButton *sender)
 {
     if (!m_question)
         return;
     // The read fails before anything changes: the button stays and can be chosen again.
-    QuestionWithCategory(ADOQuery2, Board::tagOf(sender));
+    QuestionWithCategory(m_questionQuery, Board::tagOf(sender));
     {
-        ResultScope scope(ADOQuery2);
-        m_question->fill(ADOQuery2.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
-                             + ADOQuery2.fieldText(QStringLiteral("q_cost")),
-                         ADOQuery2.fieldText(QStringLiteral("q_text")),
-                         ADOQuery2.fieldText(QStringLiteral("q_answer")));
+        ResultScope scope(m_questionQuery);
+        m_question->fill(m_questionQuery.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
+                             + m_questionQuery.fieldText(QStringLiteral("q_cost")),
+                         m_questionQuery.fieldText(QStringLiteral("q_text")),
+                         m_questionQuery.fieldText(QStringLiteral("q_answer")));
     }
-    m_question->setPicture(&ADOConnection1, Board::tagOf(sender));
+    m_question->setPicture(&m_connection, Board::tagOf(sender));
     --m_board->QuestionsLeft;
     // From a full-screen board the question opens full screen on the same screen.
     m_question->followFullScreen(isFullScreen() ? screen() : nullptr);
@@ -195,5 +195,5 @@ void TForm1::DynamicButtonClick(QPushButton *sender)
     sender->hide();
     m_board->questionClosed(sender);
     if (m_board->GameOver == 1)
-        m_board->HideBoard();
+        m_board->hideBoard();
 }

@@ -10,19 +10,19 @@
 class Connection;
 class QuestionFiles;
 
-namespace Ui { class TForm2; }
+namespace Ui { class EditorWindow; }
 
 // The question editor: the three tables of the base in grids, opened when the
 // window is made and kept open until the program ends. Made once, hidden when
 // closed, shown modally; it never closes on Esc. All it does comes from its
 // data-aware controls.
-class TForm2 : public QDialog
+class EditorWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens tbThemes, tbCat and tbQuest in that order, reporting each failure.
-    explicit TForm2(Connection &connection, QWidget *parent = nullptr);
-    ~TForm2() override;
+    // Opens themeTable, categoryTable and questionTable in that order, reporting each failure.
+    explicit EditorWindow(Connection &connection, QWidget *parent = nullptr);
+    ~EditorWindow() override;
 
     // Closes the three tables in order and opens them again; the first failure
     // raises and leaves the tables after it closed.
@@ -30,19 +30,19 @@ public:
 
     // The controls, made when the window is first shown or asked for: the
     // tables open at start-up, the grids only when someone looks at them.
-    Ui::TForm2 &form();
+    Ui::EditorWindow &form();
 
     void setVisible(bool visible) override;
 
     // The window's data objects, named as their messages name them.
-    Table tbThemes;
-    Table tbCat;
-    Table tbQuest;
+    Table themeTable;
+    Table categoryTable;
+    Table questionTable;
     // Made with the controls: a model counts its table's rows, and that waits
     // until someone looks.
-    std::unique_ptr<TableModel> dsThemes;
-    std::unique_ptr<TableModel> dsCat;
-    std::unique_ptr<TableModel> dsQuest;
+    std::unique_ptr<TableModel> themeModel;
+    std::unique_ptr<TableModel> categoryModel;
+    std::unique_ptr<TableModel> questionModel;
 
 public slots:
     // Esc does not close the editor.
@@ -54,14 +54,14 @@ protected:
 
 private:
     // "Картинка…" and "Убрать": the current question's picture.
-    void Button1Click();
-    void Button2Click();
+    void choosePicture();
+    void removePicture();
     void followQuestionFields();
     // Reads each open table's keys, reporting each failure (that table closes).
     void loadRows();
     void reopenUnread();
 
-    std::unique_ptr<Ui::TForm2> ui;
+    std::unique_ptr<Ui::EditorWindow> ui;
     // The CSV commands of the buttons below the grids.
     QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;

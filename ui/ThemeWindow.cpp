@@ -1,8 +1,8 @@
-#include "ui/NewGame.h"
+#include "ui/ThemeWindow.h"
 #include "ui/EditorFields.h"
 #include "ui/Guard.h"
 #include "ui/TableModel.h"
-#include "ui_NewGame.h"
+#include "ui_ThemeWindow.h"
 
 #include "base/DataError.h"
 #include "game/Look.h"
@@ -25,11 +25,11 @@ const QString idField = QStringLiteral("th_id");
 const QString nameField = QStringLiteral("th_name");
 }
 
-TForm3::TForm3(Connection &connection, QWidget *parent)
+ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      tbGameThemes(connection, QStringLiteral("tbGameThemes"), QStringLiteral("Themes"))
+      themeTable(connection, QStringLiteral("tbGameThemes"), QStringLiteral("Themes"))
 {
-    tbGameThemes.setFieldList({EditorFields::column(idField, {Kind::AutoInc, Kind::Integer}),
+    themeTable.setFieldList({EditorFields::column(idField, {Kind::AutoInc, Kind::Integer}),
                                 EditorFields::column(nameField, {Kind::WideString, Kind::String, Kind::Memo})});
     setWindowTitle(QStringLiteral("Новая игра"));
     setFont(look::msSansSerif(11));
@@ -41,32 +41,32 @@ TForm3::TForm3(Connection &connection, QWidget *parent)
 
     // Stored as open, like the editor's tables: a failure is reported and start-up goes on.
     try {
-        tbGameThemes.open();
+        themeTable.open();
     } catch (const DataError &) {
         reportCurrentException();
     }
 }
 
-TForm3::~TForm3()
+ThemeWindow::~ThemeWindow()
 {
     // The controls go before the table they show.
     ui.reset();
-    dsGameThemes.reset();
+    themeModel.reset();
 }
 
-Ui::TForm3 &TForm3::form()
+Ui::ThemeWindow &ThemeWindow::form()
 {
     if (ui)
         return *ui;
-    ui = std::make_unique<Ui::TForm3>();
+    ui = std::make_unique<Ui::ThemeWindow>();
     ui->setupUi(this);
     setFixedSize(clientSize);
     ui->Label1->setFont(look::msSansSerif(13, true));
 
-    dsGameThemes = std::make_unique<TableModel>(&tbGameThemes, QList<GridColumn>{{idField, 40}, {nameField, 150}});
-    dsGameThemes->setObjectName(QStringLiteral("dsGameThemes"));
+    themeModel = std::make_unique<TableModel>(&themeTable, QList<GridColumn>{{idField, 40}, {nameField, 150}});
+    themeModel->setObjectName(QStringLiteral("dsGameThemes"));
     QTableView *list = ui->DBGrid1;
-    list->setModel(dsGameThemes.get());
+    list->setModel(themeModel.get());
     list->horizontalHeader()->hide();
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -82,64 +82,64 @@ Ui::TForm3 &TForm3::form()
     connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { startGame(); }));
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
-        if (index.isValid() && dsGameThemes->isRecordRow(index.row()))
+        if (index.isValid() && themeModel->isRecordRow(index.row()))
             startGame();
     }));
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             guarded([this] { followList(); }));
-    connect(&tbGameThemes, &Table::rowsReset, this, [this] {
-        ui->Button1->setEnabled(tbGameThemes.recordCount() > 0);
+    connect(&themeTable, &Table::rowsReset, this, [this] {
+        ui->Button1->setEnabled(themeTable.recordCount() > 0);
     });
-    ui->Button1->setEnabled(tbGameThemes.recordCount() > 0);
+    ui->Button1->setEnabled(themeTable.recordCount() > 0);
     return *ui;
 }
 
-int TForm3::currentRow() const
+int ThemeWindow::currentRow() const
 {
     return ui ? ui->DBGrid1->currentIndex().row() : -1;
 }
 
-void TForm3::followList()
+void ThemeWindow::followList()
 {
     const int row = currentRow();
-    if (tbGameThemes.isOpen() && row >= 0 && row < tbGameThemes.recordCount())
-        tbGameThemes.setRecNo(row);
+    if (themeTable.isOpen() && row >= 0 && row < themeTable.recordCount())
+        themeTable.setRecNo(row);
 }
 
-void TForm3::refreshData()
+void ThemeWindow::refreshData()
 {
-    tbGameThemes.close();
-    tbGameThemes.open();
+    themeTable.close();
+    themeTable.open();
 }
 
-void TForm3::closeData()
+void ThemeWindow::closeData()
 {
-    tbGameThemes.close();
+    themeTable.close();
 }
 
-std::optional<TForm3::Theme> TForm3::choose()
+std::optional<ThemeWindow::Theme> ThemeWindow::choose()
 {
     form();
     // What the editor saved since the last opening shows now; a closed table
     // (no base at start-up, a failed refresh) tries the base again.
-    if (tbGameThemes.isOpen())
-        tbGameThemes.refresh();
+    if (themeTable.isOpen())
+        themeTable.refresh();
     else
-        tbGameThemes.open();
+        themeTable.open();
 
-    const int id = tbGameThemes.fieldIndex(idField);
+    const int id = themeTable.fieldIndex(idField);
     int start = 0;
-    for (int row = 0; row < tbGameThemes.recordCount(); ++row) {
-        const QVariant key = tbGameThemes.displayValue(row, id);
+    for (int row = 0; row < themeTable.recordCount(); ++row) {
+        const QVariant key = themeTable.displayValue(row, id);
         if (!key.isNull() && key.toLongLong() == usualTheme) {
             start = row;
             break;
         }
     }
     QTableView *list = ui->DBGrid1;
-    list->setCurrentIndex(dsGameThemes->index(start, 0));
+    list->setCurrentIndex(themeModel->index(start, 0));
     list->scrollTo(list->currentIndex());
-    ui->Button1->setEnabled(tbGameThemes.recordCount() > 0);
+    ui->Button1->setEnabled(themeTable.recordCount() > 0);
     list->setFocus(Qt::OtherFocusReason);
 
     m_chosen.reset();
@@ -147,15 +147,15 @@ std::optional<TForm3::Theme> TForm3::choose()
     return std::exchange(m_chosen, std::nullopt);
 }
 
-void TForm3::startGame()
+void ThemeWindow::startGame()
 {
     const int row = currentRow();
-    if (!tbGameThemes.isOpen() || row < 0 || row >= tbGameThemes.recordCount())
+    if (!themeTable.isOpen() || row < 0 || row >= themeTable.recordCount())
         return;
-    tbGameThemes.setRecNo(row);
+    themeTable.setRecNo(row);
     Theme theme;
-    theme.id = tbGameThemes.value(tbGameThemes.fieldIndex(idField)).toLongLong();
-    theme.name = tbGameThemes.value(tbGameThemes.fieldIndex(nameField)).toString();
+    theme.id = themeTable.value(themeTable.fieldIndex(idField)).toLongLong();
+    theme.name = themeTable.value(themeTable.fieldIndex(nameField)).toString();
     m_chosen = theme;
     accept();
 }

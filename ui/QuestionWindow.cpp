@@ -1,8 +1,8 @@
-#include "ui/Question.h"
+#include "ui/QuestionWindow.h"
 #include "ui/Boxes.h"
 #include "ui/LongLines.h"
 #include "ui/Pictures.h"
-#include "ui_Question.h"
+#include "ui_QuestionWindow.h"
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
@@ -39,7 +39,7 @@ void setTextColours(QWidget *box, const QColor &text)
 }
 }
 
-TForm4::TForm4(QWidget *parent)
+QuestionWindow::QuestionWindow(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
@@ -53,15 +53,15 @@ TForm4::TForm4(QWidget *parent)
 
     auto *fullScreen = new QAction(this);
     fullScreen->setShortcut(Qt::Key_F11);
-    connect(fullScreen, &QAction::triggered, this, &TForm4::fullScreenAsked);
+    connect(fullScreen, &QAction::triggered, this, &QuestionWindow::fullScreenAsked);
     addAction(fullScreen);
 }
 
-Ui::TForm4 &TForm4::form()
+Ui::QuestionWindow &QuestionWindow::form()
 {
     if (ui)
         return *ui;
-    ui = std::make_unique<Ui::TForm4>();
+    ui = std::make_unique<Ui::QuestionWindow>();
     ui->setupUi(this);
     ui->surface->setAutoFillBackground(true);
     ui->scrollArea->viewport()->setAutoFillBackground(true);
@@ -100,7 +100,7 @@ Ui::TForm4 &TForm4::form()
     ui->scrollArea->installEventFilter(this);
 
     connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { revealAnswer(); });
 
     // setupUi sized the window to its layout; keep the size it has now.
     resize(clientSize);
@@ -109,16 +109,16 @@ Ui::TForm4 &TForm4::form()
     return *ui;
 }
 
-void TForm4::setVisible(bool visible)
+void QuestionWindow::setVisible(bool visible)
 {
     if (visible)
         form();
     QDialog::setVisible(visible);
 }
 
-TForm4::~TForm4() = default;
+QuestionWindow::~QuestionWindow() = default;
 
-void TForm4::followFullScreen(QScreen *screen)
+void QuestionWindow::followFullScreen(QScreen *screen)
 {
     if (screen) {
         if (!isFullScreen())
@@ -133,20 +133,20 @@ void TForm4::followFullScreen(QScreen *screen)
     }
 }
 
-void TForm4::showEvent(QShowEvent *event)
+void QuestionWindow::showEvent(QShowEvent *event)
 {
     m_shown.start();
     qApp->installEventFilter(this);
     QDialog::showEvent(event);
 }
 
-void TForm4::hideEvent(QHideEvent *event)
+void QuestionWindow::hideEvent(QHideEvent *event)
 {
     qApp->removeEventFilter(this);
     QDialog::hideEvent(event);
 }
 
-bool TForm4::eventFilter(QObject *watched, QEvent *event)
+bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
         m_scale->setArea(ui->scrollArea->size());
@@ -166,7 +166,7 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm4::fill(const QString &title, const QString &text, const QString &answer)
+void QuestionWindow::fill(const QString &title, const QString &text, const QString &answer)
 {
     form();
     m_connection = nullptr;
@@ -178,19 +178,19 @@ void TForm4::fill(const QString &title, const QString &text, const QString &answ
     ui->Label1->setText(title);
 }
 
-void TForm4::Button1Click()
+void QuestionWindow::Button1Click()
 {
     close();
 }
 
-void TForm4::setPicture(Connection *connection, qint64 questionId)
+void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
 {
     m_connection = connection;
     m_questionId = questionId;
     m_pictureShown = false;
 }
 
-void TForm4::Button2Click()
+void QuestionWindow::revealAnswer()
 {
     form();
     // Read and decoded when first revealed, not when the question opens.
@@ -222,7 +222,7 @@ void TForm4::Button2Click()
     ui->Memo2->show();
 }
 
-void TForm4::FormClose()
+void QuestionWindow::FormClose()
 {
     if (!m_board || m_board->QuestionsLeft != 0)
         return;
@@ -230,7 +230,7 @@ void TForm4::FormClose()
     m_board->GameOver = 1;
 }
 
-void TForm4::closeEvent(QCloseEvent *event)
+void QuestionWindow::closeEvent(QCloseEvent *event)
 {
     // Not QDialog's own handler: that would reject, and rejecting is a no-op here.
     FormClose();

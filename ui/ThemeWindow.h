@@ -10,12 +10,12 @@
 class Connection;
 class TableModel;
 
-namespace Ui { class TForm3; }
+namespace Ui { class ThemeWindow; }
 
 // The theme window: the themes of the base in a list, one chosen to play.
 // Made once at start-up with its own table object open, hidden, shown
 // modally by New game. Esc, "Отмена" and the close box choose nothing.
-class TForm3 : public QDialog
+class ThemeWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -25,9 +25,9 @@ public:
         QString name;
     };
 
-    // Opens tbGameThemes, reporting a failure in the standard error box.
-    explicit TForm3(Connection &connection, QWidget *parent = nullptr);
-    ~TForm3() override;
+    // Opens themeTable, reporting a failure in the standard error box.
+    explicit ThemeWindow(Connection &connection, QWidget *parent = nullptr);
+    ~ThemeWindow() override;
 
     // Shows the window modally over what the base holds now (opening the
     // table again when it is closed: a failure raises and nothing shows) and
@@ -38,16 +38,16 @@ public:
     void refreshData();
     void closeData();
 
-    Ui::TForm3 &form();
+    Ui::ThemeWindow &form();
 
-    Table tbGameThemes;
+    Table themeTable;
 
 private:
     void startGame();
     void followList();
     int currentRow() const;
 
-    std::unique_ptr<Ui::TForm3> ui;
-    std::unique_ptr<TableModel> dsGameThemes;
+    std::unique_ptr<Ui::ThemeWindow> ui;
+    std::unique_ptr<TableModel> themeModel;
     std::optional<Theme> m_chosen;
 };
