@@ -17,8 +17,8 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
     try {
         Connection connection;
         if (line.action == CommandLine::Action::Import) {
-            const QuestionCounts added = QuestionImport(connection, line.file).commit();
-            printText(stdout, QStringLiteral("Добавлено из «%1»: %2\n").arg(line.file, added.text()));
+            QuestionImport import(connection, line.file);
+            printText(stdout, import.addedText(import.commit()) + u'\n');
         } else {
             QuestionExport exporter(connection);
             const QuestionCounts written =
