@@ -183,7 +183,7 @@ void TestEditorModel::lookupColumnFollowsTheLookedUpTable()
     QCOMPARE(t.model->index(0, t.themeColumn()).data().toString(), QStringLiteral("Древность"));
 
     // Choosing by the looked-up key shows the new name at once.
-    t.model->chooseLookup(t.themeColumn(), 2);
+    QVERIFY(t.model->setData(t.model->index(0, t.themeColumn()), 2));
     QCOMPARE(t.categories.state(), State::Editing);
     QCOMPARE(t.model->index(0, t.themeColumn()).data().toString(), QStringLiteral("География"));
 }
