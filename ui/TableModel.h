@@ -25,8 +25,11 @@ struct GridColumn
 // model begins and ends its own row changes on those signals.
 //
 // Edits follow Qt's model contract: setData() hands a cell's value to the
-// current record's field, submit() posts the record and revert() cancels it.
-// Each reports a refusal in the standard error box and answers false.
+// current record's field, submit() posts a changed record and revert()
+// cancels it. Each reports a refusal in the standard error box and answers
+// false. A row the base fails to deliver shows empty, the failure in the
+// error box once; a lookup cell whose looked-up table fails shows empty and
+// leaves that failure to the grid of that table.
 class TableModel : public QAbstractTableModel
 {
     Q_OBJECT
