@@ -118,7 +118,7 @@ QVariant TableModel::displayText(int row, int column) const
             const QString kind = Table::kindName(f.kind);
             return QStringLiteral("(%1)").arg(m_table->hasValue(row, field) ? kind.toUpper() : kind);
         }
-        const QVariant value = f.isLookup() ? lookupText(row, field) : m_table->displayValue(row, field);
+        const QVariant value = f.isLookup() ? lookupText(row, column) : m_table->displayValue(row, field);
         return value.isNull() ? QString() : value.toString();
     } catch (const DataError &e) {
         m_fetchFailed = true;
@@ -127,16 +127,15 @@ QVariant TableModel::displayText(int row, int column) const
     }
 }
 
-QVariant TableModel::lookupText(int row, int field) const
+QVariant TableModel::lookupText(int row, int column) const
 {
     if (m_lookupFailed)
         return {};
     // This table's own key first: a failure to read it is this model's to show.
-    const int keyField = m_table->fieldIndex(m_table->field(field).keyField);
-    if (keyField >= 0)
-        m_table->displayValue(row, keyField);
+    if (m_keyFields[column] >= 0)
+        m_table->displayValue(row, m_keyFields[column]);
     try {
-        return m_table->displayValue(row, field);
+        return m_table->displayValue(row, m_fields[column]);
     } catch (const DataError &) {
         // The looked-up table failed: its own grid shows that, and the
         // column shows nothing until that table changes or the record moves.
@@ -249,8 +248,13 @@ void TableModel::setCellText(int column, const QString &text)
 void TableModel::resolveColumns()
 {
     m_fields.clear();
-    for (const GridColumn &column : m_columns)
-        m_fields.append(m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1);
+    m_keyFields.clear();
+    for (const GridColumn &column : m_columns) {
+        const int field = m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1;
+        const bool lookup = field >= 0 && m_table->field(field).isLookup();
+        m_fields.append(field);
+        m_keyFields.append(lookup ? m_table->fieldIndex(m_table->field(field).keyField) : -1);
+    }
 
     // Lookup texts change with the looked-up table, which does not tell this one.
     m_lookupTables.clear();

@@ -98,13 +98,14 @@ private:
     void onLookupTableChanged();
     void markRow(int row);
     QVariant displayText(int row, int column) const;
-    QVariant lookupText(int row, int field) const;
+    QVariant lookupText(int row, int column) const;
     // The standard error box for a row the base failed to deliver, once.
     void reportFetchFailure(const QString &message) const;
 
     TableBinding m_table{this};
     QList<GridColumn> m_columns;       // visible columns only
     QList<int> m_fields;               // field index per visible column, -1 if none
+    QList<int> m_keyFields;            // a lookup column's key field in this table, else -1
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
     // After a failed fetch the cells ask nothing until the rows are read again
