@@ -81,6 +81,7 @@ private slots:
     void lookupColumnFollowsTheLookedUpTable();
     void cellTextReachesTheField_data();
     void cellTextReachesTheField();
+    void tableSignalsBracketItsRowChanges();
     void modelTesterOverSituations_data();
     void modelTesterOverSituations();
     void setDataTakesTheCurrentRecordOnly_data();
@@ -230,6 +231,31 @@ void TestEditorModel::cellTextReachesTheField()
     QCOMPARE(value.isNull(), stored.isNull());
     if (!stored.isNull())
         QCOMPARE(value.toString(), stored.toString());
+}
+
+void TestEditorModel::tableSignalsBracketItsRowChanges()
+{
+    Tables t;
+    // Each signal with the rows the table holds as it comes.
+    QStringList seen;
+    const auto note = [&](const char *name) {
+        return [&seen, &t, name] { seen << QStringLiteral("%1 %2").arg(name).arg(t.categories.recordCount()); };
+    };
+    connect(&t.categories, &Table::rowsAboutToBeInserted, this, note("+?"));
+    connect(&t.categories, &Table::rowsInserted, this, note("+"));
+    connect(&t.categories, &Table::rowsAboutToBeRemoved, this, note("-?"));
+    connect(&t.categories, &Table::rowsRemoved, this, note("-"));
+    connect(&t.categories, &Table::rowsAboutToBeReset, this, note("0?"));
+    connect(&t.categories, &Table::rowsReset, this, note("0"));
+    t.categories.insert();
+    t.categories.cancel();
+    t.categories.remove();
+    QVERIFY(t.base.exec(QStringLiteral("INSERT INTO Categories (cat_name) VALUES ('Извне');\n")));
+    t.categories.refresh();
+    t.categories.close();
+    t.categories.open();
+    QCOMPARE(seen, QStringList({"+? 3", "+ 4", "-? 4", "- 3", "-? 3", "- 2", "0? 2", "0 3", "0? 3", "0 0",
+                                "0? 0", "0 3"}));
 }
 
 void TestEditorModel::modelTesterOverSituations_data()
