@@ -1,43 +1,21 @@
+#include "ProgramRun.h"
 #include "TestBase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
 
 namespace {
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
-// A program in the test's folder, with no display to open a window on: a
-// window would end the built program with an error.
-Run runProgram(const QString &dir, const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-// The built program.
+// The built program in the test's folder, with no display to open a window on:
+// a window would end it with an error.
 Run run(const QString &dir, const QStringList &args)
 {
-    return runProgram(dir, QStringLiteral(TARVELLA_PROGRAM), args);
+    return runProgram(QStringLiteral(TARVELLA_PROGRAM), dir, args);
 }
 
 bool isCharacterDevice(const char *path)
@@ -159,7 +137,7 @@ private slots:
         f.close();
         const QByteArray before = fileHash(out);
         // Ignored, SIGXFSZ makes the write fail with EFBIG instead of ending the program.
-        const Run r = runProgram(base.dir(), QStringLiteral("/bin/sh"),
+        const Run r = runProgram(QStringLiteral("/bin/sh"), base.dir(),
                                  {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 32; exec \"$0\" --export out.csv"),
                                   QStringLiteral(TARVELLA_PROGRAM)});
         QCOMPARE(r.out, QString());

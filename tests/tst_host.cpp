@@ -1,9 +1,8 @@
 // What a host in front of a room relies on: full screen, a question that a
 // double click does not lose, putting a closed question back, a focus that shows.
 
-#include "BoxRecorder.h"
+#include "GameFixture.h"
 #include "NewGameDriver.h"
-#include "TestBase.h"
 
 #include "game/Board.h"
 #include "game/FocusButton.h"
@@ -39,17 +38,12 @@ QString threeQuestions()
 }
 
 // The main window and the question window joined as start-up joins them, every
-// box answered, the board of theme 3 built.
-struct Game
+// box answered, the board of theme 3 built by a new game.
+struct Game : GameFixture
 {
-    TestBase base;
-    BoxRecorder recorder;
-    std::unique_ptr<MainWindow> window;
-    QuestionWindow question;
-    MainWindow &main;
     ThemeChooser themes;
 
-    Game() : window(made(base)), main(*window), themes(main, &question)
+    Game() : GameFixture("INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions()), themes(main, &question)
     {
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -57,45 +51,6 @@ struct Game
         // The theme window has closed: the board's window takes the keys again.
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-    }
-    static std::unique_ptr<MainWindow> made(TestBase &base)
-    {
-        base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions());
-        return std::make_unique<MainWindow>();
-    }
-    Board &board() { return main.board(); }
-    QPushButton *button(int i) { return board().buttons()[i]; }
-
-    // Chooses `button` and runs `action` inside the question window's modal
-    // loop; a window left open is closed and reported.
-    bool whileOpen(QPushButton *button, const std::function<void()> &action)
-    {
-        bool ran = false;
-        bool leftOpen = false;
-        QTimer::singleShot(0, &question, [&] {
-            if (!QTest::qWaitForWindowActive(&question))
-                qWarning("the question window did not become active");
-            ran = true;
-            action();
-            if (question.isVisible()) {
-                leftOpen = true;
-                question.close();
-            }
-        });
-        button->click();
-        return ran && !leftOpen;
-    }
-    // Opens and closes the question of `button`.
-    void play(QPushButton *button)
-    {
-        QVERIFY(whileOpen(button, [&] { question.form().Button1->click(); }));
-    }
-    // A key on the main window, as the host presses it once the window is active.
-    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QTest::keyClick(&main, key, modifiers);
     }
 };
 

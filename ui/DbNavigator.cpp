@@ -2,8 +2,11 @@
 
 #include "base/Table.h"
 #include "ui/Boxes.h"
+#include "ui/DbGrid.h"
 #include "ui/Guard.h"
+#include "ui/TableModel.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,6 +108,17 @@ QString spokenName(Button which)
     return {};
 }
 
+// The grid on `table` that holds the focus, and so perhaps an open cell with
+// typed text: the bar never takes the focus, so that text would be lost.
+DbGrid *gridHoldingFocus(const Table *table)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<DbGrid *>(w))
+            return grid->dataSource() && grid->dataSource()->table() == table ? grid : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DbNavigator::DbNavigator(QWidget *parent)
@@ -178,6 +192,17 @@ void DbNavigator::act(Button which)
 {
     Table *t = m_table.table();
     if (!t || !t->isOpen())
+        return;
+    DbGrid *grid = gridHoldingFocus(t);
+    if (which == Button::Post && grid) {
+        // Posted by the grid, through its model, its open cell's text first.
+        grid->postRecord();
+        return;
+    }
+    // Whatever leaves or posts the record takes the open cell's text first;
+    // a refused text stays in the cell and the action does not happen.
+    const bool leaves = which != Button::Delete && which != Button::Edit && which != Button::Cancel;
+    if (grid && leaves && !grid->commitCell())
         return;
     switch (which) {
     case Button::First: t->first(); break;
