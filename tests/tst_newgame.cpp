@@ -89,7 +89,7 @@ private slots:
     void cancellingLeavesEverything();
     void noThemesDisablesStart();
     void missingThemesTableIsReported();
-    void missingBaseGivesFiveBoxesAndRecovers();
+    void missingBaseGivesFourBoxesAndRecovers();
     void editorChangesShowNextTime();
     void refreshReopensTheTable();
     void failedRefreshLeavesTheTableClosed();
@@ -244,10 +244,9 @@ void TestNewGame::missingThemesTableIsReported()
                           " category_id INTEGER, q_img BLOB, q_cost INTEGER);\n"));
     const QStringList atStart = g.boxes.texts();
     // The editor's themes, the categories and questions whose lookups need
-    // the table before, then the theme window's own.
-    QCOMPARE(atStart.size(), 4);
+    // the table before; the theme window's own waits for New game.
+    QCOMPARE(atStart.size(), 3);
     QVERIFY2(atStart.first().contains(QStringLiteral("Themes")), qPrintable(atStart.first()));
-    QVERIFY2(atStart.last().contains(QStringLiteral("Themes")), qPrintable(atStart.last()));
     QVERIFY(!g.windows->editor->questionTable.isOpen());
     QVERIFY(!g.themesWindow().themeTable.isOpen());
 
@@ -255,15 +254,17 @@ void TestNewGame::missingThemesTableIsReported()
     g.newGame([] {});
     QVERIFY(!g.opened);
     QCOMPARE(g.boxes.count(), 1);
-    QCOMPARE(g.boxes.texts().first(), atStart.last());
+    QVERIFY2(g.boxes.texts().first().contains(QStringLiteral("Themes")), qPrintable(g.boxes.texts().first()));
     QCOMPARE(g.themeLine()->text(), QString());
 }
 
-void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
+void TestNewGame::missingBaseGivesFourBoxesAndRecovers()
 {
     Game g(QString{});
-    // The connection, the editor's three tables, then the theme window's table.
-    QCOMPARE(g.boxes.texts(), QStringList(5, g.base.missingBaseText()));
+    // The connection and the editor's three tables; the theme window's table
+    // is first tried by New game.
+    QCOMPARE(g.boxes.texts(), QStringList(4, g.base.missingBaseText()));
+    QVERIFY(!g.themesWindow().themeTable.isOpen());
     for (const boxes::Box &box : g.boxes.boxes())
         QCOMPARE(box.kind, boxes::Kind::Error);
 

@@ -25,8 +25,8 @@ struct Windows
 };
 
 // Makes the windows: the main window (which opens the base), the editor (which
-// opens its tables), the theme window (which opens its own) and the question
-// window. Failures of the base are reported
+// opens its tables), the theme window (whose table waits for New game) and the
+// question window. Failures of the base are reported
 // and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.

@@ -4,7 +4,6 @@
 #include "ui/TableModel.h"
 #include "ui_ThemeWindow.h"
 
-#include "base/DataError.h"
 #include "game/Look.h"
 
 #include <QHeaderView>
@@ -38,13 +37,8 @@ ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
     setPalette(pal);
     setFixedSize(clientSize);
     move(framePosition);
-
-    // Stored as open, like the editor's tables: a failure is reported and start-up goes on.
-    try {
-        themeTable.open();
-    } catch (const DataError &) {
-        reportCurrentException();
-    }
+    // The table opens when New game first needs it: without a base, start-up
+    // reports the connection and the editor's tables, not this one again.
 }
 
 ThemeWindow::~ThemeWindow()
