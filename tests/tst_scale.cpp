@@ -65,6 +65,8 @@ private slots:
     void shownColumnsAreCentred();
     void longCaptionScalesWithItsFont();
     void questionWindowScalesWithItsPicture();
+    void answerScrollBarOnlyWhenScaledAnswerOverflows_data();
+    void answerScrollBarOnlyWhenScaledAnswerOverflows();
     void pictureSetLaterIsFittedToTheBox();
     void portraitRevealedLargerIsDrawnFromTheOriginal();
 };
@@ -325,6 +327,39 @@ void TestScale::questionWindowScalesWithItsPicture()
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
     QCOMPARE(f.Button1->geometry(), QRect(248, 536, 89, 33));
     QCOMPARE(f.Button2->font().pixelSize(), 13);
+}
+
+void TestScale::answerScrollBarOnlyWhenScaledAnswerOverflows_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("barWhenScaled");
+    QTest::newRow("one word") << QStringLiteral("Лев") << false;
+    QTest::newRow("forty lines") << QStringLiteral("строка\n").repeated(40) << true;
+}
+
+// At the layout's size the answer box shows its scroll bar whatever it holds;
+// scaled, only when the answer does not fit.
+void TestScale::answerScrollBarOnlyWhenScaledAnswerOverflows()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, barWhenScaled);
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
+    window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), answer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.revealAnswer();
+    QTRY_VERIFY(f.Memo2->verticalScrollBar()->isVisible());
+
+    window.resize(1520, 1160);
+    QTRY_COMPARE(scaleOf(window).factor(), 2.0);
+    QTRY_COMPARE(f.Memo2->verticalScrollBar()->isVisible(), barWhenScaled);
+    QCOMPARE(f.Memo2->verticalScrollBar()->maximum() > 0, barWhenScaled);
+
+    window.resize(760, 580);
+    QTRY_COMPARE(scaleOf(window).factor(), 1.0);
+    QCOMPARE(f.Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QTRY_VERIFY(f.Memo2->verticalScrollBar()->isVisible());
 }
 
 void TestScale::pictureSetLaterIsFittedToTheBox()

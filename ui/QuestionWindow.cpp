@@ -148,6 +148,9 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
         m_scale->setArea(ui->scrollArea->size());
+        // The layout's answer box always shows its scroll bar; a larger one
+        // shows it only for an answer that does not fit.
+        ui->Memo2->setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
         return false;
     }
     // Mouse presses on this window in the double-click interval after it
