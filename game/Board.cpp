@@ -111,6 +111,7 @@ void Board::buildBoard(qint64 themeId)
     for (int row = 0; !m_categories.eof() && row < MaxRows; ++row) {
         const QString category = m_categories.fieldText(QStringLiteral("cat_name"));
         m_captions.push_back(makeCaption(row, category));
+        const QString spokenCategory = m_captions.back()->spokenText();
 
         EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
         ResultScope questionsScope(m_questions);
@@ -118,7 +119,7 @@ void Board::buildBoard(qint64 themeId)
             QPushButton *button = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
                                              m_questions.fieldInt(QStringLiteral("q_id")));
             // A screen reader says the cost, then the row it stands in.
-            button->setAccessibleDescription(MnemonicLabel::shownText(category));
+            button->setAccessibleDescription(spokenCategory);
             m_buttons.push_back(button);
             ++m_questionsLeft;
             columns = std::max(columns, column + 1);

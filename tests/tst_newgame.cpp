@@ -12,6 +12,8 @@
 #include "ui_ThemeWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -93,6 +95,7 @@ private slots:
     void editorChangesShowNextTime();
     void refreshReopensTheTable();
     void failedRefreshLeavesTheTableClosed();
+    void veryLongNamesAreCutToWhatCanBeShown();
 };
 
 void TestNewGame::windowMatchesItsLayout()
@@ -343,6 +346,46 @@ void TestNewGame::failedRefreshLeavesTheTableClosed()
     child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
     QVERIFY(!g.themesWindow().themeTable.isOpen());
+}
+
+// Names of a megabyte written by another program: the captions measure and
+// draw only what a screen can show, and a screen reader hears that much.
+void TestNewGame::veryLongNamesAreCutToWhatCanBeShown()
+{
+    const QString category = QStringLiteral("Звери ").repeated(200 * 1000);
+    const QString theme = QString(1000 * 1000, u'Ш');
+    Game g(TestBase::schema()
+           + QStringLiteral("INSERT INTO Themes VALUES (3, '%1');\n"
+                            "INSERT INTO Categories VALUES (1, '%2', 3);\n"
+                            "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n")
+                 .arg(theme, category));
+    g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
+    QVERIFY(g.opened);
+    QCOMPARE(g.boxes.count(), 0);
+
+    MnemonicLabel *caption = g.main().board().captions().at(0);
+    MnemonicLabel *line = g.themeLine();
+    QCOMPARE(caption->text(), category);
+    QCOMPARE(line->text(), QStringLiteral("Тема игры: ") + theme);
+    for (MnemonicLabel *label : {caption, line}) {
+        // Wider than any screen, and no wider than a window system shows.
+        QVERIFY2(label->sizeHint().width() > 16384, qPrintable(QString::number(label->sizeHint().width())));
+        QVERIFY2(label->sizeHint().width() < 40000, qPrintable(QString::number(label->sizeHint().width())));
+        const QString spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QVERIFY(spoken.size() < 70000);
+        QVERIFY(spoken.endsWith(u'…'));
+        QVERIFY(label->text().startsWith(spoken.chopped(1)));
+        QVERIFY(!label->grab().isNull());
+    }
+    QCOMPARE(g.main().board().buttons().at(0)->accessibleDescription(),
+             QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name));
+
+    // A short name is heard whole, as before.
+    MnemonicLabel shortLabel;
+    shortLabel.setText(QStringLiteral("Звери && птицы"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&shortLabel)->text(QAccessible::Name),
+             QStringLiteral("Звери & птицы"));
+    QCOMPARE(shortLabel.sizeHint(), QFontMetrics(shortLabel.font()).size(Qt::TextShowMnemonic, shortLabel.text()));
 }
 
 int main(int argc, char *argv[])
