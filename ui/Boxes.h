@@ -15,6 +15,7 @@ enum class Kind {
     Confirm,          // "Confirm": question icon, OK (default) and Cancel
     ApplicationError, // start-up cannot go on: error icon, OK
     Ask,              // a question of the program's own: question icon, "ОК" (default) and "Отмена"
+    YesNo,            // a yes-or-no question of the program's own: question icon, "Да" (default) and "Нет"
 };
 
 enum class Answer { Ok, Cancel };
@@ -47,5 +48,7 @@ void message(const QString &text);
 bool confirmDelete();
 // A yes-or-no question with the application's title; true for "ОК".
 bool ask(const QString &text);
+// A question answered "Да" or "Нет" (Esc and the close box: "Нет"); true for "Да".
+bool askYesNo(const QString &text);
 
 } // namespace boxes
