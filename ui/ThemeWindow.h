@@ -8,6 +8,7 @@
 #include <optional>
 
 class Connection;
+class QIdentityProxyModel;
 class TableModel;
 
 namespace Ui { class ThemeWindow; }
@@ -48,5 +49,7 @@ private:
 
     std::unique_ptr<Ui::ThemeWindow> ui;
     std::unique_ptr<TableModel> themeModel;
+    // What the list shows: the table's model, its columns named for a screen reader.
+    std::unique_ptr<QIdentityProxyModel> spokenModel;
     std::optional<Theme> m_chosen;
 };
