@@ -115,8 +115,14 @@ IntegrityCheck::Result IntegrityCheck::run(const QString &path, const std::funct
     const QByteArray sql = QByteArrayLiteral("PRAGMA quick_check(") + QByteArray::number(mostFindings) + ')';
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
     QStringList findings;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW)
-        findings << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // One finding a line; the lines naming the schema ("*** in database main ***") are no finding.
+        const QString row = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        for (const QString &line : row.split(u'\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QLatin1String("*** ")))
+                findings << line;
+        }
+    }
     if (rc == SQLITE_ROW || rc == SQLITE_OK)
         rc = SQLITE_DONE;
     const int primary = rc & 0xff;
