@@ -260,7 +260,13 @@ void TestAccessibility::themeListColumnsAreNamedInRussian()
     // The cells still say what they hold.
     QAccessibleTableCellInterface *cell = table->tableInterface()->cellAt(0, 1)->tableCellInterface();
     QCOMPARE(table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Варконий"));
-    QCOMPARE(cell->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("Тема"));
+    // Qt makes these header interfaces afresh and leaves them to the caller.
+    const QList<QAccessibleInterface *> headerCells = cell->columnHeaderCells();
+    QCOMPARE(headerCells.size(), 1);
+    const QString headerName = headerCells.first()->text(QAccessible::Name);
+    for (QAccessibleInterface *header : headerCells)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    QCOMPARE(headerName, QStringLiteral("Тема"));
     QVERIFY(recorder.boxes().isEmpty());
 }
 
