@@ -19,8 +19,8 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
         // The base --base names for this run, else the game's.
         Connection connection(line.base ? *line.base : baseChoice::kept());
         if (line.action == CommandLine::Action::Import) {
-            const QuestionCounts added = QuestionImport(connection, line.file).commit();
-            printText(stdout, QStringLiteral("Добавлено из «%1»: %2\n").arg(line.file, added.text()));
+            QuestionImport import(connection, line.file);
+            printText(stdout, import.addedText(import.commit()) + u'\n');
         } else {
             QuestionExport exporter(connection);
             const QuestionCounts written =

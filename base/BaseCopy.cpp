@@ -23,7 +23,7 @@ const std::array<CopiedTable, 3> tables{{
      {QStringLiteral("cat_id"), QStringLiteral("cat_name"), QStringLiteral("theme_id")}},
     {QStringLiteral("Questions"), QStringLiteral("q_id"),
      {QStringLiteral("q_id"), QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_img"),
-      QStringLiteral("q_cost"), QStringLiteral("q_answer"), QStringLiteral("q_en")}},
+      QStringLiteral("q_cost"), QStringLiteral("q_answer"), QStringLiteral("q_en"), QStringLiteral("q_img_first")}},
 }};
 
 // The columns of `table` that `connection` has, in the copy's order.

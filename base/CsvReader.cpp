@@ -1,30 +1,26 @@
 #include "base/CsvReader.h"
+#include "base/CsvGuard.h"
 #include "base/DataError.h"
 
-#include <QStringDecoder>
-
 namespace {
-constexpr qint64 chunkBytes = 64 * 1024;
 constexpr char quote = '"';
 
-QString megabytes(qint64 bytes)
+// Line breaks as the reader counts them: CRLF, LF and CR alone, one each.
+int lineBreaks(QByteArrayView text)
 {
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1).replace(u'.', u',');
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++count;
+    }
+    return count;
 }
 }
 
 CsvReader::CsvReader(const QString &path)
-    : m_file(path)
+    : m_source(path)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, m_file.errorString()));
-    if (m_file.size() > maxFileBytes) {
-        throw DataError(QStringLiteral("Файл «%1» слишком велик: %2 МБ (можно не больше %3 МБ)")
-                            .arg(path, megabytes(m_file.size()), megabytes(maxFileBytes)));
-    }
     fill();
-    if (m_buffer.startsWith("\xEF\xBB\xBF"))
-        m_pos = 3;
     detectSeparator();
 }
 
@@ -39,15 +35,9 @@ bool CsvReader::fill()
         return false;
     m_buffer.remove(0, m_pos);
     m_pos = 0;
-    const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + chunkBytes);
-    const qint64 got = m_file.read(m_buffer.data() + kept, chunkBytes);
-    if (got < 0)
-        throw DataError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(m_file.fileName(), m_file.errorString()));
-    m_buffer.resize(kept + got);
-    if (got == 0)
+    if (!m_source.read(m_buffer))
         m_atEnd = true;
-    return got > 0;
+    return !m_atEnd;
 }
 
 int CsvReader::peekByte()
@@ -67,14 +57,19 @@ int CsvReader::takeByte()
 
 void CsvReader::detectSeparator()
 {
-    // The whole header line in the buffer (fill() keeps what is not read yet).
-    while (!m_buffer.mid(m_pos).contains('\n') && fill()) {
-    }
-    // The header holds names only; count each candidate outside quotes.
+    // The header holds names only; count each candidate outside quotes, up to
+    // the header's line end. Only what is new is looked at after each fill(),
+    // so a file of one long line costs no more than others.
     const char candidates[3] = {',', ';', '\t'};
     int counts[3] = {0, 0, 0};
     bool quoted = false;
-    for (qsizetype i = m_pos; i < m_buffer.size(); ++i) {
+    for (qsizetype i = m_pos;; ++i) {
+        if (i >= m_buffer.size()) {
+            const qsizetype dropped = m_pos; // fill() drops what is read already
+            if (!fill())
+                break;
+            i -= dropped;
+        }
         const char c = m_buffer.at(i);
         if (c == quote)
             quoted = !quoted;
@@ -99,19 +94,11 @@ void CsvReader::appendField(QByteArrayList &fields, QByteArray &raw, int startLi
         fail(startLine, QStringLiteral("файл не текстовый (в нём есть нулевые байты)"));
     if (!QByteArrayView(raw).isValidUtf8()) {
         // The line of the bad byte itself, which may lie inside a quoted field.
-        qsizetype good = 0;
-        QStringDecoder probe(QStringDecoder::Utf8);
-        for (qsizetype i = 1; i <= raw.size(); ++i) {
-            probe.resetState();
-            (void)probe.decode(QByteArrayView(raw).first(i));
-            if (probe.hasError())
-                break;
-            good = i;
-        }
-        fail(startLine + int(QByteArrayView(raw).first(good).count('\n')),
-             QStringLiteral("текст не в кодировке UTF-8"));
+        const qsizetype good = Utf8Check().add(raw);
+        m_source.notUtf8(startLine + lineBreaks(QByteArrayView(raw).first(good)));
     }
-    fields.append(raw);
+    const qsizetype guard = raw.size() - csvGuard::removed(raw).size();
+    fields.append(raw.sliced(guard));
     raw.resize(0);
 }
 
@@ -121,7 +108,7 @@ qsizetype CsvReader::runEnd(bool quoted) const
     qsizetype end = m_pos;
     const qsizetype size = m_buffer.size();
     if (quoted) {
-        while (end < size && data[end] != quote && data[end] != '\n')
+        while (end < size && data[end] != quote && data[end] != '\n' && data[end] != '\r')
             ++end;
     } else {
         while (end < size && data[end] != m_separator && data[end] != '\n' && data[end] != '\r'
@@ -167,9 +154,11 @@ bool CsvReader::next(QByteArrayList &fields)
                 c = takeByte();
                 if (c < 0)
                     fail(opened, QStringLiteral("кавычка не закрыта до конца файла"));
-                if (c == '\n') {
+                if (c == '\n' || c == '\r') {
+                    raw.append(char(c));
+                    if (c == '\r' && peekByte() == '\n')
+                        raw.append(char(takeByte()));
                     ++m_line;
-                    raw.append('\n');
                     continue;
                 }
                 if (peekByte() == quote) {

@@ -62,8 +62,13 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
             while (questions->step()) {
                 ++counts.questions;
                 const bool inPlay = questions->value(3) == QVariant(qint64(1));
-                out->write({themes.utf8(1), categories->utf8(1), questions->utf8(0), questions->utf8(1),
-                            questions->utf8(2), inPlay ? "1" : "0"});
+                // A cost the base holds as a number is written as one; text
+                // that another program stored there is a text like any other.
+                const int costType = questions->value(0).typeId();
+                CsvWriter::Field cost = questions->utf8(0);
+                cost.isNumber = costType == QMetaType::LongLong || costType == QMetaType::Double;
+                out->write({themes.utf8(1), categories->utf8(1), cost, questions->utf8(1), questions->utf8(2),
+                            CsvWriter::Field::number(inPlay ? "1" : "0")});
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "base/Connection.h"
 #include "base/CsvReader.h"
 #include "base/DataError.h"
+#include "base/Values.h"
 #include "base/Statement.h"
 
 #include <QStringList>
@@ -173,6 +174,18 @@ QuestionCounts QuestionImport::commit()
     return counts;
 }
 
+QString QuestionImport::toAddText(const QuestionCounts &counts) const
+{
+    const QString text = QStringLiteral("Будет добавлено: %1").arg(counts.text());
+    return m_encodingNote.isEmpty() ? text : text + u'\n' + m_encodingNote;
+}
+
+QString QuestionImport::addedText(const QuestionCounts &counts) const
+{
+    const QString text = QStringLiteral("Добавлено из «%1»: %2").arg(m_path, counts.text());
+    return m_encodingNote.isEmpty() ? text : text + u'\n' + m_encodingNote;
+}
+
 void QuestionImport::loadNames()
 {
     m_themes.clear();
@@ -221,6 +234,7 @@ QuestionCounts QuestionImport::pass(Writer *writer)
 {
     using C = Columns;
     CsvReader reader(m_path);
+    m_encodingNote = reader.encodingNote();
     QByteArrayList fields;
     if (!reader.next(fields) || allEmpty(fields))
         throw DataError(QStringLiteral("Строка 1: нет строки заголовка (%1)")
@@ -245,7 +259,8 @@ QuestionCounts QuestionImport::pass(Writer *writer)
             const QString value = QString::fromUtf8(columns.field(fields, n)).trimmed();
             if (value.isEmpty())
                 emptyValue(line, C::names[n]);
-            if (value.size() > nameLength)
+            // Characters as the editor counts them: an emoji is one.
+            if (characterCount(value) > nameLength)
                 badValue(line, C::names[n], value, QStringLiteral("длиннее %1 символов").arg(nameLength));
             return value;
         };

@@ -27,6 +27,12 @@ public:
     QuestionCounts check();
     QuestionCounts commit();
 
+    // The question before commit(): "Будет добавлено: 2 темы, …", with a
+    // second line "Кодировка файла: …" when the file is not UTF-8.
+    QString toAddText(const QuestionCounts &counts) const;
+    // What commit() did: "Добавлено из «file»: 2 темы, …", likewise.
+    QString addedText(const QuestionCounts &counts) const;
+
 private:
     struct Columns;
     class Writer;
@@ -37,6 +43,7 @@ private:
 
     Connection &m_connection;
     QString m_path;
+    QString m_encodingNote; // of the last pass
     // Case-folded names to keys; themes and categories still to be made carry
     // negative keys during check().
     QHash<QString, qint64> m_themes;

@@ -43,3 +43,20 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
     connection.recycle(std::move(read));
     return bytes;
 }
+
+bool QuestionPictureFirst(Connection &connection, qint64 questionId)
+{
+    connection.ensureOpen();
+    // Asked of the table first: a base made before the column reads as before.
+    std::unique_ptr<Statement> column = connection.statement(QStringLiteral(
+        "select 1 from pragma_table_info('questions') where name = 'q_img_first' collate nocase"));
+    const bool present = column->step();
+    connection.recycle(std::move(column));
+    if (!present)
+        return false;
+    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img_first from questions where q_id = ?"));
+    read->bind(0, questionId);
+    const bool first = read->step() && read->value(0).typeId() == QMetaType::LongLong && read->int64(0) == 1;
+    connection.recycle(std::move(read));
+    return first;
+}

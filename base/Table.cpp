@@ -77,6 +77,7 @@ struct Table::Impl
     // A new empty record at `row`, current and inserting.
     void beginInsert(int row)
     {
+        emit q->rowsAboutToBeInserted(row, 1);
         rowBeforeInsert = current;
         insertRow = row;
         buffer.start(QList<QVariant>(fields.size()));
@@ -98,6 +99,7 @@ struct Table::Impl
     {
         const int row = insertRow;
         const int back = rowBeforeInsert;
+        emit q->rowsAboutToBeRemoved(row, 1);
         insertRow = -1;
         rowBeforeInsert = -1;
         state = State::Browsing;
@@ -205,7 +207,8 @@ void Table::open()
     // The first row's key tells an empty table from one with rows, and proves
     // the table readable; the rest of the keys are read when first needed.
     const bool hasRows = RowCache::anyRow(d->connection, d->tableName, fields.isView());
-    // Nothing is changed until every step has succeeded.
+    // Nothing is changed until every step has succeeded. A closed table shows
+    // no rows whatever its fields, so the reset starts where the rows appear.
     d->fields = std::move(fields);
     d->rows.reset(&d->fields);
     if (d->rowsWanted) {
@@ -216,6 +219,7 @@ void Table::open()
             throw;
         }
     }
+    emit rowsAboutToBeReset();
     d->forgetRows();
     d->modifiable = !d->fields.isView() && d->connection.canWrite();
     d->current = hasRows ? 0 : -1;
@@ -229,6 +233,7 @@ void Table::close()
 {
     if (!isOpen())
         return;
+    emit rowsAboutToBeReset();
     d->state = State::Closed;
     d->rows.clear();
     d->forgetRows();
@@ -459,6 +464,7 @@ void Table::remove()
     const QList<QVariant> read = wasEditing ? d->buffer.lockValues() : d->rows.lockValues(index);
     d->connection.ensureOpen();
     d->writer.remove(objectName(), key, read);
+    emit rowsAboutToBeRemoved(row, 1);
     d->keys().erase(d->keys().begin() + index);
     d->rows.forget(key);
     d->rows.forgetLongValues();
@@ -479,7 +485,15 @@ void Table::refresh()
     // Keys never read yet have no record to keep: the current one is the first.
     const std::optional<qint64> key =
         row >= 0 && d->rows.keysRead() ? std::optional(d->keys()[size_t(row)]) : std::nullopt;
-    d->rows.rereadKeys();
+    emit rowsAboutToBeReset();
+    try {
+        d->rows.rereadKeys();
+    } catch (...) {
+        // Nothing was changed: the reset ends on the rows as they were.
+        emit rowsReset();
+        emit currentChanged();
+        throw;
+    }
     d->rowsMoved();
     int current = -1;
     if (!d->keys().empty()) {

@@ -131,23 +131,29 @@ public:
     // untouched new one dropped. Nothing happens while browsing.
     void settle();
 
-    // Signals come after the change: rowsInserted once the rows are in the
-    // snapshot, rowsRemoved once they are gone (an adapter brackets its model's
-    // begin/end calls around its own bookkeeping of the count), then
-    // currentChanged and stateChanged where those moved too. rowsReset is
-    // followed by currentChanged and stateChanged. Lookup texts that change
-    // because a looked-up table changed are not signalled here.
+    // Row signals come in pairs around the change: rowsAboutToBe… while the
+    // snapshot still holds the old rows, rows… once it holds the new ones, so
+    // an item model can bracket the change with its begin/end calls. Opening,
+    // closing and refreshing are a reset, followed by currentChanged and
+    // stateChanged; an insertion or a removal is followed by currentChanged
+    // and stateChanged where those moved too. A refresh that fails closes its
+    // bracket with the rows unchanged. Lookup texts that change because a
+    // looked-up table changed are not signalled here.
 signals:
     void stateChanged();
     void currentChanged();            // the current row moved (or was replaced)
+    void rowsAboutToBeReset();
     void rowsReset();                 // opened, closed, refreshed
+    void rowsAboutToBeInserted(int first, int count);
     void rowsInserted(int first, int count);
+    void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
     // While a record is being edited or inserted, just before the table posts
     // it or leaves it (post, a move, insert, append, refresh), and before it
-    // looks whether the record was changed: a control still holding typed text
-    // hands it to its field here, so nothing typed is lost.
+    // looks whether the record was changed: a text box still holding typed
+    // text hands it to its field here. (A grid's open cell does not wait for
+    // this: whatever moves or posts the record hands its text over first.)
     void aboutToPost();
 
 private:

@@ -1,9 +1,10 @@
 // "Правильный ответ" pressed on an open question window, to the painted
 // picture: a question holding a JPEG of about 4 MB against one without a
 // picture (the built-in portrait). Makes its own small base in a temporary
-// folder. Prints the median of each over alternating rounds.
+// folder. Prints the median of each over alternating rounds. The window has
+// its layout's size, or the client size given (1920x1080: a projector).
 //
-//   bench_reveal [ROUNDS] [JPEG-BYTES]
+//   bench_reveal [ROUNDS] [JPEG-BYTES] [WIDTHxHEIGHT]
 
 #include "base/Connection.h"
 #include "ui/Application.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSize>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -80,11 +82,15 @@ bool makeBase(const QString &path, const QByteArray &jpeg)
     return ok;
 }
 
-// Marks the first paint of a widget after arm().
+// Marks the first paint of any of the window's picture boxes after arm().
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget *w) { w->installEventFilter(this); }
+    explicit PaintWatch(QWidget *window)
+    {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            label->installEventFilter(this);
+    }
     void arm() { painted = false; }
     bool painted = false;
 
@@ -116,6 +122,12 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const qint64 target = argc > 2 ? std::atoll(argv[2]) : 4 * 1024 * 1024;
+    QSize client;
+    if (argc > 3) {
+        const QList<QByteArray> parts = QByteArray(argv[3]).split('x');
+        if (parts.size() == 2)
+            client = QSize(parts[0].toInt(), parts[1].toInt());
+    }
 
     QTemporaryDir dir;
     const QByteArray jpeg = jpegOfAbout(target);
@@ -127,10 +139,11 @@ int main(int argc, char *argv[])
     connection.open();
     QuestionWindow window;
     window.fill(QStringLiteral("Вопрос - 100"), QStringLiteral("Текст"), QStringLiteral("Ответ"));
+    if (client.isValid())
+        window.resize(client);
     window.show();
     QCoreApplication::processEvents();
-    QLabel *image = window.form().Image1;
-    PaintWatch watch(image);
+    PaintWatch watch(&window);
 
     std::vector<double> own, portrait;
     QElapsedTimer timer;

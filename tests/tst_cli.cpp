@@ -1,34 +1,27 @@
+#include "ProgramRun.h"
 #include "TestBase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // The built program in the test's folder, with no display to open a window on:
 // a window would end it with an error.
 Run run(const QString &dir, const QStringList &args)
 {
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TARVELLA_PROGRAM), args);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(QStringLiteral(TARVELLA_PROGRAM), dir, args);
+}
+
+bool isCharacterDevice(const char *path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 const QString rows = QStringLiteral(
@@ -92,7 +85,14 @@ private slots:
                                   << QByteArray("theme,category,cost,question\nТ,К,1,В\nТ,К,сто,В\n")
                                   << QStringLiteral("tarvella: Строка 3, столбец cost: «сто» — не целое число\n");
         QTest::newRow("missing file") << QStringList{"--import", "none.csv"} << QByteArray()
-                                      << QStringLiteral("tarvella: Не удалось открыть файл «none.csv»");
+                                      << QStringLiteral("tarvella: Не удалось открыть файл «none.csv»: "
+                                                        "нет такого файла или папки\n");
+        QTest::newRow("a device without end") << QStringList{"--import", "/dev/zero"} << QByteArray()
+                                              << QStringLiteral("tarvella: Файл «/dev/zero» слишком велик: "
+                                                                "можно не больше 50,0 МБ\n");
+        QTest::newRow("a full device") << QStringList{"--export", "/dev/full"} << QByteArray()
+                                       << QStringLiteral("tarvella: Не удалось записать файл «/dev/full»: "
+                                                         "на диске нет места\n");
         QTest::newRow("missing theme") << QStringList{"--export", "out.csv", "--theme", "9"} << QByteArray()
                                        << QStringLiteral("tarvella: Темы с номером 9 в базе нет\n");
     }
@@ -110,12 +110,62 @@ private slots:
             f.write(file);
         }
         const QByteArray before = fileHash(base.basePath());
+        QVERIFY(isCharacterDevice("/dev/full"));
         const Run r = run(base.dir(), args);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
         QCOMPARE(fileHash(base.basePath()), before);
         QVERIFY(!QFile::exists(base.dir() + QStringLiteral("/out.csv")));
+        // Written in place, never replaced by a file of the name.
+        QVERIFY(isCharacterDevice("/dev/full"));
+    }
+
+    // A disk that takes no more (here a limit on the size of files written):
+    // the export fails, and the file it was to replace stays as it was.
+    void failedWriteKeepsTheOldFile()
+    {
+        TestBase base;
+        QString sql = TestBase::schema() + rows;
+        for (int i = 0; i < 2000; ++i)
+            sql += QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Вопрос %1', 1, 100);\n").arg(i);
+        base.create(sql);
+        const QString out = base.dir() + QStringLiteral("/out.csv");
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("theme,category,cost,question\r\nСтарая,Тема,1,Вопрос\r\n");
+        f.close();
+        const QByteArray before = fileHash(out);
+        // Ignored, SIGXFSZ makes the write fail with EFBIG instead of ending the program.
+        const Run r = runProgram(QStringLiteral("/bin/sh"), base.dir(),
+                                 {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 32; exec \"$0\" --export out.csv"),
+                                  QStringLiteral(TARVELLA_PROGRAM)});
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("tarvella: Не удалось записать файл «out.csv»: файл слишком велик\n"));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(fileHash(out), before);
+        QCOMPARE(QDir(base.dir()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("base.mdb"), QStringLiteral("out.csv")}));
+    }
+
+    // Windows-1251, as a spreadsheet program in a Russian locale saves "CSV".
+    void importsWindows1251()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        QFile f(base.dir() + QStringLiteral("/in.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // "theme;category;cost;question\nИстория;Россия;300;Когда?"
+        f.write("theme;category;cost;question\r\n\xC8\xF1\xF2\xEE\xF0\xE8\xFF;\xD0\xEE\xF1\xF1\xE8\xFF;300;"
+                "\xCA\xEE\xE3\xE4\xE0?\r\n");
+        f.close();
+        const Run r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("in.csv")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("Добавлено из «in.csv»: 0 тем, 0 категорий, 1 вопрос\n"
+                                       "Кодировка файла: Windows-1251\n"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(base.scalar(QStringLiteral("select q_text from Questions where q_cost = 300")).toString(),
+                 QStringLiteral("Когда?"));
     }
 
     void withoutABaseMakesNone()

@@ -1,8 +1,8 @@
 // The built program's answers to its arguments and to a missing display, run
 // as a host would run it.
+#include "ProgramRun.h"
+
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,16 +11,9 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int status = -1;  // -1: crashed or did not end by itself; -2: it made a base
-        QString out;
-        QString err;
-    };
-    // Runs the program in an empty folder. `display`: "offscreen" for Qt's
-    // offscreen platform (a window opened by mistake needs no screen), empty for
-    // no way to a display at all, else the X display to name in DISPLAY.
-    // `output`: a file for standard output instead of the pipe read into `out`.
+    // What the program did; its status is -2 when it made a base.
+    using Run = ProgramRun;
+    // Runs the program in an empty folder, `display` and `output` as runProgram() takes them.
     Run run(const QStringList &arguments, const QString &display, const QString &output = QString());
 
 private slots:
@@ -41,29 +34,7 @@ TestCommandLine::Run TestCommandLine::run(const QStringList &arguments, const QS
                                           const QString &output)
 {
     QTemporaryDir dir;
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    if (display == QLatin1String("offscreen"))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), display);
-    else if (!display.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    if (!output.isEmpty())
-        process.setStandardOutputFile(output);
-    process.start(QStringLiteral(TARVELLA_BINARY), arguments);
-    Run result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.status = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    Run result = runProgram(QStringLiteral(TARVELLA_BINARY), dir.path(), arguments, display, output);
     // No base was looked for, let alone made.
     if (QDir(dir.path()).exists(QStringLiteral("base.mdb")))
         result.status = -2;

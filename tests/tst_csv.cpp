@@ -3,12 +3,19 @@
 #include "base/DataError.h"
 #include "base/QuestionCounts.h"
 
+#include "CsvFiles.h"
+
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
+#include <unistd.h>
+
 // The CSV reader and writer: separators, quoting, line endings, the byte-order
-// mark, and bad input named by its line.
+// mark, the guard against formulas, and bad input named by its line.
 class TestCsv : public QObject
 {
     Q_OBJECT
@@ -18,11 +25,7 @@ class TestCsv : public QObject
     QString file(const QByteArray &bytes)
     {
         static int serial = 0;
-        const QString path = m_dir.filePath(QStringLiteral("f%1.csv").arg(++serial));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return writeFile(m_dir.filePath(QStringLiteral("f%1.csv").arg(++serial)), bytes);
     }
 
     static QList<QStringList> readAll(const QString &path, char *separator = nullptr)
@@ -30,15 +33,7 @@ class TestCsv : public QObject
         CsvReader reader(path);
         if (separator)
             *separator = reader.separator();
-        QList<QStringList> records;
-        QByteArrayList fields;
-        while (reader.next(fields)) {
-            QStringList texts;
-            for (const QByteArray &field : fields)
-                texts.append(QString::fromUtf8(field));
-            records.append(texts);
-        }
-        return records;
+        return readRecords(reader);
     }
 
 private slots:
@@ -61,6 +56,12 @@ private slots:
                                             << QList<QStringList>{{"a", "b"}, {"", "x"}};
         QTest::newRow("header separator inside quotes is not counted")
             << QByteArray("\"a;x\",b,c\n1,2,3\n") << ',' << QList<QStringList>{{"a;x", "b", "c"}, {"1", "2", "3"}};
+        QTest::newRow("CR alone") << QByteArray("a;b;c\r1;Тема;\r") << ';' << plain;
+        QTest::newRow("CR alone, no final line end") << QByteArray("a\tb\tc\r1\tТема\t") << '\t' << plain;
+        QTest::newRow("line ends mixed") << QByteArray("a,b,c\r1,Тема,\r\n2,x,\n")
+                                         << ',' << QList<QStringList>{{"a", "b", "c"}, {"1", "Тема", ""}, {"2", "x", ""}};
+        QTest::newRow("quoted CR alone and CRLF") << QByteArray("a,b\r\"x\ry\",\"z\r\nw\"\r")
+                                                  << ',' << QList<QStringList>{{"a", "b"}, {"x\ry", "z\r\nw"}};
     }
 
     void reads()
@@ -73,9 +74,18 @@ private slots:
         QCOMPARE(found, separator);
     }
 
+    void countsLinesOfQuotedBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CRLF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+
     void countsLinesOfQuotedBreaks()
     {
-        CsvReader reader(file("a,b\n\"1\n2\n3\",x\ny,z\n"));
+        QFETCH(QByteArray, end);
+        CsvReader reader(file(QByteArray("a,b\n\"1\n2\n3\",x\ny,z\n").replace("\n", end)));
         QByteArrayList fields;
         QVERIFY(reader.next(fields));
         QCOMPARE(reader.line(), 1);
@@ -92,9 +102,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("not UTF-8") << QByteArray("a,b\nx,y\n\"ok\nТем\xC0\xC1\",z\n")
-                                   << QStringLiteral("Строка 4: текст не в кодировке UTF-8");
-        QTest::newRow("Windows-1251") << QByteArray("a,b\n\xD2\xE5\xEC\xE0,y\n")
-                                      << QStringLiteral("Строка 2: текст не в кодировке UTF-8");
+                                   << QStringLiteral("Файл «%1» не читается как текст ни в UTF-8, ни в Windows-1251, "
+                                                     "ни в UTF-16 (строка 4). Сохраните его как CSV в кодировке "
+                                                     "UTF-8: в LibreOffice Calc — «Текст CSV» с кодировкой UTF-8, "
+                                                     "в Excel — «CSV UTF-8»");
         QTest::newRow("not text") << QByteArrayLiteral("a,b\nx,y\n\x01\x00\x02,y\n")
                                   << QStringLiteral("Строка 3: файл не текстовый (в нём есть нулевые байты)");
         QTest::newRow("unclosed quote") << QByteArray("a,b\nx,y\n\"z,y\n")
@@ -110,11 +121,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
+        const QString path = file(bytes);
         try {
-            readAll(file(bytes));
+            readAll(path);
             QFAIL("no error");
         } catch (const DataError &e) {
-            QCOMPARE(e.message(), message);
+            QCOMPARE(e.message(), message.contains(u'%') ? message.arg(path) : message);
         }
     }
 
@@ -152,6 +164,98 @@ private slots:
                                          "\"x,y\",\"он сказал \"\"да\"\"\",\"две\r\nстроки\"\r\n"
                                          ", пробелы ,a;b\tc\r\n"));
         QCOMPARE(readAll(path), records);
+    }
+
+    // Each text is written as the table says and read back as it was.
+    void guardsFormulas_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written");
+        const std::initializer_list<std::pair<const char *, const char *>> rows{
+            {"=2+2", "\"'=2+2\""},
+            {"=СУММ(A1:A2)", "\"'=СУММ(A1:A2)\""},
+            {"+7 999 123-45-67", "\"'+7 999 123-45-67\""},
+            {"-5", "\"'-5\""},
+            {"@SUM(A1)", "\"'@SUM(A1)\""},
+            {"\tотступ", "\"'\tотступ\""},
+            {"\rвозврат", "\"'\rвозврат\""},
+            {"=a,\"b\"", "\"'=a,\"\"b\"\"\""},
+            {"'=1", "\"''=1\""},
+            {"''-x", "\"'''-x\""},
+            {"'\t", "\"''\t\""},
+            {"'обычный текст", "'обычный текст"},
+            {"'", "'"},
+            {"''", "''"},
+            {"a=b-c", "a=b-c"},
+            {" =с пробелом", " =с пробелом"},
+            {"", ""},
+        };
+        for (const auto &[text, written] : rows)
+            QTest::newRow(written) << QByteArray(text) << QByteArray(written);
+    }
+
+    void guardsFormulas()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        const QString path = m_dir.filePath(QStringLiteral("guarded.csv"));
+        CsvWriter writer(path);
+        writer.write({QByteArrayView("text"), QByteArrayView("cost")});
+        // A number the program writes itself stays a number.
+        writer.write({text, CsvWriter::Field::number("-5")});
+        writer.commit();
+        QCOMPARE(fileContents(path), "\xEF\xBB\xBFtext,cost\r\n" + written + ",-5\r\n");
+        QCOMPARE(readAll(path), (QList<QStringList>{{"text", "cost"}, {QString::fromUtf8(text), "-5"}}));
+    }
+
+    // The first records of a file come as soon as their lines are read, whatever
+    // the line ends: the reader never waits for the rest of the file (it once
+    // read all of a file that had no LF, copying it again at every step).
+    void readsNoFurtherThanItNeeds_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CRLF") << QByteArray("\r\n");
+    }
+
+    void readsNoFurtherThanItNeeds()
+    {
+        QFETCH(QByteArray, end);
+        QByteArray bytes = "theme,question" + end;
+        int rows = 0;
+        for (; bytes.size() < 512 * 1024; ++rows)
+            bytes += "Тема,Вопрос " + QByteArray::number(rows) + end;
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        // The pipe stays open until the first records are read (or a minute
+        // has gone by): only then can a reader that waits for its end go on.
+        QSemaphore firstRecords;
+        bool gaveUp = false;
+        std::thread writer([&] {
+            for (qsizetype from = 0; from < bytes.size();) {
+                const ssize_t wrote = ::write(fds[1], bytes.constData() + from, size_t(bytes.size() - from));
+                if (wrote <= 0)
+                    break;
+                from += wrote;
+            }
+            gaveUp = !firstRecords.tryAcquire(1, 60000);
+            ::close(fds[1]);
+        });
+        int read = 0;
+        {
+            CsvReader reader(QStringLiteral("/dev/fd/%1").arg(fds[0]));
+            QByteArrayList fields;
+            for (; read < 3 && reader.next(fields); ++read) {
+            }
+            firstRecords.release();
+            while (reader.next(fields))
+                ++read;
+        }
+        writer.join();
+        ::close(fds[0]);
+        QVERIFY(!gaveUp);
+        QCOMPARE(read, rows + 1);
     }
 
     void russianCounts_data()

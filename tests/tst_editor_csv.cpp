@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace {
 // Answers every file dialog with one path while it lives, remembering the requests.
 struct FileAnswer
@@ -82,13 +84,18 @@ private slots:
         QVERIFY(f.show());
         QAbstractItemModelTester themesTester(f.model(f.themes()));
         QAbstractItemModelTester questionsTester(f.model(f.questions()));
-        FileAnswer answer(write(f, importCsv));
+        const QString path = write(f, importCsv);
+        FileAnswer answer(path);
         QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
         QCOMPARE(answer.requests.size(), 1);
         QCOMPARE(answer.requests.first().kind, fileDialogs::Kind::Open);
-        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.count(), 2);
         QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Ask);
         QCOMPARE(f.boxes.boxes().first().text, QStringLiteral("Будет добавлено: 1 тема, 2 категории, 3 вопроса"));
+        // Then what was added, as the command line says it.
+        QCOMPARE(f.boxes.boxes().last().kind, boxes::Kind::Message);
+        QCOMPARE(f.boxes.boxes().last().text,
+                 QStringLiteral("Добавлено из «%1»: 1 тема, 2 категории, 3 вопроса").arg(path));
         QCOMPARE(f.model(f.themes())->rowCount(), 4);
         QCOMPARE(f.cell(f.themes(), 3, "th_name"), QStringLiteral("Наука"));
         QCOMPARE(f.model(f.categories())->rowCount(), 6);
@@ -96,6 +103,60 @@ private slots:
         QCOMPARE(f.model(f.questions())->rowCount(), 6);
         QCOMPARE(f.cell(f.questions(), 3, "l_category"), QStringLiteral("Звери"));
         QCOMPARE(f.cell(f.questions(), 5, "q_cost"), QStringLiteral("100"));
+    }
+
+    // "CSV" as a spreadsheet program in a Russian locale saves it: the
+    // question and the answer say which encoding was taken.
+    void importsWindows1251()
+    {
+        EditorFixture f;
+        QByteArray bytes = importCsv;
+        // "Наука" and "Физика" in Windows-1251: the file's only other letters are Latin.
+        bytes = bytes.left(bytes.indexOf("варконий"))
+              + "\xCD\xE0\xF3\xEA\xE0,\xD4\xE8\xE7\xE8\xEA\xE0,100,What?,Yes,0\n";
+        const QString path = write(f, bytes);
+        FileAnswer answer(path);
+        QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
+        QCOMPARE(f.boxes.texts(),
+                 (QStringList{QStringLiteral("Будет добавлено: 1 тема, 1 категория, 1 вопрос\nКодировка файла: Windows-1251"),
+                              QStringLiteral("Добавлено из «%1»: 1 тема, 1 категория, 1 вопрос\nКодировка файла: Windows-1251")
+                                  .arg(path)}));
+        QCOMPARE(f.model(f.themes())->rowCount(), 4);
+        QCOMPARE(f.cell(f.themes(), 3, "th_name"), QStringLiteral("Наука"));
+    }
+
+    // Each reason in Russian, in the error box; a device stays a device.
+    void filesThatFailAreNamed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("import, missing") << "ImportButton" << "/nonexistent/in.csv"
+                                         << QStringLiteral("Не удалось открыть файл «/nonexistent/in.csv»: "
+                                                           "нет такого файла или папки.");
+        QTest::newRow("export, a full device") << "ExportAllButton" << "/dev/full"
+                                               << QStringLiteral("Не удалось записать файл «/dev/full»: "
+                                                                 "на диске нет места.");
+        QTest::newRow("export, missing folder") << "ExportThemeButton" << "/nonexistent/out.csv"
+                                                << QStringLiteral("Не удалось создать файл «/nonexistent/out.csv»: "
+                                                                  "нет такого файла или папки.");
+    }
+
+    void filesThatFailAreNamed()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        EditorFixture f;
+        FileAnswer answer(path);
+        const QByteArray before = fileHash(f.base.basePath());
+        QTest::mouseClick(f.form->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Error);
+        QCOMPARE(f.boxes.boxes().first().text, message);
+        QCOMPARE(fileHash(f.base.basePath()), before);
+        struct stat st;
+        QVERIFY(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
     }
 
     void cancelledImportWritesNothing()

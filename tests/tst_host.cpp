@@ -1,9 +1,8 @@
 // What a host in front of a room relies on: full screen, a question that a
 // double click does not lose, putting a closed question back, a focus that shows.
 
-#include "BoxRecorder.h"
+#include "GameFixture.h"
 #include "NewGameDriver.h"
-#include "TestBase.h"
 
 #include "game/Board.h"
 #include "game/FocusButton.h"
@@ -39,17 +38,12 @@ QString threeQuestions()
 }
 
 // The main window and the question window joined as start-up joins them, every
-// box answered, the board of theme 3 built.
-struct Game
+// box answered, the board of theme 3 built by a new game.
+struct Game : GameFixture
 {
-    TestBase base;
-    BoxRecorder recorder;
-    std::unique_ptr<MainWindow> window;
-    QuestionWindow question;
-    MainWindow &main;
     ThemeChooser themes;
 
-    Game() : window(made(base)), main(*window), themes(main, &question)
+    Game() : GameFixture("INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions()), themes(main, &question)
     {
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -57,45 +51,6 @@ struct Game
         // The theme window has closed: the board's window takes the keys again.
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-    }
-    static std::unique_ptr<MainWindow> made(TestBase &base)
-    {
-        base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions());
-        return std::make_unique<MainWindow>();
-    }
-    Board &board() { return main.board(); }
-    QPushButton *button(int i) { return board().buttons()[i]; }
-
-    // Chooses `button` and runs `action` inside the question window's modal
-    // loop; a window left open is closed and reported.
-    bool whileOpen(QPushButton *button, const std::function<void()> &action)
-    {
-        bool ran = false;
-        bool leftOpen = false;
-        QTimer::singleShot(0, &question, [&] {
-            if (!QTest::qWaitForWindowActive(&question))
-                qWarning("the question window did not become active");
-            ran = true;
-            action();
-            if (question.isVisible()) {
-                leftOpen = true;
-                question.close();
-            }
-        });
-        button->click();
-        return ran && !leftOpen;
-    }
-    // Opens and closes the question of `button`.
-    void play(QPushButton *button)
-    {
-        QVERIFY(whileOpen(button, [&] { question.form().Button1->click(); }));
-    }
-    // A key on the main window, as the host presses it once the window is active.
-    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QTest::keyClick(&main, key, modifiers);
     }
 };
 
@@ -209,13 +164,13 @@ void TestHost::questionFollowsAFullScreenBoard()
 void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
 {
     Game game;
-    game.play(game.button(0));
-    game.play(game.button(1));
+    QVERIFY(game.play(game.button(0)));
+    QVERIFY(game.play(game.button(1)));
     game.recorder.onBox([&](const boxes::Box &) {
         game.main.toggleFullScreen();
         QVERIFY(game.question.isFullScreen());
     });
-    game.play(game.button(2));
+    QVERIFY(game.play(game.button(2)));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QCOMPARE(game.board().isOver(), true);
     QVERIFY(game.main.isFullScreen());
@@ -281,8 +236,8 @@ void TestHost::closedQuestionsComeBackLastFirst()
     QCOMPARE(game.board().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
-    game.play(game.button(0));
-    game.play(game.button(2));
+    QVERIFY(game.play(game.button(0)));
+    QVERIFY(game.play(game.button(2)));
     QCOMPARE(game.board().questionsLeft(), 1);
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(game.button(2)->isVisible());
@@ -297,7 +252,7 @@ void TestHost::closedQuestionsComeBackLastFirst()
     QCOMPARE(game.recorder.count(), 0);
 
     // A question put back plays again and counts again.
-    game.play(game.button(0));
+    QVERIFY(game.play(game.button(0)));
     QCOMPARE(game.board().questionsLeft(), 2);
     QVERIFY(game.button(0)->isHidden());
     QCOMPARE(game.board().isOver(), false);
@@ -306,7 +261,7 @@ void TestHost::closedQuestionsComeBackLastFirst()
 void TestHost::newGameLeavesNothingToPutBack()
 {
     Game game;
-    game.play(game.button(0));
+    QVERIFY(game.play(game.button(0)));
     QVERIFY(game.board().canPutBack());
     game.themes.newGame();
     QVERIFY(!game.board().canPutBack());
@@ -320,7 +275,7 @@ void TestHost::endOfGameLeavesNothingToPutBack()
 {
     Game game;
     for (int i = 0; i < 3; ++i)
-        game.play(game.button(i));
+        QVERIFY(game.play(game.button(i)));
     QCOMPARE(game.board().isOver(), true);
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);

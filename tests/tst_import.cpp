@@ -1,4 +1,4 @@
-#include "TestBase.h"
+#include "CsvFiles.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
@@ -14,14 +14,6 @@
 #include <optional>
 
 namespace {
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // Rows of categories of theme 1 come before those of theme 2 in the board's
 // order, though their keys say otherwise; one question is out of play and one
 // without cost or answer.
@@ -47,30 +39,12 @@ const QByteArray sampleCsv =
     "Варконий,Звери,300,\"Полосатый, \"\"тигр\"\"?\",Тигр; да,0\r\n"
     "Варконий,\"Магия, и \"\"чары\"\"\",,Что за чары?,,0\r\n";
 
-const QString boardOrder = QStringLiteral(
-    "select th_name, cat_name, q_cost, q_text, q_answer, ifnull(q_en = 1, 0) from Themes, Categories, Questions "
-    "where theme_id = th_id and category_id = cat_id order by th_id, cat_id, q_id");
 }
 
 // Import and export of questions as CSV against a real base file.
 class TestImport : public QObject
 {
     Q_OBJECT
-
-    static QList<QVariantList> rows(TestBase &base, const QString &sql = boardOrder)
-    {
-        QSqlQuery q(base.other());
-        if (!q.exec(sql))
-            qWarning("%s", qPrintable(q.lastError().text()));
-        QList<QVariantList> result;
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row.append(q.value(i));
-            result.append(row);
-        }
-        return result;
-    }
 
     static QString failure(const std::function<void()> &step)
     {
@@ -118,7 +92,7 @@ private slots:
             Connection connection;
             QuestionExport(connection).allThemes(path);
         }
-        const QList<QVariantList> expected = rows(source);
+        const QList<QVariantList> expected = rowsOf(source);
         QCOMPARE(expected.size(), 5);
 
         TestBase target;
@@ -127,7 +101,7 @@ private slots:
         QuestionImport import(connection, path);
         QCOMPARE(import.check().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
         QCOMPARE(import.commit().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
-        QCOMPARE(rows(target), expected);
+        QCOMPARE(rowsOf(target), expected);
         // And out again, byte for byte.
         const QString again = target.dir() + QStringLiteral("/again.csv");
         QuestionExport(connection).allThemes(again);
@@ -160,13 +134,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         TestBase source;
         source.create(TestBase::schema() + sampleRows);
-        const QList<QVariantList> expected = rows(source);
+        const QList<QVariantList> expected = rowsOf(source);
 
         TestBase target;
         target.create(TestBase::schema());
         Connection connection;
         QuestionImport(connection, writeFile(target.dir() + QStringLiteral("/in.csv"), bytes)).commit();
-        QCOMPARE(rows(target), expected);
+        QCOMPARE(rowsOf(target), expected);
     }
 
     void matchesNamesIgnoringCase()
@@ -184,12 +158,12 @@ private slots:
         QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 4 вопроса"));
         import.commit();
         QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 1")).toInt(), 3);
-        QCOMPARE(rows(base, QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
+        QCOMPARE(rowsOf(base, QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
                  (QList<QVariantList>{{QStringLiteral("Птицы"), 2}, {QStringLiteral("Физика"), 3}}));
         QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 3")).toString(),
                  QStringLiteral("Наука"));
         // Without in_play a question is in play; without answer it has none.
-        QCOMPARE(rows(base, QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
+        QCOMPARE(rowsOf(base, QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
                  (QList<QVariantList>(4, {1, 1})));
     }
 
@@ -259,8 +233,16 @@ private slots:
                                         << QStringLiteral("Строка 1: в заголовке нет столбца cost");
         QTest::newRow("column twice") << QByteArray("theme,category,cost,question,Cost\n")
                                       << QStringLiteral("Строка 1: столбец cost указан дважды");
-        QTest::newRow("not UTF-8") << header + rows + "\xD2\xE5\xEC\xE0,К,100,В,,1\n"
-                                   << QStringLiteral("Строка 17: текст не в кодировке UTF-8");
+        const QString neither = QStringLiteral("Файл «in.csv» не читается как текст ни в UTF-8, ни в Windows-1251, "
+                                               "ни в UTF-16 (строка %1). Сохраните его как CSV в кодировке UTF-8: "
+                                               "в LibreOffice Calc — «Текст CSV» с кодировкой UTF-8, в Excel — "
+                                               "«CSV UTF-8»");
+        QTest::newRow("not UTF-8") << header + rows + "\xD2\xE5\xEC\xE0,К,100,В,,1\n" << neither.arg(17);
+        QTest::newRow("KOI8-R") << header + "\xF4\xC5\xCD\xC1,\xE7\xCF\xD2\xCF\xC4,100,\xEB\xD4\xCF?,,1\n" << neither.arg(2);
+        QTest::newRow("Latin-1") << header + "Caf\xE9" ",Cr\xE8" "me,100,Qu'est-ce?,,1\n" << neither.arg(2);
+        const QString emoji51 = QString(QStringLiteral("😀")).repeated(51);
+        QTest::newRow("theme of 51 emoji") << header + emoji51.toUtf8() + ",К,100,В,,1\n"
+                                           << QStringLiteral("Строка 2, столбец theme: «%1» — длиннее 50 символов").arg(emoji51);
         QTest::newRow("not text") << header + QByteArrayLiteral("\x89PNG\x00\x01,К,100,В,,1\n")
                                   << QStringLiteral("Строка 2: файл не текстовый (в нём есть нулевые байты)");
     }
@@ -291,13 +273,13 @@ private slots:
         const QByteArray before = fileHash(base.basePath());
         Connection connection;
         const QString missing = base.dir() + QStringLiteral("/none.csv");
-        QVERIFY(failure([&] { QuestionImport(connection, missing).commit(); })
-                    .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(missing)));
+        QCOMPARE(failure([&] { QuestionImport(connection, missing).commit(); }),
+                 QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки").arg(missing));
         // Unreadable: a folder stands where the file should be (root reads any file).
         const QString folder = base.dir() + QStringLiteral("/folder.csv");
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(failure([&] { QuestionImport(connection, folder).check(); })
-                    .startsWith(QStringLiteral("Не удалось открыть файл «%1»").arg(folder)));
+        QCOMPARE(failure([&] { QuestionImport(connection, folder).check(); }),
+                 QStringLiteral("Не удалось открыть файл «%1»: это папка, а не файл").arg(folder));
         const QString huge = base.dir() + QStringLiteral("/huge.csv");
         {
             QFile f(huge);

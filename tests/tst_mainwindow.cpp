@@ -120,7 +120,8 @@ void TestMainWindow::menuHoldsItsCommands()
         }
     }
     QCOMPARE(items, QStringList({"N6=Новая игра|", "OpenBase=Открыть базу…|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
-                                 "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11"}));
+                                 "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11",
+                                 "Teams=Команды…|"}));
 }
 
 void TestMainWindow::questionMarkDoesNothing()
@@ -173,10 +174,10 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows.has_value());
-    // The connection, each of the editor's three tables, then the theme window's, tried
-    // again in turn; each box names the file and what to do.
+    // The connection and each of the editor's three tables, tried again in turn
+    // (the theme window's waits for New game); each box names the file and what to do.
     const QString missing = base.missingBaseText();
-    QCOMPARE(recorder.texts(), QStringList(5, missing));
+    QCOMPARE(recorder.texts(), QStringList(4, missing));
     for (const boxes::Box &box : recorder.boxes()) {
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());

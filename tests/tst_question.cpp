@@ -1,5 +1,4 @@
-#include "BoxRecorder.h"
-#include "TestBase.h"
+#include "GameFixture.h"
 
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
@@ -23,53 +22,17 @@ const char twoQuestions[] =
     "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (1, 'Кто рычит?', 1, 100, 'Лев');\n"
     "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (2, 'Кто мычит?', 1, 300, 'Корова');\n";
 
-// A base of the given rows, the main window and the question window joined as
-// start-up joins them, every box answered, and the board of theme 3 built.
-struct Game
+// The main window and the question window joined as start-up joins them, and
+// the board of theme 3 built.
+struct Game : GameFixture
 {
-    TestBase base;
-    BoxRecorder recorder;
-    std::unique_ptr<MainWindow> window;
-    QuestionWindow question;
-    MainWindow &main;
-
-    explicit Game(const QString &rows)
-        : window(made(base, rows)), main(*window)
+    explicit Game(const QString &rows) : GameFixture(rows)
     {
         main.attach(nullptr, &question);
         main.show();
         main.board().buildBoard(3);
     }
-    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &rows)
-    {
-        base.create(TestBase::schema() + rows);
-        return std::make_unique<MainWindow>();
-    }
-    Board &board() { return main.board(); }
-    Ui::QuestionWindow &form() { return question.form(); }
-    QPushButton *button(int i) { return board().buttons()[i]; }
 };
-
-// Chooses a board button and runs `action` while its question window is open
-// (inside the window's own modal loop). If the action leaves the window open,
-// it is closed so that the test goes on, and the test fails.
-bool whileOpen(Game &game, QPushButton *button, const std::function<void()> &action)
-{
-    bool ran = false;
-    bool leftOpen = false;
-    QTimer::singleShot(0, &game.question, [&] {
-        if (!QTest::qWaitForWindowActive(&game.question))
-            qWarning("the question window did not become active");
-        ran = true;
-        action();
-        if (game.question.isVisible()) {
-            leftOpen = true;
-            game.question.close();
-        }
-    });
-    button->click();
-    return ran && !leftOpen;
-}
 
 void sendCloseBox(QWidget *window)
 {
@@ -167,7 +130,7 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
     game.recorder.onBox([&](const boxes::Box &) { windowBehindMessage = game.question.isVisible(); });
     QCOMPARE(game.board().questionsLeft(), 1);
 
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         QCOMPARE(game.board().questionsLeft(), 1);
         QCOMPARE(game.form().Label1->text(), QStringLiteral("Звери - 100"));
         QCOMPARE(game.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
@@ -199,7 +162,7 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
 void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 {
     Game game(twoQuestions);
-    QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
+    QVERIFY(game.whileOpen(game.button(1), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.recorder.count(), 0);
     QCOMPARE(game.board().isOver(), false);
     QCOMPARE(game.board().questionsLeft(), 1);
@@ -211,13 +174,13 @@ void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
 {
     Game game(twoQuestions);
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         game.form().Button2->click();
         game.form().Button2->click();
         QVERIFY(game.form().Memo2->isVisible());
         game.form().Button1->click();
     }));
-    QVERIFY(whileOpen(game, game.button(1), [&] {
+    QVERIFY(game.whileOpen(game.button(1), [&] {
         QVERIFY(game.form().Memo2->isHidden());
         QVERIFY(game.form().Image1->isHidden());
         QCOMPARE(game.form().Label1->text(), QStringLiteral("Звери - 300"));
@@ -234,7 +197,7 @@ void TestQuestionWindow::textsKeepTheirLines()
               + QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
                                "VALUES ('Первая строка' || char(13, 10) || 'Вторая строка', 1, 100, '%1');\n")
                     .arg(longAnswer));
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         QPlainTextEdit *question = game.form().Memo1;
         QCOMPARE(question->toPlainText(), QStringLiteral("Первая строка\nВторая строка\n"));
         QCOMPARE(question->blockCount(), 3);
@@ -260,7 +223,7 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
     QFETCH(int, way);
     Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
               "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n");
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         switch (way) {
         case 0: QTest::keyClick(game.form().Button1, Qt::Key_Space); break;
         case 1: sendCloseBox(&game.question); break;
@@ -276,7 +239,7 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
 void TestQuestionWindow::escapeDoesNotClose()
 {
     Game game(twoQuestions);
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::keyClick(&game.question, Qt::Key_Escape);
         QVERIFY(game.question.isVisible());
@@ -288,19 +251,19 @@ void TestQuestionWindow::enterClosesAtOnceAndFocusIsKeptLater()
 {
     Game game(QString(twoQuestions)
               + "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Третий', 1, 500);\n");
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         QCOMPARE(QApplication::focusWidget(), game.form().Button1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!game.question.isVisible());
     }));
     QVERIFY(game.button(0)->isHidden());
     // The focus moved to the answer button stays there for the next question.
-    QVERIFY(whileOpen(game, game.button(1), [&] {
+    QVERIFY(game.whileOpen(game.button(1), [&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), game.form().Button2);
         game.form().Button1->click();
     }));
-    QVERIFY(whileOpen(game, game.button(2), [&] {
+    QVERIFY(game.whileOpen(game.button(2), [&] {
         QCOMPARE(QApplication::focusWidget(), game.form().Button2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(game.form().Memo2->isVisible());
@@ -326,7 +289,7 @@ void TestQuestionWindow::failedReadLeavesTheButton()
 
     // Back in place, the same button opens its question.
     QVERIFY(game.base.exec("ALTER TABLE Gone RENAME TO Questions"));
-    QVERIFY(whileOpen(game, game.button(0), [&] { game.form().Button1->click(); }));
+    QVERIFY(game.whileOpen(game.button(0), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.board().questionsLeft(), 1);
     QVERIFY(game.button(0)->isHidden());
 }
@@ -335,13 +298,13 @@ void TestQuestionWindow::deletedQuestionOpensEmptyAndCounts()
 {
     Game game(twoQuestions);
     QVERIFY(game.base.exec("DELETE FROM Questions"));
-    QVERIFY(whileOpen(game, game.button(0), [&] {
+    QVERIFY(game.whileOpen(game.button(0), [&] {
         QCOMPARE(game.form().Label1->text(), QStringLiteral(" - "));
         QCOMPARE(game.form().Memo1->toPlainText().trimmed(), QString());
         QCOMPARE(game.form().Memo2->toPlainText().trimmed(), QString());
         game.form().Button1->click();
     }));
-    QVERIFY(whileOpen(game, game.button(1), [&] { game.form().Button1->click(); }));
+    QVERIFY(game.whileOpen(game.button(1), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
 }

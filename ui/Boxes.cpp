@@ -51,6 +51,14 @@ Answer showReal(const Box &box)
         mb.button(QMessageBox::Cancel)->setText(own ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
         break;
     }
+    case Kind::YesNo:
+        mb.setIcon(QMessageBox::Question);
+        mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        mb.setDefaultButton(QMessageBox::Yes);
+        mb.setEscapeButton(QMessageBox::No);
+        mb.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        mb.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        return mb.exec() == QMessageBox::Yes ? Answer::Ok : Answer::Cancel;
     }
     // Esc and the close box of a one-button box press OK, as Enter does.
     const bool twoButtons = box.kind == Kind::Confirm || box.kind == Kind::Ask;
@@ -118,6 +126,11 @@ bool ask(const QString &text)
 void startFailure(const QString &text)
 {
     show({Kind::StartFailure, QStringLiteral("Тарвелла"), text});
+}
+
+bool askYesNo(const QString &text)
+{
+    return show({Kind::YesNo, applicationTitle(), text}) == Answer::Ok;
 }
 
 } // namespace boxes

@@ -16,6 +16,7 @@ enum class Kind {
     ApplicationError, // start-up cannot go on: error icon, OK
     Ask,              // a question of the program's own: question icon, "ОК" (default) and "Отмена"
     StartFailure,     // the game cannot start, in the program's own words: stop icon, "ОК", plain text
+    YesNo,            // a yes-or-no question: question icon, "Да" (default, answers Ok) and "Нет" (Cancel)
 };
 
 enum class Answer { Ok, Cancel };
@@ -50,5 +51,7 @@ bool confirmDelete();
 bool ask(const QString &text);
 // Why the game cannot start and what to do, captioned "Тарвелла".
 void startFailure(const QString &text);
+// A question answered "Да" or "Нет" (Esc); true for "Да".
+bool askYesNo(const QString &text);
 
 } // namespace boxes

@@ -5,14 +5,12 @@
 
 #include "base/Table.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTableView>
-#include <QTimer>
 
-CellEditing::CellEditing(QTableView *view, GridDelegate *delegate, std::function<void(QWidget *)> closeInView,
-                         std::function<QModelIndex()> currentCell)
-    : QObject(view), m_view(view), m_closeInView(std::move(closeInView)), m_currentCell(std::move(currentCell))
+CellEditing::CellEditing(QTableView *view, GridDelegate *delegate, std::function<QModelIndex()> currentCell)
+    : QObject(view), m_view(view), m_delegate(delegate), m_currentCell(std::move(currentCell))
 {
     connect(delegate, &GridDelegate::editorCreated, this, [this](QWidget *editor) {
         m_editor = qobject_cast<QLineEdit *>(editor);
@@ -24,51 +22,45 @@ CellEditing::CellEditing(QTableView *view, GridDelegate *delegate, std::function
 void CellEditing::open(QKeyEvent *typed)
 {
     const QModelIndex cell = m_currentCell();
-    if (!m_editor) {
+    if (!editor()) {
         m_view->setCurrentIndex(cell);
         m_view->edit(cell);
     }
-    if (!m_editor)
+    QLineEdit *line = editor();
+    if (!line)
         return;
-    m_editor->setFocus();
-    m_editor->selectAll();
+    line->setFocus();
+    line->selectAll();
     if (typed) {
         // The first character replaces the cell's text, as if typed into it.
         QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
-        QCoreApplication::sendEvent(m_editor, &copy);
+        QCoreApplication::sendEvent(line, &copy);
     }
 }
 
 void CellEditing::close()
 {
-    if (!m_editor)
+    QLineEdit *line = editor();
+    if (!line)
         return;
-    QWidget *editor = m_editor;
-    const bool hadFocus = editor->hasFocus();
-    m_closing = true;
-    m_closeInView(editor);
-    m_closing = false;
+    const bool hadFocus = line->hasFocus();
     m_editor = nullptr;
+    m_delegate->close(line);
     if (hadFocus)
         m_view->setFocus();
 }
 
-bool CellEditing::commit(int column)
+bool CellEditing::commit()
 {
-    if (!m_editor || !m_editor->isModified() || m_committing)
-        return !m_committing;
-    m_committing = true;
-    const bool stored = attempt([this, column] { m_model->setCellText(column, m_editor->text()); });
-    m_committing = false;
-    if (stored && m_editor)
-        showFieldText();
-    return stored;
+    return !editor() || m_delegate->commit(editor());
 }
 
 void CellEditing::showFieldText()
 {
-    m_editor->setModified(false);
-    m_editor->setText(m_currentCell().data(Qt::EditRole).toString());
+    if (QLineEdit *line = editor()) {
+        line->setModified(false);
+        line->setText(m_currentCell().data(Qt::EditRole).toString());
+    }
 }
 
 void CellEditing::edited()
@@ -77,43 +69,6 @@ void CellEditing::edited()
     if (!t || !t->isOpen() || t->state() != Table::State::Browsing)
         return;
     // The first change puts the record into editing (a new one on an empty table).
-    if (!attempt([t] { t->edit(); }) && m_editor)
+    if (!attempt([t] { t->edit(); }))
         showFieldText();
-}
-
-void CellEditing::viewCommits(QWidget *editor, int column)
-{
-    if (m_closing || editor != m_editor)
-        return;
-    if (!commit(column)) {
-        m_keep = true;
-        m_refusedOnLeave = true;
-        // Only the click that took the focus away is held back.
-        QTimer::singleShot(0, this, [this] { m_refusedOnLeave = false; });
-    }
-}
-
-bool CellEditing::viewCloses(QWidget *editor)
-{
-    if (m_keep) {
-        m_keep = false;
-        return false;
-    }
-    if (editor != m_editor) {
-        m_closeInView(editor);
-        return false;
-    }
-    m_closing = true;
-    m_closeInView(editor);
-    m_closing = false;
-    m_editor = nullptr;
-    QWidget *now = QApplication::focusWidget();
-    return now && now != m_view && !m_view->isAncestorOf(now) && now->window() == m_view->window();
-}
-
-bool CellEditing::takeRefusedOnLeave()
-{
-    const bool refused = m_refusedOnLeave;
-    m_refusedOnLeave = false;
-    return refused;
 }

@@ -12,49 +12,36 @@ class QKeyEvent;
 class QTableView;
 class TableModel;
 
-// The grid's one open cell: opening it on the current cell, handing its typed
-// text to the field, and closing it, with the flags that keep the view's own
-// commit and close calls from re-entering while the grid does either itself.
+// The grid's one open cell: opened on the current cell (with the character
+// that opened it), its first change putting the record into editing, its
+// typed text handed to the model through the delegate, and closed.
 class CellEditing : public QObject
 {
     Q_OBJECT
 public:
-    // `closeInView` is the view's own closeEditor(); `currentCell` the cell
-    // the grid stands on.
-    CellEditing(QTableView *view, GridDelegate *delegate, std::function<void(QWidget *)> closeInView,
-                std::function<QModelIndex()> currentCell);
+    // `currentCell` is the cell the grid stands on.
+    CellEditing(QTableView *view, GridDelegate *delegate, std::function<QModelIndex()> currentCell);
 
     void setModel(TableModel *model) { m_model = model; }
-    QLineEdit *editor() const { return m_editor; }
-    bool isModified() const { return m_editor && m_editor->isModified(); }
+    // The open cell; one the view has closed itself (its row removed, the
+    // rows reset, the focus gone with the text taken) is hidden on closing.
+    QLineEdit *editor() const { return m_editor && !m_editor->isHidden() ? m_editor.data() : nullptr; }
+    bool isModified() const { return editor() && editor()->isModified(); }
 
     void open(QKeyEvent *typed = nullptr);
     void close();
-    // Hands changed text to the field of model column `column`; false, with the error shown and the text
+    // Hands typed text to the field; false, with the error shown and the text
     // kept, when the field refuses it.
-    bool commit(int column);
+    bool commit();
     // The cell shows its field's text again, as not typed into.
     void showFieldText();
-
-    // The view asks to commit or close an editor (the focus left it).
-    void viewCommits(QWidget *editor, int column);
-    // True when the open cell closed with the focus gone elsewhere in the window.
-    bool viewCloses(QWidget *editor);
-
-    // A refused hand-over holds back the click that left the cell, once.
-    bool takeRefusedOnLeave();
-    void forgetRefusedOnLeave() { m_refusedOnLeave = false; }
 
 private:
     void edited();
 
     QTableView *m_view;
+    GridDelegate *m_delegate;
     TableModel *m_model = nullptr;
-    std::function<void(QWidget *)> m_closeInView;
     std::function<QModelIndex()> m_currentCell;
     QPointer<QLineEdit> m_editor;
-    bool m_closing = false;         // the grid itself closes the cell: nothing to hand over
-    bool m_keep = false;            // a refused hand-over keeps the cell open
-    bool m_refusedOnLeave = false;  // the click that left a refused cell does not move
-    bool m_committing = false;
 };

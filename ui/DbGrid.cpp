@@ -40,14 +40,16 @@ DbGrid::DbGrid(QWidget *parent)
     m_widths = new ColumnWidths(this);
 
     m_delegate->setKeyHandler([this](QKeyEvent *event) { return handleKey(event, true); });
-    m_cell = new CellEditing(
-        this, m_delegate,
-        [this](QWidget *editor) { QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint); },
-        [this] { return m_model->index(viewRow(), m_column); });
+    m_cell = new CellEditing(this, m_delegate, [this] { return m_model->index(viewRow(), m_column); });
+    connect(qApp, &QApplication::focusChanged, this, &DbGrid::focusMoved);
     updateMetrics();
 }
 
-DbGrid::~DbGrid() = default;
+DbGrid::~DbGrid()
+{
+    // QWidget's own destructor moves the focus on, after this grid is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &DbGrid::focusMoved);
+}
 
 void DbGrid::setDataSource(TableModel *model)
 {
@@ -56,8 +58,6 @@ void DbGrid::setDataSource(TableModel *model)
     m_cell->setModel(model);
     m_widths->setModel(model);
     connect(model->table(), &Table::currentChanged, this, [this] { followTable(); });
-    // Direct: a navigation bar's Post must find the open cell's text in the field.
-    connect(model->table(), &Table::aboutToPost, this, [this] { commitCell(); }, Qt::DirectConnection);
     m_widths->apply();
     followTable();
 }
@@ -108,7 +108,6 @@ bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
 {
     if (!isLive())
         return false;
-    m_cell->forgetRefusedOnLeave();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods & Qt::ControlModifier;
     const bool plain = mods == Qt::NoModifier;
@@ -160,10 +159,8 @@ bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
     case Qt::Key_Insert:
         if (!plain || !t->canModify())
             return plain;
-        if (commitCell()) {
-            closeCell();
+        if (leaveRecord())
             attempt([t] { t->insert(); });
-        }
         return true;
     case Qt::Key_Delete:
         if (!ctrl)
@@ -209,11 +206,15 @@ void DbGrid::typeInto(QKeyEvent *event)
 
 void DbGrid::moveToRecord(int row)
 {
+    Table *t = table();
     if (!commitCell())
         return;
     closeCell();
-    Table *t = table();
     if (t->isEmpty() || row < 0)
+        return;
+    // Staying on the same record leaves it as it is.
+    row = std::min(row, t->recordCount() - 1);
+    if (row == t->recNo() || !submitChanged())
         return;
     attempt([t, row] { t->setRecNo(row); });
 }
@@ -227,10 +228,8 @@ void DbGrid::appendAtEnd()
     if (t->state() == Table::State::Inserting && !t->isModified() && !m_cell->isModified()
         && t->recNo() == t->recordCount() - 1)
         return;
-    if (!commitCell())
-        return;
-    closeCell();
-    attempt([t] { t->append(); });
+    if (leaveRecord())
+        attempt([t] { t->append(); });
 }
 
 void DbGrid::tab(bool forward)
@@ -266,7 +265,7 @@ void DbGrid::escape()
     }
     closeCell();
     if (t->state() == Table::State::Editing || t->state() == Table::State::Inserting)
-        attempt([t] { t->cancel(); });
+        m_model->revert();
 }
 
 void DbGrid::deleteRecord()
@@ -334,51 +333,58 @@ void DbGrid::closeCell()
 
 bool DbGrid::commitCell()
 {
-    return m_cell->commit(m_column);
+    return m_cell->commit();
 }
 
-void DbGrid::commitData(QWidget *editor)
+bool DbGrid::submitChanged()
 {
-    m_cell->viewCommits(editor, m_column);
+    return !table()->isModified() || m_model->submit();
 }
 
-void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint)
+bool DbGrid::leaveRecord()
 {
-    if (m_cell->viewCloses(editor))
-        leftGrid();
+    if (!commitCell())
+        return false;
+    closeCell();
+    return submitChanged();
+}
+
+bool DbGrid::postRecord()
+{
+    if (!isLive() || !leaveRecord())
+        return false;
+    // An untouched record is posted as the bar posts it (a new one as an empty row).
+    Table *t = table();
+    return t->state() == Table::State::Browsing || attempt([t] { t->post(); });
 }
 
 // --- focus and mouse ------------------------------------------------------------
 
-void DbGrid::focusOutEvent(QFocusEvent *event)
+void DbGrid::focusMoved(QWidget *from, QWidget *to)
 {
-    QTableView::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // Left for another control of the window: a box, a popup list or another
+    // window taking the focus for a while is not leaving. A cell that kept
+    // refused text is not left either.
+    const auto inGrid = [this](QWidget *w) { return w == this || isAncestorOf(w); };
+    if (!from || !to || !inGrid(from) || inGrid(to) || to->window() != window() || cellEditor())
         return;
-    QWidget *now = QApplication::focusWidget();
-    if (now && isAncestorOf(now))
-        return;
-    leftGrid();
-}
-
-void DbGrid::leftGrid()
-{
     Table *t = table();
     // An untouched new row is dropped when the grid is left.
     if (isLive() && t->state() == Table::State::Inserting && !t->isModified())
-        attempt([t] { t->cancel(); });
+        m_model->revert();
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex cell = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !isLive() || !cell.isValid()) {
+        // A click elsewhere in the grid hands the open cell's text over.
+        if (commitCell())
+            closeCell();
         if (!isLive() || !cell.isValid())
             setFocus(Qt::MouseFocusReason);
         return;
     }
-    if (m_cell->takeRefusedOnLeave())
-        return;
     const bool onCurrent = cell.row() == viewRow() && cell.column() == m_column && !cellEditor();
     if (cell.row() != viewRow()) {
         moveToRecord(cell.row());

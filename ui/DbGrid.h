@@ -12,9 +12,11 @@ class TableModel;
 // A data grid over one table object: a title row, an indicator column, one
 // row per record and the editing keys of the question editor. The current
 // cell follows the table's current record, and moving the cell moves the
-// record (posting a changed one). Cell text reaches the field when the cell
-// is left, on Enter, or when the grid loses the focus; what the table
-// refuses shows in the standard error box and leaves things where they were.
+// record: the open cell's text goes to the model first (setData), then a
+// changed record is posted through the model's submit(). Cell text reaches
+// the field when the cell is left, on Enter, or when the grid loses the focus;
+// what the table refuses shows in the standard error box and leaves things
+// where they were, a refused cell open with its text.
 class DbGrid : public QTableView
 {
     Q_OBJECT
@@ -33,17 +35,15 @@ public:
     // Hands the open cell's changed text to its field; false, with the error
     // shown and the text kept, when the field refuses it.
     bool commitCell();
+    // A navigation bar's Post: the open cell's text, then the record posted
+    // through the model; false when either is refused (the error shown).
+    bool postRecord();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
-
-protected slots:
-    void commitData(QWidget *editor) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     Table *table() const;
@@ -64,7 +64,11 @@ private:
 
     void openCell(QKeyEvent *typed = nullptr);
     void closeCell();
-    void leftGrid();
+    // The open cell's text handed over and the cell closed, then a changed
+    // record posted through the model: what comes before leaving the record.
+    bool leaveRecord();
+    bool submitChanged();
+    void focusMoved(QWidget *from, QWidget *to);
     void followTable();
     void updateMetrics();
 

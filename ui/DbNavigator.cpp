@@ -2,11 +2,15 @@
 
 #include "base/Table.h"
 #include "ui/Boxes.h"
+#include "ui/DbGrid.h"
 #include "ui/Guard.h"
+#include "ui/TableModel.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -16,9 +20,8 @@ namespace {
 
 using Button = DbNavigator::Button;
 
-// The button glyphs, drawn here so they look the same under every style; the
-// disabled look is derived from them by QIcon.
-QIcon glyph(Button which)
+// The button glyphs, drawn here so they look the same under every style.
+QPixmap glyphPixmap(Button which)
 {
     constexpr int side = 16;
     QPixmap pixmap(side, side);
@@ -84,7 +87,24 @@ QIcon glyph(Button which)
     }
     }
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// The disabled look is the glyph's shape in the disabled text colour: the style's
+// own derivation keeps black nearly black, so a disabled bar looked enabled.
+QIcon glyph(Button which, const QPalette &palette)
+{
+    const QPixmap normal = glyphPixmap(which);
+    QPixmap disabled(normal.size());
+    disabled.fill(Qt::transparent);
+    QPainter p(&disabled);
+    p.drawPixmap(0, 0, normal);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(disabled.rect(), palette.color(QPalette::Disabled, QPalette::ButtonText));
+    p.end();
+    QIcon icon(normal);
+    icon.addPixmap(disabled, QIcon::Disabled);
+    return icon;
 }
 
 // What a screen reader says for each button; the buttons show no tooltips.
@@ -105,6 +125,17 @@ QString spokenName(Button which)
     return {};
 }
 
+// The grid on `table` that holds the focus, and so perhaps an open cell with
+// typed text: the bar never takes the focus, so that text would be lost.
+DbGrid *gridHoldingFocus(const Table *table)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<DbGrid *>(w))
+            return grid->dataSource() && grid->dataSource()->table() == table ? grid : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DbNavigator::DbNavigator(QWidget *parent)
@@ -118,7 +149,7 @@ DbNavigator::DbNavigator(QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setIcon(glyph(which));
+        b->setIcon(glyph(which, b->palette()));
         b->setIconSize(QSize(16, 16));
         b->setAccessibleName(spokenName(which));
         b->setEnabled(false);
@@ -178,6 +209,17 @@ void DbNavigator::act(Button which)
 {
     Table *t = m_table.table();
     if (!t || !t->isOpen())
+        return;
+    DbGrid *grid = gridHoldingFocus(t);
+    if (which == Button::Post && grid) {
+        // Posted by the grid, through its model, its open cell's text first.
+        grid->postRecord();
+        return;
+    }
+    // Whatever leaves or posts the record takes the open cell's text first;
+    // a refused text stays in the cell and the action does not happen.
+    const bool leaves = which != Button::Delete && which != Button::Edit && which != Button::Cancel;
+    if (grid && leaves && !grid->commitCell())
         return;
     switch (which) {
     case Button::First: t->first(); break;

@@ -54,10 +54,11 @@ QList<Table::WantedField> EditorFields::questions(Table *categories)
             column(QStringLiteral("q_cost"), integerKinds),
             lookup(QStringLiteral("l_category"), QStringLiteral("category_id"), categories,
                    QStringLiteral("cat_id"), QStringLiteral("cat_name")),
-            // Not in the grid: the answer box and the in-play check box show them.
+            // Not in the grid: the answer box and the check boxes show them.
             // A q_answer declared TEXT is a memo: answers may be long.
             optionalColumn(QStringLiteral("q_answer"), {Kind::Memo, Kind::String, Kind::WideString}),
-            optionalColumn(QStringLiteral("q_en"), {Kind::Integer})};
+            optionalColumn(QStringLiteral("q_en"), {Kind::Integer}),
+            optionalColumn(QStringLiteral("q_img_first"), {Kind::Integer})};
 }
 
 QList<GridColumn> EditorFields::themeColumns()

@@ -74,8 +74,28 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     line->setModified(false);
 }
 
-void GridDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line || !line->isModified() || !model->setData(index, line->text(), Qt::EditRole))
+        return;
+    // Taken: the cell shows the field's text, as stored (a number as the field holds it).
+    line->setModified(false);
+    line->setText(index.data(Qt::EditRole).toString());
+}
+
+bool GridDelegate::commit(QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line || !line->isModified())
+        return true;
+    emit commitData(editor);
+    return !line->isModified();
+}
+
+void GridDelegate::close(QWidget *editor)
+{
+    emit closeEditor(editor, NoHint);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
@@ -87,11 +107,20 @@ void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
+        auto *editor = qobject_cast<QWidget *>(object);
         // A box or the window going away takes the focus for a while: the cell
         // stays open with its text, and nothing is handed over meanwhile.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!editor || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        QWidget *now = QApplication::focusWidget();
+        QWidget *viewport = editor->parentWidget();
+        const bool toOwnGrid = now && viewport && (now == viewport || now == viewport->parentWidget());
+        if (now && (now == editor || editor->isAncestorOf(now) || toOwnGrid))
+            return false;
+        if (commit(editor))
+            close(editor);
+        return false;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

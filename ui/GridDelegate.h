@@ -8,8 +8,12 @@ class QKeyEvent;
 
 // Makes the open cells of a data grid: a line edit limited to the field's size
 // (integer cells taking only digits and signs), or a lookup cell with its list.
-// The grid hands cell text to the field itself, so it can show a refusal and
-// keep the text; keys that move or end editing go to the grid first.
+// Typed text reaches the model through setModelData() (the model's setData),
+// and only text typed since the cell showed its field; a refused text stays
+// in the cell, which stays open. Keys that move or end editing go to the grid
+// first. When the focus leaves the cell for somewhere else than its own grid
+// (which hands the text over as it acts on the click), the text is handed
+// over, and the cell closes if it was taken.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -24,6 +28,12 @@ public:
     // True, with a beep, for a typed character an integer cell does not take:
     // anything printable but digits and the signs.
     static bool rejectsForInteger(const QKeyEvent *key);
+
+    // Hands an open cell's typed text to the model through its view (which
+    // calls setModelData); true when there was none or the model took it.
+    bool commit(QWidget *editor);
+    // Closes an open cell through its view, nothing handed over.
+    void close(QWidget *editor);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

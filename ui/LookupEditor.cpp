@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 LookupEditor::LookupEditor(TableModel *model, int column, QWidget *parent)
     : QLineEdit(parent), m_model(model), m_column(column),
       m_button(new QToolButton(this)), m_list(new LookupList(this))
@@ -18,7 +20,7 @@ LookupEditor::LookupEditor(TableModel *model, int column, QWidget *parent)
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     connect(m_button, &QToolButton::clicked, this, [this] { dropDown(); });
-    connect(m_list, &LookupList::chosen, this, guarded([this](int row) { choose(row); }));
+    connect(m_list, &LookupList::chosen, this, [this](int row) { choose(row); });
     connect(m_list, &LookupList::moved, this, guarded([this](int row) { follow(row); }));
 }
 
@@ -55,8 +57,9 @@ void LookupEditor::dropDown()
 
 void LookupEditor::choose(int row)
 {
+    // Set in the current record at once, as the model's setData sets a lookup by its key.
     if (row >= 0 && row < m_keys.size())
-        m_model->chooseLookup(m_column, m_keys[row]);
+        m_model->setData(m_model->index(std::max(m_model->table()->recNo(), 0), m_column), m_keys[row]);
 }
 
 void LookupEditor::follow(int row)

@@ -4,9 +4,12 @@
 #include "ui/AutoScrollArea.h"
 #include "ui/Boxes.h"
 #include "ui/EditorWindow.h"
+#include "ui/GameKeeper.h"
 #include "ui/Guard.h"
 #include "ui/ThemeWindow.h"
 #include "ui/QuestionWindow.h"
+#include "ui/ScoreStrip.h"
+#include "ui/TeamsWindow.h"
 #include "ui_MainWindow.h"
 
 #include "base/DataError.h"
@@ -14,8 +17,12 @@
 #include "game/LayoutScale.h"
 #include "game/Look.h"
 #include "game/MnemonicLabel.h"
+#include "game/Standings.h"
+#include "game/StripHeight.h"
 
 #include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -69,9 +76,24 @@ MainWindow::MainWindow(QWidget *parent)
     m_scale->add(ui->Label1, QRect(171, 8, 7, 24), 21, LayoutScale::Sizing::ToText);
     ui->scrollArea->installEventFilter(this);
 
+    // The teams' strip below the board, outside its scrolling; hidden, it takes no room.
+    m_strip = new ScoreStrip(m_game, ui->client);
+    m_strip->hide();
+    ui->clientLayout->addWidget(m_strip);
+    ui->client->installEventFilter(this);
+    connect(&m_game, &GameState::teamsChanged, this, [this] { followTeams(); });
+
     m_board = std::make_unique<Board>(ui->surface, ui->Image1, m_categoryQuery, m_questionQuery,
                                       guarded([this](QPushButton *button) { openQuestion(button); }));
     m_board->setScale(m_scale);
+
+    m_keeper = new GameKeeper(m_game, *m_board, m_connection,
+                              [this](qint64 id, const QString &name) { startBoard(id, name); }, this);
+    connect(&m_game, &GameState::changed, this, guarded([this] {
+                showUndoText();
+                m_keeper->keep();
+            }));
+    m_game.setTeams(TeamsWindow::storedNames());
 
     connect(ui->N6, &QAction::triggered, this, guarded([this] { newGame(); }));
     connect(ui->OpenBase, &QAction::triggered, this, guarded([this] { openBase(); }));
@@ -79,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->N4, &QAction::triggered, this, guarded([this] { editQuestions(); }));
     connect(ui->N7, &QAction::triggered, this, guarded([this] { refreshData(); }));
     connect(ui->PutBack, &QAction::triggered, this, guarded([this] { putBack(); }));
+    connect(ui->Teams, &QAction::triggered, this, guarded([this] { editTeams(); }));
     connect(ui->FullScreen, &QAction::triggered, this, guarded([this] { toggleFullScreen(); }));
     connect(ui->LeaveFullScreen, &QAction::triggered, this, guarded([this] {
                 if (isFullScreen())
@@ -88,7 +111,9 @@ MainWindow::MainWindow(QWidget *parent)
     addActions({ui->PutBack, ui->FullScreen, ui->LeaveFullScreen});
     // The menu shows whether there is a question to put back; the key stays
     // live and does nothing when there is none.
-    connect(ui->N2, &QMenu::aboutToShow, this, [this] { ui->PutBack->setEnabled(m_board->canPutBack()); });
+    connect(ui->N2, &QMenu::aboutToShow, this, [this] {
+        ui->PutBack->setEnabled(m_game.hasTeams() ? m_game.canUndo() : m_board->canPutBack());
+    });
     connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
 
     // Stored as connected: the base opens while the window is made. A failure is
@@ -110,6 +135,9 @@ void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWin
     if (m_question) {
         connect(m_question, &QuestionWindow::closing, this, guarded([this] { questionClosing(); }));
         connect(m_question, &QuestionWindow::fullScreenAsked, this, guarded([this] { toggleFullScreen(); }));
+        connect(m_question, &QuestionWindow::teamScored, this,
+                guarded([this](int team, bool right) { teamScored(team, right); }));
+        m_question->setGame(&m_game);
     }
 }
 
@@ -117,6 +145,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->scrollArea && event->type() == QEvent::Resize)
         m_scale->setArea(ui->scrollArea->size());
+    if (watched == ui->client && event->type() == QEvent::Resize)
+        placeStrip();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -137,7 +167,12 @@ void MainWindow::toggleFullScreen()
 
 bool MainWindow::putBack()
 {
-    return m_board->putBack();
+    // The game's steps follow the board's closings one for one; without teams
+    // they are closings only.
+    const std::optional<GameAction> step = m_game.undo();
+    if (step && step->kind == GameAction::Kind::Closed)
+        m_board->putBack();
+    return step.has_value();
 }
 
 void MainWindow::newGame()
@@ -148,10 +183,18 @@ void MainWindow::newGame()
     const std::optional<ThemeWindow::Theme> theme = m_themes->choose();
     if (!theme)
         return;
-    ui->Label1->setText(QStringLiteral("Тема игры: ") + theme->name);
+    startBoard(theme->id, theme->name);
+}
+
+void MainWindow::startBoard(qint64 themeId, const QString &themeName)
+{
+    ui->Label1->setText(QStringLiteral("Тема игры: ") + themeName);
     // 40 pixels at the layout's size, scaled with the rest of the window.
     m_scale->setFontPixels(ui->Label1, 40);
-    m_board->buildBoard(theme->id);
+    // The game it replaces leaves nothing to continue.
+    m_keeper->forget();
+    m_board->buildBoard(themeId);
+    m_game.start(themeId, themeName);
 }
 
 void MainWindow::openBase()
@@ -208,10 +251,12 @@ void MainWindow::openQuestion(QPushButton *button)
     QuestionWithCategory(m_questionQuery, questionId);
     {
         ResultScope scope(m_questionQuery);
-        m_question->fill(m_questionQuery.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
-                             + m_questionQuery.fieldText(QStringLiteral("q_cost")),
-                         m_questionQuery.fieldText(QStringLiteral("q_text")),
+        const QString title = m_questionQuery.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
+                              + m_questionQuery.fieldText(QStringLiteral("q_cost"));
+        m_question->fill(title, m_questionQuery.fieldText(QStringLiteral("q_text")),
                          m_questionQuery.fieldText(QStringLiteral("q_answer")));
+        m_openCaption = MnemonicLabel::shownText(title);
+        m_openCost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
     }
     m_question->setPicture(&m_connection, questionId);
     // From a full-screen board the question opens full screen on the same screen.
@@ -229,6 +274,93 @@ void MainWindow::openQuestion(QPushButton *button)
 void MainWindow::questionClosing()
 {
     QPushButton *button = std::exchange(m_openButton, nullptr);
-    if (button && m_board->closeQuestion(button))
-        boxes::message(QStringLiteral("Игра закончена!"));
+    if (!button)
+        return;
+    const bool over = m_board->closeQuestion(button);
+    m_game.closeQuestion(Board::tagOf(button), m_openCaption);
+    if (!over)
+        return;
+    const QStringList lines = standings(m_game.names(), m_game.scores());
+    m_game.finish();
+    boxes::message(lines.isEmpty() ? QStringLiteral("Игра закончена!")
+                                   : QStringLiteral("Игра закончена!\n\n") + lines.join(u'\n'));
+}
+
+GameFile &MainWindow::gameFile()
+{
+    return m_keeper->file();
+}
+
+TeamsWindow *MainWindow::teamsWindow()
+{
+    if (!m_teamsWindow)
+        m_teamsWindow = new TeamsWindow(this);
+    return m_teamsWindow;
+}
+
+void MainWindow::editTeams()
+{
+    const std::optional<QStringList> names = teamsWindow()->choose(m_game.names());
+    if (!names || *names == m_game.names())
+        return;
+    if (m_game.inProgress() && m_game.hasTeams()
+        && !boxes::ask(QStringLiteral("Сменить команды посреди игры? Счёт всех команд начнётся с нуля.")))
+        return;
+    TeamsWindow::storeNames(*names);
+    m_game.setTeams(*names);
+}
+
+void MainWindow::teamScored(int team, bool right)
+{
+    m_game.addScore(team, right ? m_openCost : -m_openCost);
+}
+
+void MainWindow::followTeams()
+{
+    const int height = ScoreStrip::layoutHeight(int(m_game.names().size()));
+    m_strip->setVisible(height > 0);
+    // The client area grows by the strip, so the board keeps its place and
+    // size; a full-screen or maximised window keeps its size instead.
+    if (height != m_stripGrowth && windowState() == Qt::WindowNoState) {
+        resize(width(), this->height() + height - m_stripGrowth);
+        m_stripGrowth = height;
+    } else if (height != m_stripGrowth && isFullScreen() && m_normalGeometry.isValid()) {
+        // Back from full screen, the window has the room the strip needs now.
+        m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_stripGrowth);
+        m_stripGrowth = height;
+    }
+    placeStrip();
+    showUndoText();
+}
+
+void MainWindow::placeStrip()
+{
+    if (m_strip->isHidden())
+        return;
+    m_strip->setFixedHeight(scaledStripHeight(ui->client->size(), clientSize, m_strip->layoutHeight()));
+}
+
+void MainWindow::showUndoText()
+{
+    if (!m_game.hasTeams()) {
+        ui->PutBack->setText(QStringLiteral("Вернуть закрытый вопрос"));
+        return;
+    }
+    const QString text = m_game.undoText();
+    // A team's "&" is a letter, not an access key.
+    ui->PutBack->setText(text.isEmpty() ? QStringLiteral("Отменить")
+                                        : QString(text).replace(u'&', QStringLiteral("&&")));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Once the window is up, a game an ended program left is offered over it.
+    if (!std::exchange(m_offered, true))
+        QTimer::singleShot(0, this, guarded([this] { offerAbandonedGame(); }));
+}
+
+void MainWindow::offerAbandonedGame()
+{
+    m_keeper->offerAbandoned();
 }

@@ -3,6 +3,7 @@
 #include "base/Connection.h"
 #include "base/Query.h"
 #include "game/Board.h"
+#include "game/GameState.h"
 
 #include <QMainWindow>
 
@@ -13,6 +14,10 @@ class QPushButton;
 class EditorWindow;
 class ThemeWindow;
 class QuestionWindow;
+class GameFile;
+class GameKeeper;
+class ScoreStrip;
+class TeamsWindow;
 
 namespace Ui { class MainWindow; }
 
@@ -32,6 +37,11 @@ public:
 
     Connection &connection() { return m_connection; }
     Board &board() { return *m_board; }
+    // The game being played: teams, scores, closed questions, undo steps.
+    GameState &game() { return m_game; }
+    GameFile &gameFile();
+    ScoreStrip *scoreStrip() const { return m_strip; }
+    TeamsWindow *teamsWindow();
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.
@@ -57,16 +67,34 @@ public:
     // follows while it is open.
     void toggleFullScreen();
     // Puts the last question closed in this game back on the board; false
-    // when there is none.
+    // when there is none. With teams: takes back the game's last step, a score
+    // change or a closed question.
     bool putBack();
 
+    // "Команды…": the teams window; new teams in the middle of a game are
+    // asked about first, and every score starts at 0.
+    void editTeams();
+    // A game an ended program left: offered, then restored or forgotten.
+    // Files that cannot be trusted are set aside with a message.
+    void offerAbandonedGame();
+
 protected:
+    void showEvent(QShowEvent *event) override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The question window is closing: the board counts the question, and the
     // last one ends the game with its message, said over the question.
     void questionClosing();
+
+    // A board of `themeId` under its theme line, and a new game on it.
+    void startBoard(qint64 themeId, const QString &themeName);
+    void teamScored(int team, bool right);
+    // The strip shown with teams; the window grows by it and gives it back.
+    void followTeams();
+    void placeStrip();
+    void showUndoText();
 
     std::unique_ptr<Ui::MainWindow> ui;
     Connection m_connection;
@@ -79,4 +107,13 @@ private:
     ThemeWindow *m_themes = nullptr;
     QRect m_normalGeometry;  // the frame's place before full screen
     QPushButton *m_openButton = nullptr;  // the button whose question is open
+    QString m_openCaption;                // its title line, markers taken out
+    qint64 m_openCost = 0;                // its cost: 0 when it has none
+
+    GameState m_game;
+    GameKeeper *m_keeper = nullptr;
+    ScoreStrip *m_strip = nullptr;
+    TeamsWindow *m_teamsWindow = nullptr;
+    int m_stripGrowth = 0;         // what the window grew by for the strip
+    bool m_offered = false;
 };

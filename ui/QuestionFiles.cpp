@@ -30,14 +30,14 @@ void QuestionFiles::importQuestions()
         return;
     postPending();
     QuestionImport import(m_connection, path);
-    const QuestionCounts counts = import.check();
-    if (!boxes::ask(QStringLiteral("Будет добавлено: %1").arg(counts.text())))
+    if (!boxes::ask(import.toAddText(import.check())))
         return;
-    import.commit();
+    const QuestionCounts added = import.commit();
     for (Table *table : {&m_editor.themeTable, &m_editor.categoryTable, &m_editor.questionTable}) {
         if (table->isOpen())
             table->refresh();
     }
+    boxes::message(import.addedText(added));
 }
 
 void QuestionFiles::exportTheme()

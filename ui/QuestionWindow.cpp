@@ -1,16 +1,20 @@
 #include "ui/QuestionWindow.h"
 #include "ui/LongLines.h"
-#include "ui/Pictures.h"
+#include "ui/PictureLayout.h"
+#include "ui/TeamButtons.h"
 #include "ui_QuestionWindow.h"
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
+#include "game/GameState.h"
 #include "game/LayoutScale.h"
 #include "game/Look.h"
+#include "game/StripHeight.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QStyleHints>
 #include <QWindow>
@@ -89,6 +93,7 @@ Ui::QuestionWindow &QuestionWindow::form()
     ui->scrollArea->follow(ui->surface);
 
     m_scale = new LayoutScale(clientSize, this);
+    m_pictureLayout = std::make_unique<PictureLayout>(*ui, *m_scale);
     m_scale->add(ui->Label1, ui->Label1->geometry(), 40, LayoutScale::Sizing::ToText);
     m_scale->add(ui->Memo1, ui->Memo1->geometry(), 32);
     m_scale->add(ui->Image1, ui->Image1->geometry(), 0, LayoutScale::Sizing::Picture);
@@ -104,6 +109,8 @@ Ui::QuestionWindow &QuestionWindow::form()
     resize(clientSize);
     // The first opening starts on "Закрыть"; later ones keep whatever had the focus.
     ui->Button1->setFocus();
+    m_teamsGrowth = 0;
+    makeTeamButtons();
     return *ui;
 }
 
@@ -148,8 +155,15 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
         m_scale->setArea(ui->scrollArea->size());
+        // The layout's answer box always shows its scroll bar; a larger one
+        // shows it only for an answer that does not fit.
+        ui->Memo2->setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+        m_pictureLayout->place();
         return false;
     }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && teamKey(static_cast<QKeyEvent *>(event)))
+        return true;
     // Mouse presses on this window in the double-click interval after it
     // opened are dropped; keys are never delayed.
     const QEvent::Type type = event->type();
@@ -169,6 +183,7 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
     form();
     m_connection = nullptr;
     m_pictureShown = false;
+    m_pictureLayout->clear();
     setAppended(ui->Memo1, text);
     setAppended(ui->Memo2, answer);
     ui->Memo2->hide();
@@ -178,26 +193,46 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
 
 void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
 {
+    form();
     m_connection = connection;
     m_questionId = questionId;
     m_pictureShown = false;
+    showPictureQuestion();
+}
+
+void QuestionWindow::showPictureQuestion()
+{
+    m_pictureLayout->clear();
+    if (!m_connection)
+        return;
+    try {
+        if (QuestionPictureFirst(*m_connection, m_questionId))
+            m_pictureLayout->showWithQuestion(QuestionPicture(*m_connection, m_questionId));
+    } catch (const DataError &) {
+        // The question opens with its text alone, as any other.
+    }
+}
+
+bool QuestionWindow::showOwnPicture()
+{
+    if (!m_connection)
+        return false;
+    try {
+        return m_pictureLayout->showWithAnswer(QuestionPicture(*m_connection, m_questionId));
+    } catch (const DataError &) {
+        // Revealing never needed the base: without a picture there, the portrait.
+        return false;
+    }
 }
 
 void QuestionWindow::revealAnswer()
 {
     form();
-    // Read and decoded when first revealed, not when the question opens.
+    // Read and decoded when first revealed, not when the question opens; a
+    // picture question's is there already.
     if (!m_pictureShown) {
         m_pictureShown = true;
-        QPixmap own;
-        if (m_connection) {
-            try {
-                own = pictures::fitted(QuestionPicture(*m_connection, m_questionId), ui->Image1->size());
-            } catch (const DataError &) {
-                // Revealing never needed the base: without a picture there, the portrait.
-            }
-        }
-        if (own.isNull()) {
+        if (!m_pictureLayout->isShown() && !showOwnPicture()) {
             // The portrait fills the box's width with its proportions kept, from
             // the top-left corner; fitted again from the original when the box
             // has grown or shrunk since, so a full-screen answer stays sharp.
@@ -207,11 +242,11 @@ void QuestionWindow::revealAnswer()
                 m_portrait = QPixmap(QStringLiteral(":/portrait.jpg"))
                                  .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
-            own = m_portrait;
+            ui->Image1->setPixmap(m_portrait);
         }
-        ui->Image1->setPixmap(own);
     }
-    ui->Image1->show();
+    if (!m_pictureLayout->isShown())
+        ui->Image1->show();
     ui->Memo2->show();
 }
 
@@ -220,4 +255,74 @@ void QuestionWindow::closeEvent(QCloseEvent *event)
     // Not QDialog's own handler: that would reject, and rejecting is a no-op here.
     emit closing();
     event->accept();
+}
+
+void QuestionWindow::setGame(GameState *game)
+{
+    m_game = game;
+    if (m_game)
+        connect(m_game, &GameState::teamsChanged, this, &QuestionWindow::followTeams);
+    if (ui)
+        makeTeamButtons();
+    followTeams();
+}
+
+void QuestionWindow::makeTeamButtons()
+{
+    if (m_teamButtons || !m_game || !ui)
+        return;
+    m_teamButtons = new TeamButtons(*m_game, this);
+    QPalette pal = m_teamButtons->palette();
+    pal.setColor(QPalette::Window, look::skyBlue());
+    m_teamButtons->setPalette(pal);
+    m_teamButtons->setAutoFillBackground(true);
+    ui->frameLayout->addWidget(m_teamButtons);
+    connect(m_teamButtons, &TeamButtons::scored, this, &QuestionWindow::teamScored);
+    followTeams();
+}
+
+void QuestionWindow::followTeams()
+{
+    const int height = m_game ? TeamButtons::layoutHeight(int(m_game->names().size())) : 0;
+    if (m_teamButtons)
+        m_teamButtons->setVisible(height > 0);
+    // The window grows by the row, or gives back what it grew by; a full-screen
+    // or maximised window keeps its size.
+    if (height != m_teamsGrowth && windowState() == Qt::WindowNoState) {
+        resize(width(), std::max(clientSize.height(), this->height() + height - m_teamsGrowth));
+        m_teamsGrowth = height;
+    } else if (height != m_teamsGrowth && isFullScreen() && m_normalGeometry.isValid()) {
+        m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_teamsGrowth);
+        m_teamsGrowth = height;
+    }
+    placeTeamButtons();
+}
+
+void QuestionWindow::placeTeamButtons()
+{
+    if (!m_teamButtons || m_teamButtons->isHidden())
+        return;
+    m_teamButtons->setFixedHeight(scaledStripHeight(size(), clientSize, m_teamButtons->layoutHeight()));
+}
+
+void QuestionWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeTeamButtons();
+}
+
+bool QuestionWindow::teamKey(const QKeyEvent *event)
+{
+    if (!m_teamButtons || m_teamButtons->isHidden())
+        return false;
+    bool right = true;
+    const int team = TeamButtons::teamOfKey(event->key(), event->modifiers(), event->nativeScanCode(), &right);
+    if (team < 0 || team >= int(m_teamButtons->teamControls().size()))
+        return false;
+    // A held key scores once.
+    if (event->isAutoRepeat())
+        return true;
+    const TeamButtons::Team &t = m_teamButtons->teamControls()[team];
+    (right ? t.plus : t.minus)->click();
+    return true;
 }

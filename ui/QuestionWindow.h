@@ -9,8 +9,12 @@
 #include <memory>
 
 class Connection;
+class GameState;
 class LayoutScale;
+class PictureLayout;
+class QKeyEvent;
 class QScreen;
+class TeamButtons;
 
 namespace Ui { class QuestionWindow; }
 
@@ -27,7 +31,8 @@ public:
     void fill(const QString &title, const QString &text, const QString &answer);
 
     // The question whose own picture "Правильный ответ" shows, read from the
-    // base only when the answer is revealed. Call after fill(), which forgets it.
+    // base only when the answer is revealed; a picture question's is read and
+    // shown now. Call after fill(), which forgets it.
     void setPicture(Connection *connection, qint64 questionId);
 
     // "Правильный ответ": shows the answer and its picture.
@@ -43,12 +48,21 @@ public:
     // none: back to the window's normal size and place.
     void followFullScreen(QScreen *screen);
 
+    // The game whose teams score here: with teams, a row of "+" and "−" per team
+    // below the window's controls (the window grows by it) and the keys 1…8,
+    // Shift+1…8. Without teams the window is as it always was.
+    void setGame(GameState *game);
+    // The row of teams, or null before there is one.
+    TeamButtons *teamButtons() const { return m_teamButtons; }
+
 signals:
     // F11 in this window: the main window decides for both.
     void fullScreenAsked();
     // The window is closing and still shown: what the closing leads to (the end
     // of the game) is said over it.
     void closing();
+    // A team's "+" (right) or "−" was pressed, by the mouse or its key.
+    void teamScored(int team, bool right);
 
 public slots:
     // Esc does not close the question window.
@@ -59,9 +73,21 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The teams' row: made with the form, shown with teams, kept below the
+    // scrolled controls and scaled with them.
+    void makeTeamButtons();
+    void followTeams();
+    void placeTeamButtons();
+    bool teamKey(const QKeyEvent *event);
+    void showPictureQuestion();
+    // The question's own picture, large, with the answer; false when it has none.
+    bool showOwnPicture();
+
     std::unique_ptr<Ui::QuestionWindow> ui;
+    std::unique_ptr<PictureLayout> m_pictureLayout;
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1
@@ -72,4 +98,7 @@ private:
     // that opened it must not land on "Закрыть".
     QElapsedTimer m_shown;
     QRect m_normalGeometry;
+    GameState *m_game = nullptr;
+    TeamButtons *m_teamButtons = nullptr;
+    int m_teamsGrowth = 0;   // what the window grew by for the teams' row
 };

@@ -1,6 +1,7 @@
 #include "ui/TableModel.h"
 
 #include "ui/Boxes.h"
+#include "ui/Guard.h"
 
 #include "base/DataError.h"
 
@@ -16,8 +17,14 @@ TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
         if (column.visible)
             m_columns.append(column);
     }
+    m_table.follow(&Table::rowsAboutToBeReset, [this] {
+        m_rowsChanging = true;
+        beginResetModel();
+    });
     m_table.follow(&Table::rowsReset, [this] { reset(); });
+    m_table.follow(&Table::rowsAboutToBeInserted, [this](int first, int count) { onRowsAboutToBeInserted(first, count); });
     m_table.follow(&Table::rowsInserted, [this](int first, int count) { onRowsInserted(first, count); });
+    m_table.follow(&Table::rowsAboutToBeRemoved, [this](int first, int count) { onRowsAboutToBeRemoved(first, count); });
     m_table.follow(&Table::rowsRemoved, [this](int first, int count) { onRowsRemoved(first, count); });
     m_table.follow(&Table::rowChanged, [this](int row) { onRowChanged(row); });
     m_table.follow(&Table::currentChanged, [this] { onCurrentChanged(); });
@@ -100,33 +107,18 @@ bool TableModel::isIntegerColumn(int column) const
     return f && (f->kind == Table::Kind::Integer || f->kind == Table::Kind::AutoInc);
 }
 
-int TableModel::tableRow(int row) const
-{
-    // Inside a begin/end bracket the views still count the old layout.
-    if (m_pending.first < 0 || row < m_pending.first)
-        return row;
-    if (m_pending.inserting)
-        return row + m_pending.count;
-    return row < m_pending.first + m_pending.count ? -1 : row - m_pending.count;
-}
-
 QVariant TableModel::displayText(int row, int column) const
 {
     const int field = fieldOf(column);
-    const int record = tableRow(row);
-    if (field < 0 || !isRecordRow(row) || record < 0)
-        return {};
-    // After a failed fetch nothing is asked until the rows are read again or
-    // the current record moves: a locked base would make every cell wait.
-    if (m_fetchFailed)
+    if (field < 0 || !isRecordRow(row) || m_fetchFailed)
         return {};
     const Table::Field &f = m_table->field(field);
     try {
         if (f.isLong()) {
             const QString kind = Table::kindName(f.kind);
-            return QStringLiteral("(%1)").arg(m_table->hasValue(record, field) ? kind.toUpper() : kind);
+            return QStringLiteral("(%1)").arg(m_table->hasValue(row, field) ? kind.toUpper() : kind);
         }
-        const QVariant value = m_table->displayValue(record, field);
+        const QVariant value = f.isLookup() ? lookupText(row, column) : m_table->displayValue(row, field);
         return value.isNull() ? QString() : value.toString();
     } catch (const DataError &e) {
         m_fetchFailed = true;
@@ -135,18 +127,28 @@ QVariant TableModel::displayText(int row, int column) const
     }
 }
 
-namespace {
-// The fetch failure last reported, until some grid's rows are read again: the
-// grids painting one base meet the same failure (a lookup column fetches
-// from another table), and it is shown once.
-QString reportedFailure;
+QVariant TableModel::lookupText(int row, int column) const
+{
+    if (m_lookupFailed)
+        return {};
+    // This table's own key first: a failure to read it is this model's to show.
+    if (m_keyFields[column] >= 0)
+        m_table->displayValue(row, m_keyFields[column]);
+    try {
+        return m_table->displayValue(row, m_fields[column]);
+    } catch (const DataError &) {
+        // The looked-up table failed: its own grid shows that, and the
+        // column shows nothing until that table changes or the record moves.
+        m_lookupFailed = true;
+        return {};
+    }
 }
 
 void TableModel::reportFetchFailure(const QString &message) const
 {
-    if (message == reportedFailure)
+    if (message == m_reportedFailure)
         return;
-    reportedFailure = message;
+    m_reportedFailure = message;
     // After the paint that met it: a box must not open inside a paint.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [message] { boxes::error(message); },
                               Qt::QueuedConnection);
@@ -202,6 +204,39 @@ Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
     return result;
 }
 
+bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    const int field = fieldOf(index.column());
+    if (field < 0 || index.row() != std::max(m_table->recNo(), 0))
+        return false;
+    const bool lookup = m_table->field(field).isLookup();
+    return attempt([&] {
+        if (lookup)
+            m_table->setValue(field, value);
+        else
+            setCellText(index.column(), value.toString());
+    });
+}
+
+bool TableModel::submit()
+{
+    // The views call this whenever their current row changes, which a removal
+    // does as it begins: nothing is written while the table changes its rows.
+    Table *t = m_table.table();
+    if (!t || m_rowsChanging || !t->isModified())
+        return true;
+    return attempt([t] { t->post(); });
+}
+
+void TableModel::revert()
+{
+    Table *t = m_table.table();
+    if (t && t->isOpen())
+        attempt([t] { t->cancel(); });
+}
+
 void TableModel::setCellText(int column, const QString &text)
 {
     const int field = fieldOf(column);
@@ -210,18 +245,16 @@ void TableModel::setCellText(int column, const QString &text)
     m_table->setValue(field, text.isEmpty() ? QVariant() : QVariant(text));
 }
 
-void TableModel::chooseLookup(int column, const QVariant &key)
-{
-    const int field = fieldOf(column);
-    if (field >= 0 && m_table->field(field).isLookup())
-        m_table->setValue(field, key);
-}
-
 void TableModel::resolveColumns()
 {
     m_fields.clear();
-    for (const GridColumn &column : m_columns)
-        m_fields.append(m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1);
+    m_keyFields.clear();
+    for (const GridColumn &column : m_columns) {
+        const int field = m_table && m_table->isOpen() ? m_table->fieldIndex(column.fieldName) : -1;
+        const bool lookup = field >= 0 && m_table->field(field).isLookup();
+        m_fields.append(field);
+        m_keyFields.append(lookup ? m_table->fieldIndex(m_table->field(field).keyField) : -1);
+    }
 
     // Lookup texts change with the looked-up table, which does not tell this one.
     m_lookupTables.clear();
@@ -240,59 +273,74 @@ void TableModel::resolveColumns()
     }
 }
 
+// The end of the table's reset; its rowsAboutToBeReset began it.
 void TableModel::reset()
 {
-    beginResetModel();
     resolveColumns();
     m_records = m_table ? m_table->recordCount() : 0;
     m_current = m_table ? m_table->recNo() : -1;
-    m_pending = {};
     m_fetchFailed = false;
-    reportedFailure.clear();
+    m_lookupFailed = false;
+    m_reportedFailure.clear();
     endResetModel();
+    m_rowsChanging = false;
 }
 
-void TableModel::onRowsInserted(int first, int count)
+// An empty table's one empty row stands for its first record: rows coming into
+// an empty table or all going are changes of that row, the others are
+// inserted or removed after it.
+
+void TableModel::onRowsAboutToBeInserted(int first, int count)
 {
-    if (count <= 0)
-        return;
+    m_rowsChanging = true;
     if (m_records == 0) {
-        // The one empty row becomes the first record.
-        m_records = count;
-        if (count > 1) {
+        if (count > 1)
             beginInsertRows({}, 1, count - 1);
-            endInsertRows();
-        }
-        onRowChanged(0);
-        return;
+    } else if (count > 0) {
+        beginInsertRows({}, first, first + count - 1);
     }
-    m_pending = {first, count, true};
-    beginInsertRows({}, first, first + count - 1);
-    m_pending = {};
-    m_records += count;
-    endInsertRows();
 }
 
-void TableModel::onRowsRemoved(int first, int count)
+void TableModel::onRowsInserted(int, int count)
+{
+    m_rowsChanging = false;
+    if (count <= 0)
+        return;
+    const bool wasEmpty = m_records == 0;
+    m_records += count;
+    Q_ASSERT(m_records == m_table->recordCount());
+    if (!wasEmpty || count > 1)
+        endInsertRows();
+    if (wasEmpty)
+        onRowChanged(0);
+}
+
+void TableModel::onRowsAboutToBeRemoved(int first, int count)
 {
     if (count <= 0)
         return;
-    if (m_records - count <= 0) {
-        // The last record goes: the one empty row stays.
-        if (m_records > 1) {
+    m_rowsChanging = true;
+    if (count >= m_records) {
+        if (m_records > 1)
             beginRemoveRows({}, 1, m_records - 1);
-            m_records = 1;
-            endRemoveRows();
-        }
-        m_records = 0;
-        onRowChanged(0);
-        return;
+    } else {
+        beginRemoveRows({}, first, first + count - 1);
     }
-    m_pending = {first, count, false};
-    beginRemoveRows({}, first, first + count - 1);
-    m_pending = {};
-    m_records -= count;
-    endRemoveRows();
+}
+
+void TableModel::onRowsRemoved(int, int count)
+{
+    m_rowsChanging = false;
+    if (count <= 0)
+        return;
+    const bool emptied = count >= m_records;
+    const bool removed = !emptied || m_records > 1;
+    m_records = std::max(0, m_records - count);
+    Q_ASSERT(m_records == m_table->recordCount());
+    if (removed)
+        endRemoveRows();
+    if (emptied)
+        onRowChanged(0);
 }
 
 void TableModel::onRowChanged(int row)
@@ -307,6 +355,7 @@ void TableModel::onCurrentChanged()
 {
     // The user moved on: the cells ask again (a failure already shown is not shown twice).
     m_fetchFailed = false;
+    m_lookupFailed = false;
     const int previous = m_current;
     m_current = m_table ? m_table->recNo() : -1;
     markRow(previous);
@@ -316,6 +365,7 @@ void TableModel::onCurrentChanged()
 void TableModel::onLookupTableChanged()
 {
     m_fetchFailed = false;
+    m_lookupFailed = false;
     for (int column = 0; column < m_columns.size(); ++column) {
         const Table::Field *f = fieldAt(column);
         if (f && f->isLookup() && rowCount() > 0)

@@ -21,9 +21,15 @@ struct GridColumn
 
 // A grid's view of one table object: a row per record, a column per visible
 // grid column, titled with the field's name. A closed or empty table shows one
-// empty row. The table signals after it has changed; the model brackets its
-// begin/end calls around its own row count, so views always see a consistent
-// layout.
+// empty row. The table signals before and after it changes its rows, and the
+// model begins and ends its own row changes on those signals.
+//
+// Edits follow Qt's model contract: setData() hands a cell's value to the
+// current record's field, submit() posts a changed record and revert()
+// cancels it. Each reports a refusal in the standard error box and answers
+// false. A row the base fails to deliver shows empty, the failure in the
+// error box once; a lookup cell whose looked-up table fails shows empty and
+// leaves that failure to the grid of that table.
 class TableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,7 +48,20 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // EditRole on the current record's row (or the empty row of an open empty
+    // table, which starts a record): typed text for a text column, the chosen
+    // key for a lookup column. False, with the error box, when the table refuses.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+public slots:
+    // Posts the record being edited or inserted once it was changed (an
+    // untouched one is left to the move that drops it); false, with the error
+    // box, when the base refuses it.
+    bool submit() override;
+    // Cancels the record's changes.
+    void revert() override;
+
+public:
     // The table's field shown in a column; -1 while closed or when the table
     // has no such field.
     int fieldOf(int column) const;
@@ -62,39 +81,40 @@ public:
     bool takesTyping(int column) const;
     bool isIntegerColumn(int column) const;
 
-    // Hands a cell's text to its field: empty text stores no value. Raises
-    // what the table raises (a text that is no whole number).
+    // Hands a cell's text to the current record's field: empty text stores no
+    // value. Raises what the table raises (a text that is no whole number);
+    // setData() is the same with the refusal shown.
     void setCellText(int column, const QString &text);
-    // Chooses a lookup column's entry by the looked-up key.
-    void chooseLookup(int column, const QVariant &key);
 
 private:
-    struct Pending
-    {
-        int first = -1;
-        int count = 0;
-        bool inserting = false;
-    };
-
     void reset();
     void resolveColumns();
+    void onRowsAboutToBeInserted(int first, int count);
     void onRowsInserted(int first, int count);
+    void onRowsAboutToBeRemoved(int first, int count);
     void onRowsRemoved(int first, int count);
     void onRowChanged(int row);
     void onCurrentChanged();
     void onLookupTableChanged();
     void markRow(int row);
-    int tableRow(int row) const;
     QVariant displayText(int row, int column) const;
+    QVariant lookupText(int row, int column) const;
     // The standard error box for a row the base failed to deliver, once.
     void reportFetchFailure(const QString &message) const;
 
     TableBinding m_table{this};
     QList<GridColumn> m_columns;       // visible columns only
     QList<int> m_fields;               // field index per visible column, -1 if none
+    QList<int> m_keyFields;            // a lookup column's key field in this table, else -1
     int m_records = 0;                 // records as the views know them
     int m_current = -1;
-    Pending m_pending;
-    mutable bool m_fetchFailed = false;  // until the rows are read again or the record moves
+    // After a failed fetch the cells ask nothing until the rows are read again
+    // or the record moves (a locked base would make every cell wait); a lookup
+    // column likewise until the looked-up table changes. The failure shown
+    // last is not shown again until the rows are read again.
+    mutable bool m_fetchFailed = false;
+    mutable bool m_lookupFailed = false;
+    mutable QString m_reportedFailure;
+    bool m_rowsChanging = false;       // between the table's about-to and done signals
     std::vector<std::unique_ptr<TableBinding>> m_lookupTables;  // the tables lookup columns show
 };

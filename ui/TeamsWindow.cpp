@@ -1,0 +1,112 @@
+#include "ui/TeamsWindow.h"
+
+#include "game/Look.h"
+#include "game/Teams.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+TeamsWindow::TeamsWindow(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TeamsWindow"));
+    setWindowTitle(QStringLiteral("Команды"));
+    setFont(look::msSansSerif(13));
+    auto *prompt = new QLabel(QStringLiteral("Названия команд, по одному в строке (не больше %1, "
+                                             "до %2 знаков). Пустой список — игра без команд.")
+                                  .arg(teams::MaxTeams).arg(teams::MaxNameLength), this);
+    prompt->setWordWrap(true);
+    m_names = new QPlainTextEdit(this);
+    m_names->setObjectName(QStringLiteral("TeamNames"));
+    m_names->setAccessibleName(QStringLiteral("Названия команд"));
+    m_names->setTabChangesFocus(true);
+    m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_names->setFont(look::msSansSerif(16));
+    prompt->setBuddy(m_names);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("TeamsError"));
+    m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
+    QPalette errorPalette = m_error->palette();
+    errorPalette.setColor(QPalette::WindowText, look::maroon());
+    m_error->setPalette(errorPalette);
+    m_error->hide();
+    m_ok = new QPushButton(QStringLiteral("ОК"), this);
+    m_ok->setObjectName(QStringLiteral("TeamsOk"));
+    m_ok->setDefault(false);
+    m_ok->setAutoDefault(false);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("TeamsCancel"));
+    m_cancel->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(m_names, 1);
+    layout->addWidget(m_error);
+    layout->addLayout(buttons);
+    resize(420, 360);
+
+    connect(m_ok, &QPushButton::clicked, this, &TeamsWindow::tryAccept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Anything typed takes the old complaint away.
+    connect(m_names, &QPlainTextEdit::textChanged, m_error, &QWidget::hide);
+}
+
+namespace {
+const QString namesKey = QStringLiteral("teams/names");
+
+// Found anew each time, from XDG_CONFIG_HOME as it is now.
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/tarvella/tarvella.conf");
+}
+}
+
+QStringList TeamsWindow::storedNames()
+{
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    const QStringList names = settings.value(namesKey).toStringList();
+    const teams::Parsed parsed = teams::parse(names.join(u'\n'));
+    return parsed.error.isEmpty() && parsed.names == names ? names : QStringList();
+}
+
+void TeamsWindow::storeNames(const QStringList &names)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    if (names.isEmpty())
+        settings.remove(namesKey);
+    else
+        settings.setValue(namesKey, names);
+}
+
+std::optional<QStringList> TeamsWindow::choose(const QStringList &names)
+{
+    m_names->setPlainText(names.join(u'\n'));
+    m_error->hide();
+    m_names->setFocus();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_kept;
+}
+
+void TeamsWindow::tryAccept()
+{
+    const teams::Parsed parsed = teams::parse(m_names->toPlainText());
+    if (!parsed.error.isEmpty()) {
+        m_error->setText(parsed.error);
+        m_error->show();
+        return;
+    }
+    m_kept = parsed.names;
+    accept();
+}

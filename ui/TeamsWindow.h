@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Команды": one team name per line. "ОК" keeps a valid list (an empty one
+// means no teams); an invalid one is named in a line under the box and the
+// window stays. "Отмена", Esc and the close box change nothing.
+class TeamsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TeamsWindow(QWidget *parent = nullptr);
+
+    // Shows the window modally over `names`; the list kept, or nothing.
+    std::optional<QStringList> choose(const QStringList &names);
+
+    // The names kept for the next start, in the user's settings; a list
+    // that is no longer valid is no list.
+    static QStringList storedNames();
+    static void storeNames(const QStringList &names);
+
+    QPlainTextEdit *namesBox() const { return m_names; }
+    QLabel *errorLine() const { return m_error; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    void tryAccept();
+
+    QPlainTextEdit *m_names;
+    QLabel *m_error;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    QStringList m_kept;
+};
