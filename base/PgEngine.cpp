@@ -32,6 +32,14 @@ QString declaredName(const QByteArray &type, int modifier)
     return QStringLiteral("TEXT");  // text, and whatever else is read as its text
 }
 
+// A table's name as a statement text writes it, its quotes taken off.
+QString unquoted(QString name)
+{
+    if (name.startsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return name;
+}
+
 } // namespace
 
 PgEngine::PgEngine(const QString &uri) : m_session(std::make_shared<PgSession>(uri)) {}
@@ -68,10 +76,9 @@ QString PgEngine::where() const
     return m_session->where();
 }
 
-QByteArray PgEngine::serverText(const QString &sql)
+QByteArray PgEngine::serverText(const QString &sql, int *marks)
 {
-    int marks = 0;
-    QByteArray text = numberedMarks(sql, &marks);
+    QByteArray text = numberedMarks(sql, marks);
     // A plain read of one table gets its rows in key order, the order they
     // were added in, as a file gives them by itself: boards, exports and grids
     // show the same order on both engines, whatever the server moved.
@@ -82,10 +89,7 @@ QByteArray PgEngine::serverText(const QString &sql)
     if (read.hasMatch() && !read.captured(1).contains(QLatin1String("distinct"), Qt::CaseInsensitive)
         && !read.captured(3).contains(QLatin1String(" order "), Qt::CaseInsensitive)
         && !read.captured(3).contains(QLatin1String(" limit "), Qt::CaseInsensitive)) {
-        QString table = read.captured(2);
-        if (table.startsWith(u'"'))
-            table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-        const TableInfo &t = info(table);
+        const TableInfo &t = info(unquoted(read.captured(2)));
         if (t.addressable)
             text += " order by " + quoted(t.key).toUtf8();
     }
@@ -93,10 +97,7 @@ QByteArray PgEngine::serverText(const QString &sql)
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = insert.match(sql);
     if (m.hasMatch() && !sql.contains(QLatin1String("returning"), Qt::CaseInsensitive)) {
-        QString table = m.captured(1);
-        if (table.startsWith(u'"'))
-            table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-        const TableInfo &t = info(table);
+        const TableInfo &t = info(unquoted(m.captured(1)));
         if (t.addressable)
             text += " returning " + quoted(t.key).toUtf8();
     }
@@ -108,11 +109,11 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
     if (!m_session->isOpen())
         throw DataError(QStringLiteral("База вопросов на сервере %1 закрыта").arg(where()));
     int marks = 0;
-    numberedMarks(sql, &marks);
+    const QByteArray text = serverText(sql, &marks);
     const QString verb = sql.trimmed().section(u' ', 0, 0).toLower();
     const bool insert = verb == QLatin1String("insert");
     const bool write = insert || verb == QLatin1String("update") || verb == QLatin1String("delete");
-    return std::make_unique<PgStatement>(m_session, serverText(sql), marks, insert, write);
+    return std::make_unique<PgStatement>(m_session, text, marks, insert, write);
 }
 
 QString PgEngine::quoted(const QString &identifier) const

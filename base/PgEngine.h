@@ -57,8 +57,9 @@ private:
         QString key;               // that key's name
     };
     const TableInfo &info(const QString &table);
-    // The statement text with "$n" marks, and "returning <key>" after an insert.
-    QByteArray serverText(const QString &sql);
+    // The statement text with "$n" marks (`marks` gets how many), "returning
+    // <key>" after an insert, and the key order after a plain read of one table.
+    QByteArray serverText(const QString &sql, int *marks);
 
     std::shared_ptr<PgSession> m_session;
     QHash<QString, TableInfo> m_tables;
