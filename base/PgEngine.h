@@ -3,6 +3,7 @@
 #include "base/Engine.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -63,4 +64,5 @@ private:
 
     std::shared_ptr<PgSession> m_session;
     QHash<QString, TableInfo> m_tables;
+    QSet<QString> m_keyScans;  // keyScan()'s texts: read in the order the rows lie
 };
