@@ -113,6 +113,15 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
     const QString verb = sql.trimmed().section(u' ', 0, 0).toLower();
     const bool insert = verb == QLatin1String("insert");
     const bool write = insert || verb == QLatin1String("update") || verb == QLatin1String("delete");
+    if (verb == QLatin1String("select")) {
+        std::vector<PgParameter> literals;
+        const QByteArray shared = literalsAsMarks(text, marks, literals);
+        if (!literals.empty()) {
+            auto statement = std::make_unique<PgStatement>(m_session, shared, marks, false, false);
+            statement->shareWith(std::move(literals));
+            return statement;
+        }
+    }
     return std::make_unique<PgStatement>(m_session, text, marks, insert, write);
 }
 

@@ -8,6 +8,7 @@
 #include "base/BaseCopy.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/PgStatement.h"
 #include "base/QuestionImport.h"
 #include "base/Statement.h"
 #include "base/Table.h"
@@ -104,6 +105,8 @@ private slots:
     }
     void badLocationsAreRefusedClearly_data();
     void badLocationsAreRefusedClearly();
+    void readsDifferingInNumbersShareOneText_data();
+    void readsDifferingInNumbersShareOneText();
     void silentServerIsWaitedForOnce();
     void declaredTypesGiveKinds_data();
     void declaredTypesGiveKinds();
@@ -175,6 +178,37 @@ void TestServerBase::badLocationsAreRefusedClearly()
     QVERIFY(!connection.shownLocation().contains(QLatin1String("secret")));
     QVERIFY(!Connection::withoutPassword(uri).contains(TestServer::password()));
     QVERIFY(!Connection::withoutPassword(uri).contains(QLatin1String("wrong-secret")));
+}
+
+void TestServerBase::readsDifferingInNumbersShareOneText_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("text");    // as the server gets it
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("the game's read") << "select * from questions where category_id = 17 and q_en=1"
+                                     << "select * from questions where category_id = $1 and q_en= $2" << QStringList{"17", "1"};
+    QTest::newRow("after marks") << "select a from t where b = ? and c = -4"
+                                 << "select a from t where b = $1 and c = $2" << QStringList{"-4"};
+    QTest::newRow("in quotes, comparisons, decimals, names")
+        << "select a from t where b = '= 5' and \"x=3\" = 2 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
+        << "select a from t where b = '= 5' and \"x=3\" = $1 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
+        << QStringList{"2"};
+    QTest::newRow("none") << "select count(*) from t" << "select count(*) from t" << QStringList();
+}
+
+void TestServerBase::readsDifferingInNumbersShareOneText()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, text);
+    QFETCH(QStringList, numbers);
+    int marks = 0;
+    const QByteArray numbered = numberedMarks(sql, &marks);
+    std::vector<PgParameter> values;
+    QCOMPARE(QString::fromUtf8(literalsAsMarks(numbered, marks, values)), text);
+    QStringList got;
+    for (const PgParameter &v : values)
+        got << QString::fromUtf8(v.bytes);
+    QCOMPARE(got, numbers);
 }
 
 void TestServerBase::silentServerIsWaitedForOnce()
