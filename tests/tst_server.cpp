@@ -1,94 +1,16 @@
 // A base on a PostgreSQL server: what only a server does (addresses, passwords,
-// its types, read-only servers, timeouts, a server that goes away) and two
-// programs on one base.
-#include "BoxRecorder.h"
-#include "TestBase.h"
-#include "TestServer.h"
+// its types, read-only servers, timeouts).
+#include "ServerTables.h"
 
-#include "base/BaseCopy.h"
-#include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/PgStatement.h"
-#include "base/QuestionImport.h"
-#include "base/Statement.h"
-#include "base/Table.h"
-#include "ui/DbMemo.h"
-#include "ui/DbNavigator.h"
-#include "ui/EditorFields.h"
-#include "ui/EditorWindow.h"
-#include "ui_EditorWindow.h"
 
-#include <QCryptographicHash>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QToolButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-namespace {
-
-const QString rows = QStringLiteral(
-    "INSERT INTO Themes (th_id, th_name) VALUES (1, 'История');\n"
-    "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (10, 'Реки', 1);\n"
-    "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (100, 'Самая длинная река?', 10, 100, 'Нил');\n"
-    "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (101, 'Самая высокая гора?', 10, 200, 'Эверест');\n");
-
-const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
-
-struct Tables
-{
-    Connection connection;
-    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
-    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
-    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
-
-    explicit Tables(const QString &location) : connection(location)
-    {
-        cat.setFieldList(EditorFields::categories(&themes));
-        quest.setFieldList(EditorFields::questions(&cat));
-    }
-    void openAll()
-    {
-        themes.open();
-        cat.open();
-        quest.open();
-    }
-    int field(const char *name) { return quest.fieldIndex(QString::fromLatin1(name)); }
-};
-
-// A cluster of the test's own, stopped and started by it; removed at the end.
-struct OwnCluster
-{
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("uri"));
-    QString uri;
-
-    bool run(const QString &command)
-    {
-        QProcess tool;
-        tool.start(TestServer::clusterTool(), {command, file});
-        return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    }
-    OwnCluster()
-    {
-        if (run(QStringLiteral("start")))
-            uri = QString::fromUtf8(fileContents(file)).trimmed();
-    }
-    ~OwnCluster() { run(QStringLiteral("stop")); }
-    // "HOST:PORT, база postgres", as the messages name it.
-    QString where() const
-    {
-        const QString folder = QString::fromUtf8(fileContents(file + QStringLiteral(".dir"))).trimmed();
-        const QString port = QString::fromUtf8(fileContents(folder + QStringLiteral("/port"))).trimmed();
-        return QStringLiteral("%1:%2, база postgres").arg(folder, port);
-    }
-};
-
-} // namespace
+using namespace serverTests;
 
 class TestServerBase : public QObject
 {
@@ -116,11 +38,6 @@ private slots:
     void readOnlyServerOpensReadOnly();
     void hotStandbyOpensReadOnly();
     void statementTimeoutEndsAWait();
-    void secondProgramsPostIsRefused();
-    void serverGoneInTheMiddleOfAnEdit();
-    void importRefusedByTheServerLeavesTheBase();
-    void copyGoesToTheServerAndBack();
-    void copyRefusesATargetWithTables();
 };
 
 void TestServerBase::badLocationsAreRefusedClearly_data()
@@ -375,163 +292,6 @@ void TestServerBase::statementTimeoutEndsAWait()
     t.quest.post();
     QCOMPARE(server.scalar(QStringLiteral("select q_cost from questions where q_id = 100")).toString(),
              QStringLiteral("555"));
-}
-
-void TestServerBase::secondProgramsPostIsRefused()
-{
-    TestServer server;
-    QVERIFY(server.exec(TestServer::schema() + rows));
-    const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/base_writer");
-    QProcess first;
-    first.start(writer, {server.location(), QStringLiteral("100"), QStringLiteral("Текст первого"), QStringLiteral("--wait")});
-    QVERIFY(first.waitForReadyRead(30000));
-    QCOMPARE(first.readLine().trimmed(), QByteArray("editing"));
-    // The second program changes the same row and posts while the first edits.
-    QProcess second;
-    second.start(writer, {server.location(), QStringLiteral("100"), QStringLiteral("Текст второго")});
-    QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.readAll().trimmed(), QByteArray("posted"));
-    QCOMPARE(second.exitCode(), 0);
-    first.write("\n");
-    QVERIFY(first.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(first.readAll().trimmed()), refusal);
-    QCOMPARE(first.exitCode(), 1);
-    QCOMPARE(server.scalar(QStringLiteral("select q_text from questions where q_id = 100")).toString(),
-             QStringLiteral("Текст второго"));
-}
-
-void TestServerBase::serverGoneInTheMiddleOfAnEdit()
-{
-    OwnCluster cluster;
-    QVERIFY(!cluster.uri.isEmpty());
-    {
-        Connection setup(cluster.uri);
-        setup.open();
-        for (const QString &statement : setup.baseTables())
-            Statement(setup, statement).execute();
-        Statement(setup, QStringLiteral("insert into questions (q_text, q_cost) values ('Вопрос', 100)")).execute();
-    }
-    BoxRecorder boxes;
-    Connection connection(cluster.uri);
-    EditorWindow editor(connection);
-    Ui::EditorWindow &ui = editor.form();
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    QCOMPARE(boxes.texts(), QStringList());
-    Table &quest = editor.questionTable;
-    DbNavigator *bar = nullptr;
-    for (DbNavigator *n : editor.findChildren<DbNavigator *>()) {
-        if (n->table() == &quest)
-            bar = n;
-    }
-    QVERIFY(bar);
-    ui.DBMemo1->setFocus();
-    QTest::keyClick(ui.DBMemo1, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(ui.DBMemo1, QStringLiteral(" (edited)"));
-    QCOMPARE(quest.state(), Table::State::Editing);
-
-    QVERIFY(cluster.run(QStringLiteral("halt")));
-    QTest::mouseClick(bar->button(DbNavigator::Button::Post), Qt::LeftButton);
-    QCOMPARE(boxes.count(), 1);
-    const QString text = boxes.boxes().first().text;
-    QVERIFY2(text.startsWith(QStringLiteral("Нет связи с сервером базы вопросов %1: ").arg(cluster.where())),
-             qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("Проверьте сервер и сеть: следующее действие подключится снова.")),
-             qPrintable(text));
-    // The host's typing is still there, unsaved.
-    QCOMPARE(quest.state(), Table::State::Editing);
-    QCOMPARE(ui.DBMemo1->toPlainText(), QStringLiteral("Вопрос (edited)"));
-
-    QVERIFY(cluster.run(QStringLiteral("resume")));
-    QTest::mouseClick(bar->button(DbNavigator::Button::Post), Qt::LeftButton);
-    QVERIFY2(boxes.count() == 1, qPrintable(boxes.texts().join(u'\n')));
-    QCOMPARE(quest.state(), Table::State::Browsing);
-    Connection other(cluster.uri);
-    other.open();
-    Statement read(other, QStringLiteral("select q_text from questions"));
-    QVERIFY(read.step());
-    QCOMPARE(read.value(0).toString(), QStringLiteral("Вопрос (edited)"));
-}
-
-void TestServerBase::importRefusedByTheServerLeavesTheBase()
-{
-    TestServer server;
-    QVERIFY(server.exec(TestServer::schema() + rows));
-    QVERIFY(server.keysTaken());
-    // Many rows, sent without waiting for each, and one the server refuses
-    // (an answer longer than its column) far down.
-    QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("q.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question,answer\n");
-    for (int i = 0; i < 1000; ++i)
-        csv.write(QStringLiteral("Новая,Звери,%1,Вопрос %1,%2\n").arg(i).arg(i == 700 ? QString(300, u'я') : QString()).toUtf8());
-    csv.close();
-    Connection connection(server.location());
-    QCOMPARE(errorOf([&] { QuestionImport(connection, csv.fileName()).commit(); }),
-             QStringLiteral("value too long for type character varying(255)"));
-    QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));
-    QCOMPARE(server.scalar(QStringLiteral("select count(*) from themes")).toString(), QStringLiteral("1"));
-    // The connection goes on: the same file without the long answer goes in.
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
-    csv.close();
-    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
-}
-
-void TestServerBase::copyGoesToTheServerAndBack()
-{
-    TestBase file;
-    QByteArray picture(300000, 'p');
-    picture[0] = '\0';
-    file.create(TestBase::schema() + rows);
-    {
-        Connection c(file.basePath());
-        c.open();
-        Statement(c, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture});
-    }
-    TestServer server;
-    const QuestionCounts there = copyBase(file.basePath(), server.location());
-    QCOMPARE(there.text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
-    QCOMPARE(server.scalar(QStringLiteral("select string_agg(q_id || ':' || q_text || ':' || q_answer, ',' order by q_id)"
-                                          " from questions")).toString(),
-             QStringLiteral("100:Самая длинная река?:Нил,101:Самая высокая гора?:Эверест"));
-    QCOMPARE(server.scalar(QStringLiteral("select md5(q_img) from questions where q_id = 101")).toString(),
-             QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex()));
-    // New rows get keys past the copied ones.
-    QCOMPARE(server.scalar(QStringLiteral("insert into categories (cat_name) values ('Новая') returning cat_id")).toString(),
-             QStringLiteral("11"));
-
-    const QString back = file.dir() + QStringLiteral("/back.mdb");
-    QCOMPARE(copyBase(server.location(), back).text(), QStringLiteral("1 тема, 2 категории, 2 вопроса"));
-    Connection copy(back);
-    copy.open();
-    Statement read(copy, QStringLiteral("select q_id, q_img from Questions order by q_id"));
-    QVERIFY(read.step());
-    QCOMPARE(read.int64(0), 100);
-    QVERIFY(read.step());
-    QCOMPARE(read.int64(0), 101);
-    QVERIFY(read.value(1).toByteArray() == picture);
-}
-
-void TestServerBase::copyRefusesATargetWithTables()
-{
-    TestBase file;
-    file.create(TestBase::schema() + rows);
-    TestServer server;
-    QVERIFY(server.exec(QStringLiteral("create table categories (x integer)")));
-    QCOMPARE(errorOf([&] { copyBase(file.basePath(), server.location()); }),
-             QStringLiteral("В базе %1 уже есть таблица Categories: копируют только в пустую базу")
-                 .arg(QStringLiteral("postgres на сервере %1:%2").arg(TestServer::socketFolder()).arg(TestServer::port())));
-    QCOMPARE(server.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = current_schema()")).toString(),
-             QStringLiteral("1"));
-    // And back: a file that holds the tables stays as it was.
-    TestServer full;
-    QVERIFY(full.exec(TestServer::schema() + rows));
-    const QByteArray before = fileHash(file.basePath());
-    QCOMPARE(errorOf([&] { copyBase(full.location(), file.basePath()); }),
-             QStringLiteral("В базе %1 уже есть таблица Themes: копируют только в пустую базу").arg(file.basePath()));
-    QCOMPARE(fileHash(file.basePath()), before);
 }
 
 QTEST_MAIN(TestServerBase)
