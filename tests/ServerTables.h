@@ -53,6 +53,9 @@ struct OwnCluster
     bool run(const QString &command)
     {
         QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PG_CLUSTER_OWNER_PID"), QString::number(QCoreApplication::applicationPid()));
+        tool.setProcessEnvironment(env);
         tool.start(TestServer::clusterTool(), {command, file});
         return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }

@@ -259,6 +259,9 @@ void TestServerBase::hotStandbyOpensReadOnly()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("standby"));
     QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PG_CLUSTER_OWNER_PID"), QString::number(QCoreApplication::applicationPid()));
+    tool.setProcessEnvironment(env);
     tool.start(TestServer::clusterTool(), {QStringLiteral("standby"), qEnvironmentVariable("TARVELLA_TEST_SERVER"), file});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
