@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
