@@ -8,11 +8,24 @@
 #include "base/QuestionReads.h"
 
 #include <QPushButton>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 const char tagProperty[] = "tag";
+
+QRect captionLayout(int row)
+{
+    return QRect(20, 100 * row + 100, 200, 30);
+}
+
+QRect buttonLayout(int row, int column)
+{
+    return QRect(100 * column + 250, 100 * row + 100, 70, 50);
+}
 }
 
 Board::Board(QWidget *surface, QWidget *splash, Query &categories, Query &questions, ClickHandler onClick)
@@ -40,7 +53,7 @@ void Board::destroyControls()
 MnemonicLabel *Board::makeCaption(int row, const QString &text)
 {
     auto *label = new MnemonicLabel(m_surface);
-    const QRect layout(20, 100 * row + 100, 200, 30);
+    const QRect layout = captionLayout(row);
     // Made at the scale in force, so that taking it in changes nothing.
     label->setGeometry(m_scale ? m_scale->map(layout) : layout);
     label->setText(text);
@@ -61,7 +74,7 @@ MnemonicLabel *Board::makeCaption(int row, const QString &text)
 QPushButton *Board::makeButton(int row, int column, const QString &cost, qint64 questionId)
 {
     auto *button = new FocusButton(m_surface);
-    const QRect layout(100 * column + 250, 100 * row + 100, 70, 50);
+    const QRect layout = buttonLayout(row, column);
     button->setGeometry(m_scale ? m_scale->map(layout) : layout);
     button->setText(cost);
     button->setProperty(tagProperty, questionId);
@@ -84,12 +97,21 @@ void Board::buildBoard(qint64 themeId)
     m_splash->hide();
     destroyControls();
     m_questionsLeft = 0;
+    int columns = 0;
+    // Also when a read fails part way: the board shows what was made.
+    struct SpanWhenBuilt
+    {
+        Board *board;
+        const int &columns;
+        ~SpanWhenBuilt() { board->showSpan(columns); }
+    } spanWhenBuilt{this, columns};
 
     CategoriesOfTheme(m_categories, themeId);
     ResultScope categoriesScope(m_categories);
     for (int row = 0; !m_categories.eof() && row < MaxRows; ++row) {
         const QString category = m_categories.fieldText(QStringLiteral("cat_name"));
         m_captions.push_back(makeCaption(row, category));
+        const QString spokenCategory = m_captions.back()->spokenText();
 
         EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
         ResultScope questionsScope(m_questions);
@@ -97,14 +119,30 @@ void Board::buildBoard(qint64 themeId)
             QPushButton *button = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
                                              m_questions.fieldInt(QStringLiteral("q_id")));
             // A screen reader says the cost, then the row it stands in.
-            button->setAccessibleDescription(MnemonicLabel::shownText(category));
+            button->setAccessibleDescription(spokenCategory);
             m_buttons.push_back(button);
             ++m_questionsLeft;
+            columns = std::max(columns, column + 1);
             m_questions.next();
         }
         m_questions.close();
         m_categories.next();
     }
+}
+
+void Board::showSpan(int columns)
+{
+    if (!m_scale)
+        return;
+    if (m_captions.empty()) {
+        m_scale->clearShownSpan();
+        return;
+    }
+    // The captions' column and the button columns in use, in layout pixels:
+    // a board of five questions leaves the sixth column's room empty.
+    const QRect caption = captionLayout(0);
+    const int right = columns > 0 ? buttonLayout(0, columns - 1).right() + 1 : caption.right() + 1;
+    m_scale->setShownSpan(caption.left(), right);
 }
 
 bool Board::closeQuestion(QPushButton *button)
@@ -135,4 +173,6 @@ void Board::hideBoard()
     for (MnemonicLabel *caption : m_captions)
         caption->hide();
     m_splash->show();
+    if (m_scale)
+        m_scale->clearShownSpan();
 }

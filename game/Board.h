@@ -61,6 +61,8 @@ public:
 
 private:
     void destroyControls();
+    // Tells the scale which layout columns the board fills.
+    void showSpan(int columns);
     MnemonicLabel *makeCaption(int row, const QString &text);
     QPushButton *makeButton(int row, int column, const QString &cost, qint64 questionId);
 

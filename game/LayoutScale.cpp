@@ -14,12 +14,39 @@ LayoutScale::LayoutScale(QSize layout, QObject *parent)
 
 void LayoutScale::setArea(QSize area)
 {
+    m_area = area;
+    follow();
+}
+
+void LayoutScale::setShownSpan(int left, int right)
+{
+    m_span = {left, right};
+    follow();
+}
+
+void LayoutScale::clearShownSpan()
+{
+    m_span.reset();
+    follow();
+}
+
+void LayoutScale::follow()
+{
+    const QSize area = m_area;
     qreal factor = 1;
     QPoint offset;
     if (area.width() >= m_layout.width() && area.height() >= m_layout.height()) {
         factor = std::min(qreal(area.width()) / m_layout.width(), qreal(area.height()) / m_layout.height());
-        offset = QPoint((area.width() - qRound(m_layout.width() * factor)) / 2,
-                        (area.height() - qRound(m_layout.height() * factor)) / 2);
+        const int spare = area.width() - qRound(m_layout.width() * factor);
+        offset = QPoint(spare / 2, (area.height() - qRound(m_layout.height() * factor)) / 2);
+        if (m_span && factor > 1) {
+            // The factor comes from the whole layout; what is shown is centred
+            // across, so empty layout room on one side does not push it aside.
+            // The layout stays inside the area, as everything on it does.
+            const auto [left, right] = *m_span;
+            const int centred = (area.width() - qRound((right - left) * factor)) / 2 - qRound(left * factor);
+            offset.setX(std::clamp(centred, 0, std::max(0, spare)));
+        }
     }
     if (qFuzzyCompare(factor, m_factor) && offset == m_offset)
         return;

@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+#include <utility>
+
 class QWidget;
 
 // Places a window's controls at their layout values times one factor, centred
@@ -28,6 +31,12 @@ public:
 
     // The client area the controls are laid out in.
     void setArea(QSize area);
+
+    // The layout's columns [left, right) that hold what is shown: when scaled,
+    // they are centred across the area (the factor still comes from the whole
+    // layout); at a factor of 1 nothing moves. Cleared: the whole layout.
+    void setShownSpan(int left, int right);
+    void clearShownSpan();
 
     qreal factor() const { return m_factor; }
     QPoint offset() const { return m_offset; }
@@ -67,8 +76,11 @@ private:
     };
 
     void place(QWidget *control, Entry &entry);
+    void follow();
 
     QSize m_layout;
+    QSize m_area;
+    std::optional<std::pair<int, int>> m_span;
     qreal m_factor = 1;
     QPoint m_offset;
     // QObject keys: a control being destroyed is no longer a QWidget.

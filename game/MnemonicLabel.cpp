@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 // Screen readers ask Qt for an interface by class name: ours says what the caption shows.
@@ -15,6 +18,25 @@ void installAccessibleFactory()
 Q_CONSTRUCTOR_FUNCTION(installAccessibleFactory)
 
 constexpr int textFlags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop;
+
+// No window system shows a widget wider than this (X11 counts in 16 bits);
+// a caption is cut where its text reaches past it.
+constexpr int widestShown = 32767;
+// Measured in prefixes from this length, doubling; and never more than the
+// last, however narrow its characters.
+constexpr qsizetype firstMeasured = 256;
+constexpr qsizetype mostShown = 1 << 16;
+
+// The end of the character (as the reader sees it) that `at` falls in.
+qsizetype characterEnd(const QString &text, qsizetype at)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), std::min(text.size(), at + 16));
+    finder.setPosition(at);
+    if (finder.isAtBoundary())
+        return at;
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? at : next;
+}
 }
 
 MnemonicLabel::MnemonicLabel(QWidget *parent)
@@ -35,8 +57,50 @@ void MnemonicLabel::setText(const QString &text)
 
 void MnemonicLabel::textOrFontChanged()
 {
+    m_shown = visiblePart(m_text, font());
     m_hint = QSize();
     adjustSize();
+}
+
+QString MnemonicLabel::visiblePart(const QString &text, const QFont &font)
+{
+    if (text.size() <= firstMeasured)
+        return text;
+    const QFontMetrics metrics(font);
+    const auto fits = [&](qsizetype length) {
+        return metrics.size(textFlags, text.first(length)).width() <= widestShown;
+    };
+    qsizetype shorter = 0;
+    qsizetype longer = firstMeasured;
+    while (true) {
+        if (longer >= text.size()) {
+            if (fits(text.size()))
+                return text;
+            longer = text.size();
+            break;
+        }
+        longer = characterEnd(text, longer);
+        if (longer >= mostShown)
+            return text.first(longer);
+        if (!fits(longer))
+            break;
+        shorter = longer;
+        longer *= 2;
+    }
+    // The longest start that fits, to within a few characters.
+    while (longer - shorter > 8) {
+        const qsizetype middle = characterEnd(text, shorter + (longer - shorter) / 2);
+        if (middle >= longer)
+            break;
+        (fits(middle) ? shorter : longer) = middle;
+    }
+    return text.first(shorter);
+}
+
+QString MnemonicLabel::spokenText() const
+{
+    const QString spoken = shownText(m_shown);
+    return m_shown.size() < m_text.size() ? spoken + u'…' : spoken;
 }
 
 QString MnemonicLabel::shownText(const QString &text)
@@ -59,7 +123,7 @@ QSize MnemonicLabel::sizeHint() const
 {
     if (!m_hint.isValid()) {
         // An empty caption keeps the size of one blank, so it never vanishes to 0 x 0.
-        const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+        const QString measured = m_shown.isEmpty() ? QStringLiteral(" ") : m_shown;
         m_hint = QFontMetrics(font()).size(textFlags, measured);
     }
     return m_hint;
@@ -77,5 +141,5 @@ void MnemonicLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), textFlags, m_text);
+    painter.drawText(rect(), textFlags, m_shown);
 }

@@ -19,6 +19,13 @@ public:
 
     // The text as it is shown: markers taken out.
     static QString shownText(const QString &text);
+    // What a screen reader says: the part shown, markers taken out, and "…"
+    // when the text reaches past what any screen shows.
+    QString spokenText() const;
+    // The start of `text` that any screen can show in `font`; the whole text
+    // when it is short. Measured in prefixes, so a text of megabytes costs
+    // what its first few thousand characters do.
+    static QString visiblePart(const QString &text, const QFont &font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -31,5 +38,6 @@ private:
     void textOrFontChanged();
 
     QString m_text;
+    QString m_shown;       // the part of m_text measured and drawn
     mutable QSize m_hint;  // measured once per text and font
 };

@@ -10,7 +10,7 @@ MnemonicLabelAccessible::MnemonicLabelAccessible(MnemonicLabel *label)
 QString MnemonicLabelAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-        return MnemonicLabel::shownText(static_cast<const MnemonicLabel *>(widget())->text());
+        return static_cast<const MnemonicLabel *>(widget())->spokenText();
     return QAccessibleWidget::text(t);
 }
 

@@ -8,6 +8,8 @@
 #include "ui/EditorWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
+#include "ui/ThemeWindow.h"
+#include "ui_ThemeWindow.h"
 #include "ui_QuestionWindow.h"
 
 #include <QAccessible>
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -49,6 +53,7 @@ private slots:
     void navigatorButtonsAreNamed();
     void editorAndThemeWindowControlsAreNamed_data();
     void editorAndThemeWindowControlsAreNamed();
+    void themeListColumnsAreNamedInRussian();
 };
 
 void TestAccessibility::captionIsNamedByItsShownText_data()
@@ -224,6 +229,44 @@ void TestAccessibility::editorAndThemeWindowControlsAreNamed()
     QVERIFY(widget);
     QCOMPARE(nameOf(widget), name);
     QCOMPARE(int(roleOf(widget)), role);
+    QVERIFY(recorder.boxes().isEmpty());
+}
+
+// The theme list shows no header; a screen reader hears its columns by what
+// they hold, not by the fields' names.
+void TestAccessibility::themeListColumnsAreNamedInRussian()
+{
+    TestBase base;
+    base.create(TestBase::schema() + "INSERT INTO Themes VALUES (3, 'Варконий');\n");
+    BoxRecorder recorder;
+    MainWindow main;
+    ThemeWindow themes(main.connection());
+    themes.themeTable.open();
+    QTableView *list = themes.form().DBGrid1;
+    themes.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&themes));
+    QVERIFY(list->horizontalHeader()->isHidden());
+    QAccessibleInterface *table = accessible(list);
+    QVERIFY(table && table->tableInterface());
+    QStringList headers;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface *cell = table->child(i);
+        if (cell && cell->role() == QAccessible::ColumnHeader)
+            headers << cell->text(QAccessible::Name);
+    }
+    QCOMPARE(headers, QStringList({QStringLiteral("Номер темы"), QStringLiteral("Тема")}));
+    QCOMPARE(table->tableInterface()->columnDescription(0), QStringLiteral("Номер темы"));
+    QCOMPARE(table->tableInterface()->columnDescription(1), QStringLiteral("Тема"));
+    // The cells still say what they hold.
+    QAccessibleTableCellInterface *cell = table->tableInterface()->cellAt(0, 1)->tableCellInterface();
+    QCOMPARE(table->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Варконий"));
+    // Qt makes these header interfaces afresh and leaves them to the caller.
+    const QList<QAccessibleInterface *> headerCells = cell->columnHeaderCells();
+    QCOMPARE(headerCells.size(), 1);
+    const QString headerName = headerCells.first()->text(QAccessible::Name);
+    for (QAccessibleInterface *header : headerCells)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    QCOMPARE(headerName, QStringLiteral("Тема"));
     QVERIFY(recorder.boxes().isEmpty());
 }
 

@@ -39,7 +39,7 @@ private slots:
 
     void fixedFieldMissingFailsThatTableOnly_data();
     void fixedFieldMissingFailsThatTableOnly();
-    void missingBaseAtStartUpIsReportedFiveTimes();
+    void missingBaseAtStartUpIsReportedFourTimes();
     void refreshDataReopensOnceTheBaseIsThere();
     void refreshDataStopsAtTheFirstFailure();
     void closedTableShowsOneEmptyRowAndTakesNoKeys();
@@ -340,18 +340,18 @@ void TestEditor::fixedFieldMissingFailsThatTableOnly()
     QCOMPARE(f.questions()->model()->rowCount(), 1);
 }
 
-void TestEditor::missingBaseAtStartUpIsReportedFiveTimes()
+void TestEditor::missingBaseAtStartUpIsReportedFourTimes()
 {
     TestBase base;
     BoxRecorder boxes;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
     const QStringList texts = boxes.texts();
-    // The connection, the editor's three tables, then the theme window's.
-    QCOMPARE(texts.size(), 5);
+    // The connection and the editor's three tables (the theme window's waits for New game).
+    QCOMPARE(texts.size(), 4);
     QVERIFY(!texts.first().isEmpty());
     // Each table tried the connection again and got the base's own error.
-    QCOMPARE(texts.mid(1), QStringList(4, texts.first()));
+    QCOMPARE(texts.mid(1), QStringList(3, texts.first()));
     EditorWindow &editor = *windows->editor;
     for (Table *t : {&editor.themeTable, &editor.categoryTable, &editor.questionTable})
         QVERIFY(!t->isOpen());
@@ -362,9 +362,15 @@ void TestEditor::refreshDataReopensOnceTheBaseIsThere()
 {
     EditorFixture f(QString(), QString(), false);
     QCOMPARE(f.boxes.count(), 3);
+    // The CSV commands need the three tables.
+    const QList<QPushButton *> files{f.ui().ImportButton, f.ui().ExportThemeButton, f.ui().ExportAllButton};
+    for (QPushButton *button : files)
+        QVERIFY(!button->isEnabled());
     f.base.create(TestBase::schema() + editorRows);
     f.form->refreshData();
     QCOMPARE(f.boxes.count(), 3);
+    for (QPushButton *button : files)
+        QVERIFY(button->isEnabled());
     for (Table *t : {&f.form->themeTable, &f.form->categoryTable, &f.form->questionTable})
         QVERIFY(t->isOpen());
     QCOMPARE(f.questions()->model()->rowCount(), 3);

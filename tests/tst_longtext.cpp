@@ -1,12 +1,21 @@
+#include "TestBase.h"
+
+#include "base/Connection.h"
+#include "base/Table.h"
+#include "ui/DbMemo.h"
 #include "ui/LongLines.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <optional>
 
 namespace {
 // Every paragraph of a box's text, as the box holds them.
@@ -53,7 +62,180 @@ private slots:
     void longLineOpensWhole();
     void normalTextLooksAsBefore_data();
     void normalTextLooksAsBefore();
+    void editorHoldsALongLineInPieces_data();
+    void editorHoldsALongLineInPieces();
+    void editsAcrossPiecesKeepTheTextExact();
 };
+
+namespace {
+// The editor's question text box over a base whose question 2 has `text`;
+// question 1 is short.
+struct EditorText
+{
+    TestBase base;
+    std::optional<Connection> connection;
+    std::optional<Table> table;
+    QWidget window;
+    DbMemo *memo = new DbMemo(&window);
+
+    explicit EditorText(const QString &text)
+    {
+        QString literal = text;
+        literal.replace(u'\'', QStringLiteral("''"));
+        literal.replace(QStringLiteral("\r"), QStringLiteral("' || char(13) || '"));
+        literal.replace(QStringLiteral("\n"), QStringLiteral("' || char(10) || '"));
+        base.create(TestBase::schema()
+                    + QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id) VALUES (1, 'Кто?', 1);\n"
+                                     "INSERT INTO Questions (q_id, q_text, category_id) VALUES (2, '%1', 1);\n")
+                          .arg(literal));
+        connection.emplace();
+        table.emplace(*connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));
+        window.resize(800, 400);
+        memo->setGeometry(456, 80, 313, 89);
+        memo->setTable(&*table, QStringLiteral("q_text"));
+        table->open();
+    }
+    ~EditorText()
+    {
+        delete memo;
+        table.reset();
+    }
+    bool show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window) && (memo->setFocus(), memo->hasFocus());
+    }
+    QString stored()
+    {
+        return base.scalar(QStringLiteral("SELECT q_text FROM Questions WHERE q_id = 2")).toString();
+    }
+    qint64 storedBytes()
+    {
+        return base.scalar(QStringLiteral("SELECT length(CAST(q_text AS BLOB)) FROM Questions WHERE q_id = 2"))
+            .toLongLong();
+    }
+    // Puts the cursor at `offset` within block `block`.
+    void place(int block, int offset)
+    {
+        QTextCursor cursor(memo->document()->findBlockByNumber(block));
+        cursor.setPosition(cursor.position() + offset);
+        memo->setTextCursor(cursor);
+    }
+};
+
+// Where each block of a box that holds one line in pieces starts in that line.
+qsizetype lineOffset(const QPlainTextEdit *box, int block)
+{
+    qsizetype offset = 0;
+    for (int i = 0; i < block; ++i)
+        offset += box->document()->findBlockByNumber(i).text().size();
+    return offset;
+}
+}
+
+void TestLongText::editorHoldsALongLineInPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a million letters") << QString(1000 * 1000, u'ж');
+    QTest::newRow("latin words") << QStringLiteral("question ").repeated(40000);
+    QTest::newRow("two long lines") << QString(30000, u'a') + u'\n' + words(25000) + u'\n';
+    QTest::newRow("windows breaks") << QString(25000, u'b') + QStringLiteral("\r\n\r\n") + QString(25000, u'c');
+    QTest::newRow("pairs and marks") << QStringLiteral("😀e\u0301").repeated(9000);
+}
+
+// Moving onto a question of a very long line gives the box pieces it lays out
+// one at a time; the text stays whole, and a move back shows the short one.
+void TestLongText::editorHoldsALongLineInPieces()
+{
+    QFETCH(QString, text);
+    EditorText e(text);
+    QVERIFY(e.show());
+    QCOMPARE(e.memo->text(), QStringLiteral("Кто?"));
+    e.table->setRecNo(1);
+    QCOMPARE(e.memo->text(), text);
+    QVERIFY(e.memo->blockCount() > 2);
+    for (QTextBlock b = e.memo->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY2(b.length() <= longestLine + 1, qPrintable(QString::number(b.length())));
+    QCOMPARE(e.memo->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    e.table->setRecNo(0);
+    QCOMPARE(e.memo->text(), QStringLiteral("Кто?"));
+    QCOMPARE(e.memo->blockCount(), 1);
+    QCOMPARE(e.memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    e.table->setRecNo(1);
+    QCOMPARE(e.memo->text(), text);
+
+    // Posted without a change: the base keeps its bytes.
+    const qint64 bytes = e.storedBytes();
+    QTest::keyClick(e.memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(e.memo, Qt::Key_X);
+    QTest::keyClick(e.memo, Qt::Key_Backspace);
+    e.table->post();
+    QCOMPARE(e.stored(), text);
+    QCOMPARE(e.storedBytes(), bytes);
+}
+
+// Typing, Enter, Backspace, Delete and a paste where the pieces meet change the
+// text exactly as they would in one line: no break appears or goes unasked.
+void TestLongText::editsAcrossPiecesKeepTheTextExact()
+{
+    const QString text = QString(60000, u'ж');
+    EditorText e(text);
+    QVERIFY(e.show());
+    e.table->setRecNo(1);
+    QVERIFY(e.memo->blockCount() >= 6);
+    QString expected = text;
+
+    // A letter at the start of the second piece.
+    e.place(1, 0);
+    qsizetype at = lineOffset(e.memo, 1);
+    QTest::keyClick(e.memo, Qt::Key_Q);
+    expected.insert(at, u'q');
+    QCOMPARE(e.memo->text(), expected);
+
+    // Backspace at the start of the third piece takes the letter before it.
+    e.place(2, 0);
+    at = lineOffset(e.memo, 2);
+    QTest::keyClick(e.memo, Qt::Key_Backspace);
+    expected.remove(at - 1, 1);
+    QCOMPARE(e.memo->text(), expected);
+
+    // Delete at the end of the fourth piece takes the letter after it.
+    const int fourth = e.memo->document()->findBlockByNumber(3).text().size();
+    e.place(3, fourth);
+    at = lineOffset(e.memo, 3) + fourth;
+    QTest::keyClick(e.memo, Qt::Key_Delete);
+    expected.remove(at, 1);
+    QCOMPARE(e.memo->text(), expected);
+
+    // Enter in the middle of the fifth piece is a line break of the text.
+    e.place(4, 100);
+    at = lineOffset(e.memo, 4) + 100;
+    QTest::keyClick(e.memo, Qt::Key_Return);
+    expected.insert(at, u'\n');
+    QCOMPARE(e.memo->text(), expected);
+
+    // A pasted line break is one too; after the break the text goes on as before.
+    const int block = e.memo->textCursor().blockNumber() + 1;
+    e.place(block, 10);
+    QApplication::clipboard()->setText(QStringLiteral("один\nдва"));
+    QTest::keySequence(e.memo, QKeySequence::Paste);
+    QVERIFY(e.memo->text().contains(QStringLiteral("один\nдва")));
+    QCOMPARE(e.memo->text().remove(QStringLiteral("один\nдва")), expected);
+    expected = e.memo->text();
+
+    // Undone, the paste goes whole.
+    QTest::keySequence(e.memo, QKeySequence::Undo);
+    QCOMPARE(e.memo->text(), QString(expected).remove(QStringLiteral("один\nдва")));
+    QTest::keySequence(e.memo, QKeySequence::Redo);
+    QCOMPARE(e.memo->text(), expected);
+
+    e.table->post();
+    QCOMPARE(e.stored(), expected);
+    QCOMPARE(e.storedBytes(), expected.toUtf8().size());
+    QCOMPARE(expected.count(u'\n'), 2);
+}
 
 void TestLongText::cutsLongLines_data()
 {

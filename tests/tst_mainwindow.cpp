@@ -174,10 +174,10 @@ void TestMainWindow::missingBaseIsReportedAndRecoveredWithoutRestart()
     BoxRecorder recorder;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows.has_value());
-    // The connection, each of the editor's three tables, then the theme window's, tried
-    // again in turn; each box names the file and what to do.
+    // The connection and each of the editor's three tables, tried again in turn
+    // (the theme window's waits for New game); each box names the file and what to do.
     const QString missing = base.missingBaseText();
-    QCOMPARE(recorder.texts(), QStringList(5, missing));
+    QCOMPARE(recorder.texts(), QStringList(4, missing));
     for (const boxes::Box &box : recorder.boxes()) {
         QCOMPARE(box.kind, boxes::Kind::Error);
         QCOMPARE(box.caption, boxes::applicationTitle());

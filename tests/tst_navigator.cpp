@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 using Button = DbNavigator::Button;
@@ -72,6 +73,7 @@ private slots:
     void tenEqualButtonsInOrder();
     void glyphsAreDrawnAndDistinct();
     void buttonsTakeNoFocusAndShowNoTooltip();
+    void disabledButtonsLookDisabled();
     void enabledRulesFollowTheTable_data();
     void enabledRulesFollowTheTable();
     void unboundOrDestroyedTableDisablesAll();
@@ -119,6 +121,47 @@ void TestNavigator::glyphsAreDrawnAndDistinct()
         QVERIFY2(!seen.contains(image), qPrintable(QStringLiteral("button %1 repeats a glyph").arg(int(b))));
         seen << image;
     }
+}
+
+namespace {
+// The darkest grey level drawn on a button, its frame aside (the glyph's middle 16 x 16).
+int darkestInk(QToolButton *button)
+{
+    const QImage image = button->grab().toImage();
+    const QRect glyph(QPoint(0, 0), QSize(16, 16));
+    const QRect middle = glyph.translated(image.rect().center() - glyph.center());
+    int darkest = 255;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+}
+
+void TestNavigator::disabledButtonsLookDisabled()
+{
+    // A bar without a table has every button disabled: each glyph is drawn no
+    // darker than the disabled text beside it, far from the enabled glyphs' black.
+    TestBase base;
+    base.create(TestBase::schema() + threeThemes);
+    Bench bench;
+    bench.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+    const QPalette palette = bench.nav->button(Button::First)->palette();
+    const int disabledText = qGray(palette.color(QPalette::Disabled, QPalette::ButtonText).rgb());
+    QVERIFY(disabledText > 96);
+    bench.nav->setTable(nullptr);
+    for (Button b : allButtons)
+        QVERIFY2(darkestInk(bench.nav->button(b)) >= disabledText - 8, qPrintable(QString::number(int(b))));
+    bench.nav->setEnabled(false);
+    QVERIFY(darkestInk(bench.nav->button(Button::First)) >= disabledText - 8);
+
+    bench.nav->setEnabled(true);
+    bench.nav->setTable(bench.table.get());
+    bench.table->open();
+    bench.table->next();
+    for (Button b : {Button::First, Button::Next, Button::Insert, Button::Refresh})
+        QVERIFY2(darkestInk(bench.nav->button(b)) < 32, qPrintable(QString::number(int(b))));
 }
 
 void TestNavigator::buttonsTakeNoFocusAndShowNoTooltip()

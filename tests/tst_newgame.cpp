@@ -12,6 +12,8 @@
 #include "ui_ThemeWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -89,10 +91,11 @@ private slots:
     void cancellingLeavesEverything();
     void noThemesDisablesStart();
     void missingThemesTableIsReported();
-    void missingBaseGivesFiveBoxesAndRecovers();
+    void missingBaseGivesFourBoxesAndRecovers();
     void editorChangesShowNextTime();
     void refreshReopensTheTable();
     void failedRefreshLeavesTheTableClosed();
+    void veryLongNamesAreCutToWhatCanBeShown();
 };
 
 void TestNewGame::windowMatchesItsLayout()
@@ -244,10 +247,9 @@ void TestNewGame::missingThemesTableIsReported()
                           " category_id INTEGER, q_img BLOB, q_cost INTEGER);\n"));
     const QStringList atStart = g.boxes.texts();
     // The editor's themes, the categories and questions whose lookups need
-    // the table before, then the theme window's own.
-    QCOMPARE(atStart.size(), 4);
+    // the table before; the theme window's own waits for New game.
+    QCOMPARE(atStart.size(), 3);
     QVERIFY2(atStart.first().contains(QStringLiteral("Themes")), qPrintable(atStart.first()));
-    QVERIFY2(atStart.last().contains(QStringLiteral("Themes")), qPrintable(atStart.last()));
     QVERIFY(!g.windows->editor->questionTable.isOpen());
     QVERIFY(!g.themesWindow().themeTable.isOpen());
 
@@ -255,15 +257,17 @@ void TestNewGame::missingThemesTableIsReported()
     g.newGame([] {});
     QVERIFY(!g.opened);
     QCOMPARE(g.boxes.count(), 1);
-    QCOMPARE(g.boxes.texts().first(), atStart.last());
+    QVERIFY2(g.boxes.texts().first().contains(QStringLiteral("Themes")), qPrintable(g.boxes.texts().first()));
     QCOMPARE(g.themeLine()->text(), QString());
 }
 
-void TestNewGame::missingBaseGivesFiveBoxesAndRecovers()
+void TestNewGame::missingBaseGivesFourBoxesAndRecovers()
 {
     Game g(QString{});
-    // The connection, the editor's three tables, then the theme window's table.
-    QCOMPARE(g.boxes.texts(), QStringList(5, g.base.missingBaseText()));
+    // The connection and the editor's three tables; the theme window's table
+    // is first tried by New game.
+    QCOMPARE(g.boxes.texts(), QStringList(4, g.base.missingBaseText()));
+    QVERIFY(!g.themesWindow().themeTable.isOpen());
     for (const boxes::Box &box : g.boxes.boxes())
         QCOMPARE(box.kind, boxes::Kind::Error);
 
@@ -342,6 +346,46 @@ void TestNewGame::failedRefreshLeavesTheTableClosed()
     child<QAction>(&g.main(), "N7")->trigger();
     QCOMPARE(g.boxes.texts(), QStringList({g.base.missingBaseText()}));
     QVERIFY(!g.themesWindow().themeTable.isOpen());
+}
+
+// Names of a megabyte written by another program: the captions measure and
+// draw only what a screen can show, and a screen reader hears that much.
+void TestNewGame::veryLongNamesAreCutToWhatCanBeShown()
+{
+    const QString category = QStringLiteral("Звери ").repeated(200 * 1000);
+    const QString theme = QString(1000 * 1000, u'Ш');
+    Game g(TestBase::schema()
+           + QStringLiteral("INSERT INTO Themes VALUES (3, '%1');\n"
+                            "INSERT INTO Categories VALUES (1, '%2', 3);\n"
+                            "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n")
+                 .arg(theme, category));
+    g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
+    QVERIFY(g.opened);
+    QCOMPARE(g.boxes.count(), 0);
+
+    MnemonicLabel *caption = g.main().board().captions().at(0);
+    MnemonicLabel *line = g.themeLine();
+    QCOMPARE(caption->text(), category);
+    QCOMPARE(line->text(), QStringLiteral("Тема игры: ") + theme);
+    for (MnemonicLabel *label : {caption, line}) {
+        // Wider than any screen, and no wider than a window system shows.
+        QVERIFY2(label->sizeHint().width() > 16384, qPrintable(QString::number(label->sizeHint().width())));
+        QVERIFY2(label->sizeHint().width() < 40000, qPrintable(QString::number(label->sizeHint().width())));
+        const QString spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        QVERIFY(spoken.size() < 70000);
+        QVERIFY(spoken.endsWith(u'…'));
+        QVERIFY(label->text().startsWith(spoken.chopped(1)));
+        QVERIFY(!label->grab().isNull());
+    }
+    QCOMPARE(g.main().board().buttons().at(0)->accessibleDescription(),
+             QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name));
+
+    // A short name is heard whole, as before.
+    MnemonicLabel shortLabel;
+    shortLabel.setText(QStringLiteral("Звери && птицы"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&shortLabel)->text(QAccessible::Name),
+             QStringLiteral("Звери & птицы"));
+    QCOMPARE(shortLabel.sizeHint(), QFontMetrics(shortLabel.font()).size(Qt::TextShowMnemonic, shortLabel.text()));
 }
 
 int main(int argc, char *argv[])

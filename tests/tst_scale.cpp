@@ -61,8 +61,12 @@ private slots:
     void boardScalesAndComesBackToItsLayout();
     void themeLineKeepsItsSizeWhereTheOldScaledToIt();
     void smallerWindowKeepsLayoutAndScrolls();
+    void shownColumnsAreCentred_data();
+    void shownColumnsAreCentred();
     void longCaptionScalesWithItsFont();
     void questionWindowScalesWithItsPicture();
+    void answerScrollBarOnlyWhenScaledAnswerOverflows_data();
+    void answerScrollBarOnlyWhenScaledAnswerOverflows();
     void pictureSetLaterIsFittedToTheBox();
     void portraitRevealedLargerIsDrawnFromTheOriginal();
 };
@@ -138,10 +142,11 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(board.captions()[0]->font().pixelSize(), 64);
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 80);
 
-    // Centred in a wider area: the factor follows the height.
+    // A wider area: the factor follows the height, and the board's two
+    // columns move towards the middle as far as the layout's right edge allows.
     resizeClient(window, QSize(1920, 1204));
-    QCOMPARE(scaleOf(window).offset(), QPoint(158, 0));
-    QCOMPARE(board.buttons()[0]->pos(), QPoint(658, 200));
+    QCOMPARE(scaleOf(window).offset(), QPoint(316, 0));
+    QCOMPARE(board.buttons()[0]->pos(), QPoint(816, 200));
 
     // The hidden splash is fitted when it shows again.
     resizeClient(window, QSize(1604, 1204));
@@ -187,6 +192,66 @@ void TestScale::themeLineKeepsItsSizeWhereTheOldScaledToIt()
     QCOMPARE(line->font().pixelSize(), 80);
     resizeClient(window, QSize(802, 602));
     QCOMPARE(line->font().pixelSize(), 40);
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestScale::shownColumnsAreCentred_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("five columns, 16:9") << 5 << QSize(1920, 1080) << true;
+    QTest::newRow("six columns, 16:9") << 6 << QSize(1920, 1080) << true;
+    QTest::newRow("four columns, 16:10") << 4 << QSize(1920, 1200) << true;
+    // The layout fills the width: there is no room to move it.
+    QTest::newRow("five columns, 4:3") << 5 << QSize(1024, 768) << false;
+}
+
+// From the left edge of the captions to the right edge of the last button
+// column, the board stands in the middle of the screen, where the room the
+// layout leaves beside it allows.
+void TestScale::shownColumnsAreCentred()
+{
+    QFETCH(int, questions);
+    QFETCH(QSize, client);
+    QFETCH(bool, centred);
+    TestBase base;
+    base.create(TestBase::schema() + boardSql(5, questions));
+    BoxRecorder recorder;
+    MainWindow window;
+    ThemeChooser chooser(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    chooser.newGame();
+    Board &board = window.board();
+    QCOMPARE(int(board.buttons().size()), 5 * questions);
+
+    // At the layout's size nothing moves.
+    QCOMPARE(board.buttons()[0]->geometry(), QRect(250, 100, 70, 50));
+    QCOMPARE(board.captions()[0]->pos(), QPoint(20, 100));
+
+    resizeClient(window, client);
+    const qreal factor = scaleOf(window).factor();
+    QVERIFY(factor > 1);
+    const int wholeLayout = (client.width() - qRound(802 * factor)) / 2;
+    const int left = board.captions()[0]->x();
+    const int right = board.buttons()[size_t(questions - 1)]->geometry().right() + 1;
+    const QString where = QStringLiteral("%1 .. %2 in %3").arg(left).arg(right).arg(client.width());
+    if (centred)
+        QVERIFY2(qAbs((left + right) - client.width()) <= 2, qPrintable(where));
+    else
+        QVERIFY2(qAbs(left - (wholeLayout + qRound(20 * factor))) <= 1, qPrintable(where));
+    QVERIFY2(scaleOf(window).offset().x() >= 0, qPrintable(where));
+    QVERIFY2(scaleOf(window).offset().x() + qRound(802 * factor) <= client.width(), qPrintable(where));
+
+    // The game over, the splash is centred as it always was.
+    board.hideBoard();
+    QCOMPARE(child<QLabel>(&window, "Image1")->x(), wholeLayout);
+
+    resizeClient(window, QSize(802, 602));
+    chooser.newGame();
+    QCOMPARE(board.buttons()[0]->geometry(), QRect(250, 100, 70, 50));
+    QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(171, 8));
     QCOMPARE(recorder.count(), 0);
 }
 
@@ -262,6 +327,39 @@ void TestScale::questionWindowScalesWithItsPicture()
     QCOMPARE(f.Image1->pixmap().size(), QSize(137, 187));
     QCOMPARE(f.Button1->geometry(), QRect(248, 536, 89, 33));
     QCOMPARE(f.Button2->font().pixelSize(), 13);
+}
+
+void TestScale::answerScrollBarOnlyWhenScaledAnswerOverflows_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("barWhenScaled");
+    QTest::newRow("one word") << QStringLiteral("Лев") << false;
+    QTest::newRow("forty lines") << QStringLiteral("строка\n").repeated(40) << true;
+}
+
+// At the layout's size the answer box shows its scroll bar whatever it holds;
+// scaled, only when the answer does not fit.
+void TestScale::answerScrollBarOnlyWhenScaledAnswerOverflows()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, barWhenScaled);
+    QuestionWindow window;
+    Ui::QuestionWindow &f = window.form();
+    window.fill(QStringLiteral("Звери - 100"), QStringLiteral("Кто?"), answer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.revealAnswer();
+    QTRY_VERIFY(f.Memo2->verticalScrollBar()->isVisible());
+
+    window.resize(1520, 1160);
+    QTRY_COMPARE(scaleOf(window).factor(), 2.0);
+    QTRY_COMPARE(f.Memo2->verticalScrollBar()->isVisible(), barWhenScaled);
+    QCOMPARE(f.Memo2->verticalScrollBar()->maximum() > 0, barWhenScaled);
+
+    window.resize(760, 580);
+    QTRY_COMPARE(scaleOf(window).factor(), 1.0);
+    QCOMPARE(f.Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QTRY_VERIFY(f.Memo2->verticalScrollBar()->isVisible());
 }
 
 void TestScale::pictureSetLaterIsFittedToTheBox()

@@ -63,6 +63,7 @@ void TestSchemas::themeNameDeclaredText()
     QCOMPARE(EditorFixture::cell(f.categories(), 0, "l_theme"), longName.left(50));
     // The theme window's list shows the names too.
     ThemeWindow choice(*f.connection);
+    choice.themeTable.open();
     choice.form();
     QCOMPARE(choice.form().DBGrid1->model()->index(1, 1).data().toString(), themeNames.at(1));
 }

@@ -45,7 +45,11 @@ DbGrid::DbGrid(QWidget *parent)
     updateMetrics();
 }
 
-DbGrid::~DbGrid() = default;
+DbGrid::~DbGrid()
+{
+    // QWidget's own destructor moves the focus on, after this grid is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &DbGrid::focusMoved);
+}
 
 void DbGrid::setDataSource(TableModel *model)
 {

@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -42,6 +44,21 @@ bool changesText(const QKeyEvent *e)
         return false;
     const QString text = e->text();
     return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Marks the blocks that continue the line before them: a very long line is
+// held in pieces, so that the box lays out only those it shows; the text has
+// no break there.
+constexpr int continuesLine = QTextFormat::UserProperty + 1;
+
+bool continues(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(continuesLine);
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == QChar::ParagraphSeparator;
 }
 
 } // namespace
@@ -93,7 +110,16 @@ bool DbMemo::recordEditing() const
 // no-break spaces into spaces).
 QString DbMemo::shownText() const
 {
-    QString raw = document()->toRawText();
+    QString raw;
+    if (m_pieces) {
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            if (b != document()->begin() && !continues(b))
+                raw += u'\n';
+            raw += b.text();
+        }
+    } else {
+        raw = document()->toRawText();
+    }
     raw.replace(QChar::ParagraphSeparator, u'\n');
     raw.replace(QChar::LineSeparator, u'\n');
     return raw;
@@ -124,8 +150,18 @@ void DbMemo::showField()
         // question window cuts it; wrapped anywhere, Qt lays it out in time
         // that grows with its length, not with its square. Other texts keep
         // wrapping at word boundaries.
-        setWordWrapMode(hasLongLine(stored) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setPlainText(stored);
+        const QTextOption::WrapMode wrap = hasLongLine(stored) ? QTextOption::WrapAnywhere
+                                                               : QTextOption::WrapAtWordBoundaryOrAnywhere;
+        // A new mode lays out what the box holds again: the old text goes
+        // first, or a long line would be laid out at word boundaries.
+        if (wrap != wordWrapMode())
+            clear();
+        setWordWrapMode(wrap);
+        m_pieces = wrap == QTextOption::WrapAnywhere;
+        if (m_pieces)
+            showInPieces(stored);
+        else
+            setPlainText(stored);
         m_showing = false;
     }
     document()->setModified(false);
@@ -138,6 +174,112 @@ void DbMemo::showField()
         // Composed input, too, starts editing (see inputMethodEvent).
         setAttribute(Qt::WA_InputMethodEnabled, m_table && m_table->canModify() && field >= 0);
     }
+}
+
+void DbMemo::showInPieces(const QString &text)
+{
+    setPlainText(cutLongLines(text));
+    // Each block the text does not break before is marked as continuing its line.
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextBlockFormat continuing;
+    continuing.setProperty(continuesLine, true);
+    QTextCursor cursor(doc);
+    // One edit: the box lays the blocks out once, not once for each mark.
+    cursor.beginEditBlock();
+    qsizetype at = 0;
+    for (QTextBlock b = doc->begin(); b.next().isValid(); b = b.next()) {
+        at += b.length() - 1;
+        if (at < text.size() && isLineEnd(text.at(at))) {
+            ++at;
+            continue;
+        }
+        cursor.setPosition(b.next().position());
+        cursor.mergeBlockFormat(continuing);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+}
+
+qsizetype DbMemo::textPosition(int documentPosition) const
+{
+    if (!m_pieces)
+        return documentPosition;
+    qsizetype joins = 0;
+    for (QTextBlock b = document()->begin().next(); b.isValid() && b.position() <= documentPosition; b = b.next())
+        joins += continues(b) ? 1 : 0;
+    return documentPosition - joins;
+}
+
+int DbMemo::documentPosition(qsizetype textPosition) const
+{
+    if (!m_pieces)
+        return int(textPosition);
+    // Each block begins one position after its text would without the break.
+    qsizetype joins = 0;
+    for (QTextBlock b = document()->begin().next(); b.isValid(); b = b.next()) {
+        if (continues(b)) {
+            if (b.position() - joins - 1 >= textPosition)
+                break;
+            ++joins;
+        } else if (b.position() - joins > textPosition) {
+            break;
+        }
+    }
+    return int(textPosition + joins);
+}
+
+bool DbMemo::editAcrossPieces(QKeyEvent *event)
+{
+    if (!m_pieces || isReadOnly())
+        return false;
+    QTextCursor cursor = textCursor();
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    const bool enter = event->matches(QKeySequence::InsertParagraphSeparator)
+        || ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !(event->modifiers() & Qt::ShiftModifier));
+    if (enter) {
+        // A real break: the block after it does not continue the line.
+        cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
+    } else if (!cursor.hasSelection() && plain && event->key() == Qt::Key_Backspace
+               && cursor.atBlockStart() && continues(cursor.block())) {
+        // The piece's start is not a character: the one before it goes.
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        cursor.deletePreviousChar();
+    } else if (!cursor.hasSelection() && plain && event->key() == Qt::Key_Delete && cursor.atBlockEnd()
+               && continues(cursor.block().next())) {
+        cursor.movePosition(QTextCursor::NextCharacter);
+        cursor.deleteChar();
+    } else {
+        return false;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+void DbMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (!m_pieces || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Pasted lines break as they did where they came from, even inside a piece.
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), cursor.charFormat());
+        cursor.insertText(lines.at(i));
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 int DbMemo::sizeLimit() const
@@ -158,11 +300,11 @@ void DbMemo::keepWithinSize()
         return;
     // Counted as the base counts characters: an emoji is one.
     QTextCursor cursor = textCursor();
-    const auto [start, end] = excessBefore(shownText(), limit, cursor.position());
+    const auto [start, end] = excessBefore(shownText(), limit, textPosition(cursor.position()));
     if (start == end)
         return;
-    cursor.setPosition(int(start));
-    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    cursor.setPosition(documentPosition(start));
+    cursor.setPosition(documentPosition(end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     setTextCursor(cursor);
 }
@@ -201,6 +343,8 @@ void DbMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (editAcrossPieces(event))
+        return;
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -35,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     int fieldIndex() const;
@@ -42,6 +43,13 @@ private:
     bool startEditing();
     void showField();
     QString shownText() const;
+    // A text with a very long line, held in pieces of one line each.
+    void showInPieces(const QString &text);
+    // Between places in the text and in the box, which holds a break between pieces.
+    qsizetype textPosition(int documentPosition) const;
+    int documentPosition(qsizetype textPosition) const;
+    // Enter, Backspace and Delete where pieces meet; true when handled.
+    bool editAcrossPieces(QKeyEvent *event);
     int sizeLimit() const;
     void keepWithinSize();
 
@@ -49,4 +57,5 @@ private:
     QString m_fieldName;
     QString m_lineBreak = QStringLiteral("\n");
     bool m_showing = false;
+    bool m_pieces = false;
 };

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -19,9 +20,8 @@ namespace {
 
 using Button = DbNavigator::Button;
 
-// The button glyphs, drawn here so they look the same under every style; the
-// disabled look is derived from them by QIcon.
-QIcon glyph(Button which)
+// The button glyphs, drawn here so they look the same under every style.
+QPixmap glyphPixmap(Button which)
 {
     constexpr int side = 16;
     QPixmap pixmap(side, side);
@@ -87,7 +87,24 @@ QIcon glyph(Button which)
     }
     }
     p.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// The disabled look is the glyph's shape in the disabled text colour: the style's
+// own derivation keeps black nearly black, so a disabled bar looked enabled.
+QIcon glyph(Button which, const QPalette &palette)
+{
+    const QPixmap normal = glyphPixmap(which);
+    QPixmap disabled(normal.size());
+    disabled.fill(Qt::transparent);
+    QPainter p(&disabled);
+    p.drawPixmap(0, 0, normal);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(disabled.rect(), palette.color(QPalette::Disabled, QPalette::ButtonText));
+    p.end();
+    QIcon icon(normal);
+    icon.addPixmap(disabled, QIcon::Disabled);
+    return icon;
 }
 
 // What a screen reader says for each button; the buttons show no tooltips.
@@ -132,7 +149,7 @@ DbNavigator::DbNavigator(QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setIcon(glyph(which));
+        b->setIcon(glyph(which, b->palette()));
         b->setIconSize(QSize(16, 16));
         b->setAccessibleName(spokenName(which));
         b->setEnabled(false);

@@ -2,12 +2,14 @@
 
 #include "base/DataError.h"
 #include "base/Table.h"
+#include "ui/Boxes.h"
 #include "ui/Guard.h"
 #include "ui/Pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 QString shownName(const QString &path)
@@ -85,8 +87,23 @@ void DbPicture::loadFile(const QString &path)
         throw DataError(QStringLiteral("Файл «%1» больше 10 МБ: такую картинку вопроса взять нельзя").arg(shownName(path)));
     if (bytes.isEmpty())
         throw DataError(QStringLiteral("Файл «%1» пуст: в нём нет картинки").arg(shownName(path)));
-    if (!pictures::decodes(bytes))
-        throw DataError(QStringLiteral("Файл «%1» не картинка JPEG или PNG").arg(shownName(path)));
+    // Decoded at the preview's size: a photograph of many megapixels is as
+    // welcome as a small picture.
+    const pictures::Inspection picture = pictures::inspect(bytes, contentsRect().size());
+    if (!picture.isPicture)
+        throw DataError(QStringLiteral("Файл «%1» не картинка JPEG или PNG: %2").arg(shownName(path), picture.problem));
+    if (bytes.size() > pictures::reduceAboveBytes
+        && boxes::askYesNo(QStringLiteral("Файл «%1» занимает %2 МБ (%3 × %4 точек). Сохранить в базе уменьшенную "
+                                          "копию, не больше %5 точек по длинной стороне?")
+                               .arg(shownName(path), QLocale(QLocale::Russian).toString(bytes.size() / 1048576.0, 'f', 1))
+                               .arg(picture.size.width())
+                               .arg(picture.size.height())
+                               .arg(pictures::reducedLongSide))) {
+        const QByteArray copy = pictures::reduced(bytes);
+        // A copy no smaller than the file gains nothing: the file is kept.
+        store(!copy.isEmpty() && copy.size() < bytes.size() ? copy : bytes);
+        return;
+    }
     store(bytes);
 }
 

@@ -24,7 +24,9 @@ public:
 
     // Stores the file's bytes in the field and posts the record. The file is
     // read and checked first (readable, not empty, at most 10 MB, a JPEG or
-    // PNG picture); otherwise raises a message naming it and writes nothing.
+    // PNG picture, decoded at the preview's size); otherwise raises a message
+    // naming it and the reason, and writes nothing. A file over 2 MB may be
+    // stored as a reduced copy instead: the host is asked.
     void loadFile(const QString &path);
     // Sets the field to NULL and posts the record.
     void removePicture();

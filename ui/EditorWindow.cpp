@@ -102,6 +102,9 @@ Ui::EditorWindow &EditorWindow::form()
         connect(ui->ImportButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
         connect(ui->ExportThemeButton, &QPushButton::clicked, this, guarded([this] { m_files->exportTheme(); }));
         connect(ui->ExportAllButton, &QPushButton::clicked, this, guarded([this] { m_files->exportAllThemes(); }));
+        for (Table *table : {&themeTable, &categoryTable, &questionTable})
+            connect(table, &Table::rowsReset, this, [this] { followFileButtons(); });
+        followFileButtons();
 
         ui->scrollArea->follow(ui->surface);
         resize(clientSize);
@@ -171,6 +174,14 @@ void EditorWindow::followQuestionFields()
     ui->Label2->setEnabled(ui->DBMemo2->isEnabled());
     ui->Button1->setEnabled(ui->DBImage1->canChange());
     ui->Button2->setEnabled(ui->DBImage1->canChange() && ui->DBImage1->hasPicture());
+}
+
+void EditorWindow::followFileButtons()
+{
+    // The CSV commands read and write all three tables: none works while one is closed.
+    const bool open = themeTable.isOpen() && categoryTable.isOpen() && questionTable.isOpen();
+    for (QPushButton *button : {ui->ImportButton, ui->ExportThemeButton, ui->ExportAllButton})
+        button->setEnabled(open);
 }
 
 void EditorWindow::choosePicture()

@@ -57,6 +57,7 @@ private:
     void choosePicture();
     void removePicture();
     void followQuestionFields();
+    void followFileButtons();
     // Reads each open table's keys, reporting each failure (that table closes).
     void loadRows();
     void reopenUnread();

@@ -155,6 +155,9 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
         m_scale->setArea(ui->scrollArea->size());
+        // The layout's answer box always shows its scroll bar; a larger one
+        // shows it only for an answer that does not fit.
+        ui->Memo2->setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
         m_pictureLayout->place();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "ui/Startup.h"
 #include "ui/Boxes.h"
 #include "ui/EditorWindow.h"
+#include "ui/IntegrityReport.h"
 #include "ui/MainWindow.h"
 #include "ui/ThemeWindow.h"
 #include "ui/QuestionWindow.h"
@@ -17,6 +18,7 @@ Windows::Windows(Windows &&) noexcept = default;
 
 Windows::~Windows()
 {
+    integrity.reset();
     questionWindow.reset();
     themeWindow.reset();
     editor.reset();
@@ -80,5 +82,6 @@ std::optional<Windows> makeWindows()
     windows.themeWindow = std::make_unique<ThemeWindow>(windows.mainWindow->connection());
     windows.questionWindow = std::make_unique<QuestionWindow>();
     windows.mainWindow->attach(windows.editor.get(), windows.questionWindow.get(), windows.themeWindow.get());
+    windows.integrity = std::make_unique<IntegrityReport>(windows.mainWindow->connection());
     return windows;
 }

@@ -9,6 +9,7 @@ class MainWindow;
 class EditorWindow;
 class ThemeWindow;
 class QuestionWindow;
+class IntegrityReport;
 
 // The program's windows, made once in a fixed order and destroyed in the
 // reverse order.
@@ -18,6 +19,8 @@ struct Windows
     std::unique_ptr<EditorWindow> editor;
     std::unique_ptr<ThemeWindow> themeWindow;
     std::unique_ptr<QuestionWindow> questionWindow;
+    // The base's check in the background; its damage said once.
+    std::unique_ptr<IntegrityReport> integrity;
 
     Windows();
     Windows(Windows &&) noexcept;
@@ -25,8 +28,8 @@ struct Windows
 };
 
 // Makes the windows: the main window (which opens the base), the editor (which
-// opens its tables), the theme window (which opens its own) and the question
-// window. Failures of the base are reported
+// opens its tables), the theme window (whose table waits for New game) and the
+// question window; then the base is checked in the background. Failures of the base are reported
 // and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.

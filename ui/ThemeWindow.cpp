@@ -4,10 +4,10 @@
 #include "ui/TableModel.h"
 #include "ui_ThemeWindow.h"
 
-#include "base/DataError.h"
 #include "game/Look.h"
 
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -23,6 +23,21 @@ using Kind = Table::Kind;
 
 const QString idField = QStringLiteral("th_id");
 const QString nameField = QStringLiteral("th_name");
+
+// The list shows no header, and its fields' names mean nothing to a listener:
+// a screen reader hears what each column holds (as a header cell's name and
+// as the column's description, which is the header's text).
+class SpokenColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && (role == Qt::AccessibleTextRole || role == Qt::DisplayRole))
+            return section == 0 ? QStringLiteral("Номер темы") : QStringLiteral("Тема");
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
 }
 
 ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
@@ -38,19 +53,15 @@ ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
     setPalette(pal);
     setFixedSize(clientSize);
     move(framePosition);
-
-    // Stored as open, like the editor's tables: a failure is reported and start-up goes on.
-    try {
-        themeTable.open();
-    } catch (const DataError &) {
-        reportCurrentException();
-    }
+    // The table opens when New game first needs it: without a base, start-up
+    // reports the connection and the editor's tables, not this one again.
 }
 
 ThemeWindow::~ThemeWindow()
 {
     // The controls go before the table they show.
     ui.reset();
+    spokenModel.reset();
     themeModel.reset();
 }
 
@@ -65,8 +76,10 @@ Ui::ThemeWindow &ThemeWindow::form()
 
     themeModel = std::make_unique<TableModel>(&themeTable, QList<GridColumn>{{idField, 40}, {nameField, 150}});
     themeModel->setObjectName(QStringLiteral("dsGameThemes"));
+    spokenModel = std::make_unique<SpokenColumns>();
+    spokenModel->setSourceModel(themeModel.get());
     QTableView *list = ui->DBGrid1;
-    list->setModel(themeModel.get());
+    list->setModel(spokenModel.get());
     list->horizontalHeader()->hide();
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -137,7 +150,7 @@ std::optional<ThemeWindow::Theme> ThemeWindow::choose()
         }
     }
     QTableView *list = ui->DBGrid1;
-    list->setCurrentIndex(themeModel->index(start, 0));
+    list->setCurrentIndex(spokenModel->mapFromSource(themeModel->index(start, 0)));
     list->scrollTo(list->currentIndex());
     ui->Button1->setEnabled(themeTable.recordCount() > 0);
     list->setFocus(Qt::OtherFocusReason);

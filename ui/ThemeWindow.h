@@ -8,13 +8,14 @@
 #include <optional>
 
 class Connection;
+class QIdentityProxyModel;
 class TableModel;
 
 namespace Ui { class ThemeWindow; }
 
 // The theme window: the themes of the base in a list, one chosen to play.
-// Made once at start-up with its own table object open, hidden, shown
-// modally by New game. Esc, "Отмена" and the close box choose nothing.
+// Made once at start-up, hidden, shown modally by New game; its own table
+// object opens at the first showing. Esc, "Отмена" and the close box choose nothing.
 class ThemeWindow : public QDialog
 {
     Q_OBJECT
@@ -25,7 +26,6 @@ public:
         QString name;
     };
 
-    // Opens themeTable, reporting a failure in the standard error box.
     explicit ThemeWindow(Connection &connection, QWidget *parent = nullptr);
     ~ThemeWindow() override;
 
@@ -49,5 +49,7 @@ private:
 
     std::unique_ptr<Ui::ThemeWindow> ui;
     std::unique_ptr<TableModel> themeModel;
+    // What the list shows: the table's model, its columns named for a screen reader.
+    std::unique_ptr<QIdentityProxyModel> spokenModel;
     std::optional<Theme> m_chosen;
 };
