@@ -14,12 +14,17 @@ Handler &installed()
 }
 
 const QString csvFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
+const QString pictureFilter =
+    QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;Все файлы (*)");
 
 QString ask(const Request &request)
 {
     if (installed())
         return installed()(request);
     QWidget *parent = QApplication::activeWindow();
+    // No folder given: pictures are looked for where the last file dialog was left.
+    if (request.kind == Kind::Picture)
+        return QFileDialog::getOpenFileName(parent, request.caption, QString(), pictureFilter);
     if (request.kind == Kind::Open)
         return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), csvFilter);
     return QFileDialog::getSaveFileName(parent, request.caption, QDir::current().filePath(request.suggested),
@@ -42,6 +47,11 @@ QString openCsv(const QString &caption)
 QString saveCsv(const QString &caption, const QString &suggested)
 {
     return ask({Kind::Save, caption, suggested});
+}
+
+QString openPicture(const QString &caption)
+{
+    return ask({Kind::Picture, caption, QString()});
 }
 
 } // namespace fileDialogs

@@ -9,7 +9,8 @@
 // with a path (or "" for a cancelled dialog).
 namespace fileDialogs {
 
-enum class Kind { Open, Save };
+// Open and Save: a CSV file; Picture: a JPEG or PNG file to open.
+enum class Kind { Open, Save, Picture };
 
 struct Request
 {
@@ -26,5 +27,7 @@ Handler setHandler(Handler handler);
 // The chosen file of CSV files, or "" when the dialog was cancelled.
 QString openCsv(const QString &caption);
 QString saveCsv(const QString &caption, const QString &suggested);
+// The chosen picture file, or "" when the dialog was cancelled.
+QString openPicture(const QString &caption);
 
 } // namespace fileDialogs
