@@ -26,7 +26,14 @@ struct GameFixture
     QuestionWindow question;
     MainWindow &main;
 
-    explicit GameFixture(const QString &rows) : window(made(base, rows)), main(*window) {}
+    // The rows go into a base of the usual schema.
+    explicit GameFixture(const QString &rows) : window(made(base, TestBase::schema() + rows)), main(*window) {}
+    // A base of its own schema: the whole SQL text.
+    struct WholeBase
+    {
+        QString sql;
+    };
+    explicit GameFixture(const WholeBase &whole) : window(made(base, whole.sql)), main(*window) {}
 
     Board &board() { return main.board(); }
     Ui::QuestionWindow &form() { return question.form(); }
@@ -53,24 +60,26 @@ struct GameFixture
         return ran && !leftOpen;
     }
 
-    // Opens and closes the question of `button`.
-    void play(QPushButton *button)
+    // Opens and closes the question of `button`; false when it did not open
+    // or stayed open.
+    bool play(QPushButton *button)
     {
-        QVERIFY(whileOpen(button, [&] { form().Button1->click(); }));
+        return whileOpen(button, [&] { form().Button1->click(); });
     }
 
     // A key on the main window, as the host presses it once the window is active.
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the main window did not become active");
         QTest::keyClick(&main, key, modifiers);
     }
 
 private:
-    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &rows)
+    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &sql)
     {
-        base.create(TestBase::schema() + rows);
+        base.create(sql);
         return std::make_unique<MainWindow>();
     }
 };

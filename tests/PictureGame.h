@@ -3,8 +3,7 @@
 // A game of two questions whose pictures the tests store, played through the
 // main window's board into the question window, as start-up joins them.
 
-#include "BoxRecorder.h"
-#include "TestBase.h"
+#include "GameFixture.h"
 
 #include "game/Board.h"
 #include "ui/MainWindow.h"
@@ -56,22 +55,14 @@ inline bool isRed(const QImage &image)
     return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
 }
 
-struct Game
+struct Game : GameFixture
 {
-    TestBase base;
-    BoxRecorder recorder;
-    std::unique_ptr<MainWindow> window;
-    QuestionWindow question;
-
-    explicit Game(const QString &sql = TestBase::schema() + twoQuestions)
+    explicit Game(const QString &sql = TestBase::schema() + twoQuestions) : GameFixture(WholeBase{sql})
     {
-        base.create(sql);
-        window = std::make_unique<MainWindow>();
-        window->attach(nullptr, &question);
-        window->show();
-        window->board().buildBoard(3);
+        main.attach(nullptr, &question);
+        main.show();
+        board().buildBoard(3);
     }
-    Ui::QuestionWindow &form() { return question.form(); }
     // The portrait's box, and the box of a question's own picture.
     QLabel *image() { return form().Image1; }
     QLabel *ownImage() { return form().Image2; }
@@ -87,14 +78,10 @@ struct Game
     // Opens the question of board button `i` and runs `action` inside its window.
     bool whileOpen(int i, const std::function<void()> &action)
     {
-        bool ran = false;
-        QTimer::singleShot(0, &question, [&] {
-            ran = true;
+        return GameFixture::whileOpen(button(i), [&] {
             action();
             question.close();
         });
-        window->board().buttons()[i]->click();
-        return ran;
     }
 
     // The picture shown once the answer of button `i` is revealed, whichever box holds it.

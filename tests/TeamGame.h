@@ -4,9 +4,8 @@
 // window joined, every box answered, settings and kept games in folders of the
 // test's own.
 
-#include "BoxRecorder.h"
+#include "GameFixture.h"
 #include "NewGameDriver.h"
-#include "TestBase.h"
 
 #include "game/Board.h"
 #include "game/GameState.h"
@@ -51,18 +50,18 @@ inline QString threeQuestions()
         "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) VALUES (3, 'Кто лает?', 1, 300, 'Пёс');\n");
 }
 
-struct TeamGame
+// The folders come first: the main window reads the teams kept there.
+struct TeamGameHomes
 {
     Homes homes;
-    TestBase base;
-    BoxRecorder recorder;
-    std::unique_ptr<MainWindow> window;
-    QuestionWindow question;
-    MainWindow &main;
+};
+
+struct TeamGame : TeamGameHomes, GameFixture
+{
     ThemeChooser themes;
 
     explicit TeamGame(const QStringList &teams, const QString &rows = threeQuestions(), bool start = true)
-        : window(made(base, rows)), main(*window), themes(main, &question)
+        : GameFixture(rows), themes(main, &question)
     {
         main.game().setTeams(teams);
         main.show();
@@ -70,11 +69,6 @@ struct TeamGame
             qWarning("the main window did not become active");
         if (start)
             newGame();
-    }
-    static std::unique_ptr<MainWindow> made(TestBase &base, const QString &rows)
-    {
-        base.create(TestBase::schema() + rows);
-        return std::make_unique<MainWindow>();
     }
     void newGame()
     {
@@ -84,37 +78,4 @@ struct TeamGame
             qWarning("the main window did not become active again");
     }
     GameState &game() { return main.game(); }
-    Board &board() { return main.board(); }
-    QPushButton *button(int i) { return board().buttons()[i]; }
-
-    // Chooses `button` and runs `action` inside the question window's modal
-    // loop; a window left open is closed, and the answer is false.
-    bool whileOpen(QPushButton *button, const std::function<void()> &action)
-    {
-        bool ran = false;
-        bool leftOpen = false;
-        QTimer::singleShot(0, &question, [&] {
-            if (!QTest::qWaitForWindowActive(&question))
-                qWarning("the question window did not become active");
-            ran = true;
-            action();
-            if (question.isVisible()) {
-                leftOpen = true;
-                question.close();
-            }
-        });
-        button->click();
-        return ran && !leftOpen;
-    }
-    bool play(QPushButton *button)
-    {
-        return whileOpen(button, [&] { question.form().Button1->click(); });
-    }
-    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the main window did not become active");
-        QTest::keyClick(&main, key, modifiers);
-    }
 };

@@ -164,13 +164,13 @@ void TestHost::questionFollowsAFullScreenBoard()
 void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
 {
     Game game;
-    game.play(game.button(0));
-    game.play(game.button(1));
+    QVERIFY(game.play(game.button(0)));
+    QVERIFY(game.play(game.button(1)));
     game.recorder.onBox([&](const boxes::Box &) {
         game.main.toggleFullScreen();
         QVERIFY(game.question.isFullScreen());
     });
-    game.play(game.button(2));
+    QVERIFY(game.play(game.button(2)));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     QCOMPARE(game.board().isOver(), true);
     QVERIFY(game.main.isFullScreen());
@@ -236,8 +236,8 @@ void TestHost::closedQuestionsComeBackLastFirst()
     QCOMPARE(game.board().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
-    game.play(game.button(0));
-    game.play(game.button(2));
+    QVERIFY(game.play(game.button(0)));
+    QVERIFY(game.play(game.button(2)));
     QCOMPARE(game.board().questionsLeft(), 1);
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(game.button(2)->isVisible());
@@ -252,7 +252,7 @@ void TestHost::closedQuestionsComeBackLastFirst()
     QCOMPARE(game.recorder.count(), 0);
 
     // A question put back plays again and counts again.
-    game.play(game.button(0));
+    QVERIFY(game.play(game.button(0)));
     QCOMPARE(game.board().questionsLeft(), 2);
     QVERIFY(game.button(0)->isHidden());
     QCOMPARE(game.board().isOver(), false);
@@ -261,7 +261,7 @@ void TestHost::closedQuestionsComeBackLastFirst()
 void TestHost::newGameLeavesNothingToPutBack()
 {
     Game game;
-    game.play(game.button(0));
+    QVERIFY(game.play(game.button(0)));
     QVERIFY(game.board().canPutBack());
     game.themes.newGame();
     QVERIFY(!game.board().canPutBack());
@@ -275,7 +275,7 @@ void TestHost::endOfGameLeavesNothingToPutBack()
 {
     Game game;
     for (int i = 0; i < 3; ++i)
-        game.play(game.button(i));
+        QVERIFY(game.play(game.button(i)));
     QCOMPARE(game.board().isOver(), true);
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);

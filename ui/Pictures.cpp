@@ -100,38 +100,21 @@ QSize shownSize(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isKnownFormat(reader.format()))
+    Reader r(bytes);
+    if (!isKnownFormat(r.reader.format()))
         return {};
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isEmpty())
-        return {};
-    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
+    const QSize size = r.size();
+    return size.isEmpty() ? QSize() : size;
 }
 
 QPixmap scaledTo(const QByteArray &bytes, const QSize &size)
 {
     if (bytes.isEmpty() || size.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isKnownFormat(reader.format()))
+    Reader r(bytes);
+    if (!isKnownFormat(r.reader.format()))
         return {};
-    reader.setAutoTransform(true);
-    // The scaled size is the stored picture's, before it is turned.
-    QSize decoded = size;
-    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        decoded.transpose();
-    reader.setScaledSize(decoded);
-    QImage image = reader.read();
+    QImage image = r.read(r.size(), size);
     if (image.isNull())
         return {};
     if (image.size() != size)
@@ -143,18 +126,15 @@ QPixmap firstLook(const QByteArray &bytes, const QSize &size)
 {
     if (bytes.size() < firstLookBytes || size.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    Reader r(bytes);
+    QImageReader &reader = r.reader;
     if (reader.format() != "jpeg" && reader.format() != "jpg")
         return {};
-    reader.setAutoTransform(true);
     // The reader decodes at an eighth when asked for at most that.
     const QSize own = reader.size();
     const QSize eighth(own.width() / 8, own.height() / 8);
     QSize shown = size;
-    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+    if (r.turned())
         shown.transpose();
     if (eighth.isEmpty() || (shown.width() <= eighth.width() && shown.height() <= eighth.height()))
         return {};
