@@ -88,8 +88,8 @@ void walk(QAccessibleInterface *node, QHash<QObject *, int> &reached, QStringLis
 }
 
 // The faults of a window's tree: fillers met, a named control missed or met
-// twice, a way back up that does not reach the window; `fillers` must exist
-// and be passed by.
+// twice, a way back up that does not reach the window; `fillers` must exist,
+// be passed by and answer with the window as their parent.
 QStringList treeFaults(QWidget *window, const QStringList &fillers)
 {
     QHash<QObject *, int> reached;
@@ -110,6 +110,8 @@ QStringList treeFaults(QWidget *window, const QStringList &fillers)
         QWidget *filler = window->findChild<QWidget *>(name);
         if (!filler || !accessibleTree::isFiller(filler) || reached.contains(filler))
             faults << QStringLiteral("filler %1 not passed by").arg(name);
+        else if (QAccessibleInterface *up = accessible(filler)->parent(); !up || up->object() != window)
+            faults << QStringLiteral("filler %1 does not lead back to the window").arg(name);
     }
     return faults;
 }
@@ -346,7 +348,6 @@ void TestAccessibility::themeListColumnsAreNamedInRussian()
     QCOMPARE(headerName, QStringLiteral("Тема"));
     QVERIFY(recorder.boxes().isEmpty());
 }
-
 
 void TestAccessibility::windowsLeadStraightToTheirControls_data()
 {

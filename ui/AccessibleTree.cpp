@@ -106,7 +106,8 @@ private:
     QList<QWidget *> children() const
     {
         QList<QWidget *> kids;
-        collect(widget(), kids);
+        if (const QWidget *own = widget())
+            collect(own, kids);
         return kids;
     }
 };
