@@ -17,9 +17,10 @@ std::unique_ptr<Engine> engineFor(const QString &location, const QString &name)
         return std::make_unique<PgEngine>(location);
     if (name.isEmpty() || name == Connection::sqliteEngine())
         return std::make_unique<SqliteEngine>(location);
-    throw AccessLayerError(QStringLiteral(
-        "Error creating object.  Please verify that the SQLite driver of Qt SQL (%1, "
-        "Debian package libqt6sql6-sqlite) has been properly installed").arg(name));
+    // The engines are built in: an unknown name is the only way to miss one.
+    throw AccessLayerError(
+        QStringLiteral("Error creating object.  Движка базы данных «%1» в этой программе нет: она собрана без него")
+            .arg(name));
 }
 }
 

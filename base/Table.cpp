@@ -1,189 +1,10 @@
 #include "base/Table.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/EditBuffer.h"
-#include "base/FieldList.h"
-#include "base/LookupIndex.h"
-#include "base/RowCache.h"
-#include "base/RowWriter.h"
+#include "base/TableState.h"
 #include "base/Values.h"
 
 #include <algorithm>
-#include <optional>
-
-struct Table::Impl
-{
-    Impl(Table *table, Connection &connection, QString tableName)
-        : q(table), connection(connection), tableName(std::move(tableName)),
-          rows(connection), writer(connection, fields), lookups(rows, fields) {}
-
-    Table *q;
-    Connection &connection;
-    QString tableName;
-    std::optional<QList<WantedField>> wanted;
-
-    State state = State::Closed;
-    bool modifiable = false;
-    bool rowsWanted = false;          // a control shows the table: opening reads the keys
-    FieldList fields;
-    mutable RowCache rows;
-    RowWriter writer;
-    mutable LookupIndex lookups;
-    EditBuffer buffer;                // the current record while editing or inserting
-    int current = -1;
-    int insertRow = -1;               // row of the record being inserted, or -1
-    int rowBeforeInsert = -1;
-
-    QString name() const { return q->objectName(); }
-    std::vector<qint64> &keys() const { return rows.keys(); }
-    int rowCount() const { return int(keys().size()) + (insertRow >= 0 ? 1 : 0); }
-    bool editing() const { return state == State::Editing || state == State::Inserting; }
-    bool modified() const { return editing() && buffer.anyChanged(); }
-    int keyIndex(int row) const { return insertRow >= 0 && row > insertRow ? row - 1 : row; }
-    qint64 currentKey() const { return keys()[size_t(keyIndex(current))]; }
-
-    void requireOpen() const
-    {
-        if (state == State::Closed)
-            throw DataError::named(name(), QStringLiteral("Cannot perform this operation on a closed table"));
-    }
-    void requireModifiable() const
-    {
-        requireOpen();
-        if (!modifiable)
-            throw DataError::named(name(), QStringLiteral("Cannot modify a read-only table"));
-    }
-
-    // Forgets what depends on row positions; called before every row signal.
-    void rowsMoved() const { lookups.clear(); }
-
-    void setState(State s)
-    {
-        if (state == s)
-            return;
-        state = s;
-        emit q->stateChanged();
-    }
-
-    void setCurrent(int row)
-    {
-        if (current == row)
-            return;
-        current = row;
-        rows.forgetLongValues();
-        emit q->currentChanged();
-    }
-
-    // A new empty record at `row`, current and inserting.
-    void beginInsert(int row)
-    {
-        emit q->rowsAboutToBeInserted(row, 1);
-        rowBeforeInsert = current;
-        insertRow = row;
-        buffer.start(QList<QVariant>(fields.size()));
-        for (int i = 0; i < fields.size(); ++i) {
-            if (fields.at(i).isLong())
-                buffer.markLongLoaded(i);
-        }
-        state = State::Inserting;
-        current = insertRow;
-        rows.forgetLongValues();
-        rowsMoved();
-        emit q->rowsInserted(insertRow, 1);
-        emit q->currentChanged();
-        emit q->stateChanged();
-    }
-
-    // Takes the record being inserted out of the snapshot.
-    void dropInsert()
-    {
-        const int row = insertRow;
-        const int back = rowBeforeInsert;
-        emit q->rowsAboutToBeRemoved(row, 1);
-        insertRow = -1;
-        rowBeforeInsert = -1;
-        state = State::Browsing;
-        current = std::min(back, rowCount() - 1);
-        rows.forgetLongValues();
-        rowsMoved();
-        emit q->rowsRemoved(row, 1);
-        emit q->currentChanged();
-        emit q->stateChanged();
-    }
-
-    void postEdit()
-    {
-        // Never into a base that was replaced: the write goes to the file there.
-        connection.ensureOpen();
-        const int row = current;
-        const qint64 key = currentKey();
-        writer.update(name(), key, buffer);
-        rows.forget(key);
-        finishPost(key, row);
-    }
-
-    void postInsert()
-    {
-        connection.ensureOpen();
-        const qint64 key = writer.insert(name(), buffer);
-        const int row = insertRow;
-        keys().insert(keys().begin() + row, key);
-        insertRow = -1;
-        rowBeforeInsert = -1;
-        finishPost(key, row);
-    }
-
-    // Back to browsing after a write, the row re-read as the base now holds it.
-    void finishPost(qint64 key, int row)
-    {
-        state = State::Browsing;
-        rows.forgetLongValues();
-        // Re-read, so the row shows what the base holds (affinity, defaults, triggers).
-        try {
-            rows.reload(key);
-        } catch (const DataError &) {
-            // Written already; the row is fetched again when next shown.
-            rows.forget(key);
-        }
-        rowsMoved();
-        emit q->stateChanged();
-        emit q->rowChanged(row);
-    }
-
-    // Leaves editing before a move: a modified record is posted, an untouched
-    // one left; returns how far rows after an untouched dropped insert shifted.
-    int leaveRecord(int target)
-    {
-        // Controls still holding typed text hand it over before the record is judged.
-        if (editing())
-            emit q->aboutToPost();
-        if (state == State::Editing) {
-            if (modified())
-                postEdit();
-            else
-                setState(State::Browsing);
-        } else if (state == State::Inserting) {
-            if (modified()) {
-                postInsert();
-            } else {
-                const int dropped = insertRow;
-                dropInsert();
-                if (target > dropped)
-                    return target - 1;
-            }
-        }
-        return target;
-    }
-
-    // Everything of the rows forgotten, and no record being inserted.
-    void forgetRows()
-    {
-        rows.forgetLongValues();
-        rowsMoved();
-        insertRow = -1;
-        rowBeforeInsert = -1;
-    }
-};
 
 Table::Table(Connection &connection, const QString &objectName, const QString &tableName, QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>(this, connection, tableName))
@@ -453,60 +274,17 @@ void Table::remove()
     d->requireModifiable();
     if (d->rowCount() == 0)
         return;
-    if (d->state == State::Inserting) {
+    if (d->state == State::Inserting)
         d->dropInsert();
-        return;
-    }
-    const int row = d->current;
-    const int index = d->keyIndex(row);
-    const qint64 key = d->keys()[size_t(index)];
-    const bool wasEditing = d->state == State::Editing;
-    const QList<QVariant> read = wasEditing ? d->buffer.lockValues() : d->rows.lockValues(index);
-    d->connection.ensureOpen();
-    d->writer.remove(objectName(), key, read);
-    emit rowsAboutToBeRemoved(row, 1);
-    d->keys().erase(d->keys().begin() + index);
-    d->rows.forget(key);
-    d->rows.forgetLongValues();
-    d->state = State::Browsing;
-    d->current = std::min(row, d->rowCount() - 1);
-    d->rowsMoved();
-    emit rowsRemoved(row, 1);
-    emit currentChanged();
-    if (wasEditing)
-        emit stateChanged();
+    else
+        d->removeCurrent();
 }
 
 void Table::refresh()
 {
     d->requireOpen();
     d->leaveRecord(d->current);
-    const int row = d->current;
-    // Keys never read yet have no record to keep: the current one is the first.
-    const std::optional<qint64> key =
-        row >= 0 && d->rows.keysRead() ? std::optional(d->keys()[size_t(row)]) : std::nullopt;
-    emit rowsAboutToBeReset();
-    try {
-        d->rows.rereadKeys();
-    } catch (...) {
-        // Nothing was changed: the reset ends on the rows as they were.
-        emit rowsReset();
-        emit currentChanged();
-        throw;
-    }
-    d->rowsMoved();
-    int current = -1;
-    if (!d->keys().empty()) {
-        current = std::max(0, std::min(row, int(d->keys().size()) - 1));
-        if (key) {
-            // The same record where it still is; else the one nearest after it.
-            const auto it = std::lower_bound(d->keys().begin(), d->keys().end(), *key);
-            current = std::min(int(it - d->keys().begin()), int(d->keys().size()) - 1);
-        }
-    }
-    d->current = current;
-    emit rowsReset();
-    emit currentChanged();
+    d->rereadKeys();
 }
 
 void Table::settle()

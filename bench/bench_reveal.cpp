@@ -16,13 +16,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSize>
-#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,25 +62,27 @@ QByteArray jpegOfAbout(qint64 target)
 
 bool makeBase(const QString &path, const QByteArray &jpeg)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
-    db.setDatabaseName(path);
-    if (!db.open())
-        return false;
-    QSqlQuery q(db);
-    bool ok = q.exec(QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
-                                    " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
-                                    " q_en INTEGER DEFAULT 1)"))
-        && q.exec(QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer)"
-                                 " VALUES (1, 'Без картинки', 1, 100, 'Портрет')"));
-    q.prepare(QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer)"
-                             " VALUES (2, 'С картинкой', 1, ?, 200, 'Фото')"));
-    q.addBindValue(jpeg);
-    ok = ok && q.exec();
-    q = QSqlQuery();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("maker"));
-    return ok;
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db,
+                        "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
+                        " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
+                        " q_en INTEGER DEFAULT 1);"
+                        "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer)"
+                        " VALUES (1, 'Без картинки', 1, 100, 'Портрет')",
+                        nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    sqlite3_stmt *insert = nullptr;
+    ok = ok
+        && sqlite3_prepare_v2(db,
+                              "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer)"
+                              " VALUES (2, 'С картинкой', 1, ?, 200, 'Фото')",
+                              -1, &insert, nullptr)
+            == SQLITE_OK
+        && sqlite3_bind_blob64(insert, 1, jpeg.constData(), sqlite3_uint64(jpeg.size()), SQLITE_STATIC) == SQLITE_OK
+        && sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_finalize(insert);
+    return sqlite3_close(db) == SQLITE_OK && ok;
 }
 
 // Marks the first paint of any of the window's picture boxes after arm().

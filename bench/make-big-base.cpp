@@ -16,10 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,35 +83,83 @@ Options parse(const QStringList &args)
     return o;
 }
 
-void run(QSqlQuery &q, const QString &sql)
+sqlite3 *db = nullptr;
+
+[[noreturn]] void failIn(const char *what)
 {
-    if (!q.exec(sql))
-        fail(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+    fail(QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-void prepare(QSqlQuery &q, const QString &sql)
+void run(const char *sql)
 {
-    if (!q.prepare(sql))
-        fail(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        failIn(sql);
 }
 
-void exec(QSqlQuery &q)
+// One prepared insert, bound afresh and stepped for every row.
+class Insert
 {
-    if (!q.exec())
-        fail(q.lastError().text());
+public:
+    explicit Insert(const char *sql) : m_sql(sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            failIn(sql);
+    }
+    ~Insert() { sqlite3_finalize(m_statement); }
+    Insert(const Insert &) = delete;
+    Insert &operator=(const Insert &) = delete;
+
+    Insert &integer(int i, qint64 value) { return check(sqlite3_bind_int64(m_statement, i, value)); }
+    Insert &text(int i, const QByteArray &utf8)
+    {
+        return check(sqlite3_bind_text(m_statement, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
+    // The bytes stay the caller's until step().
+    Insert &blob(int i, const QByteArray &bytes)
+    {
+        return check(bytes.isEmpty() ? sqlite3_bind_null(m_statement, i)
+                                     : sqlite3_bind_blob(m_statement, i, bytes.constData(), int(bytes.size()),
+                                                         SQLITE_STATIC));
+    }
+    void step()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            failIn(m_sql);
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    Insert &check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            failIn(m_sql);
+        return *this;
+    }
+
+    const char *m_sql;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+qint64 count(const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW)
+        failIn(sql);
+    const qint64 n = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return n;
 }
 
 // UTF-8 text of about `bytes` bytes, cut on a character boundary.
-QString text(const QByteArray &filler, const QString &head, int bytes)
+QByteArray text(const QByteArray &filler, const QByteArray &head, int bytes)
 {
-    const QByteArray start = head.toUtf8();
-    qsizetype rest = bytes - start.size();
+    qsizetype rest = bytes - head.size();
     if (rest <= 0)
         return head;
     rest = qMin(rest, filler.size());
     while (rest > 0 && (quint8(filler[rest]) & 0xC0) == 0x80)
         --rest;
-    return head + QString::fromUtf8(filler.constData(), rest);
+    return head + QByteArray(filler.constData(), rest);
 }
 
 } // namespace
@@ -127,31 +174,21 @@ int main(int argc, char *argv[])
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(o.out + QLatin1String(suffix));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(o.out);
-    if (!db.open())
-        fail(db.lastError().text());
+    if (sqlite3_open(QFile::encodeName(o.out).constData(), &db) != SQLITE_OK)
+        failIn("open");
+    // Made once and thrown away on failure: no journal is needed.
+    run("PRAGMA journal_mode=OFF");
+    run("PRAGMA synchronous=OFF");
+    run("PRAGMA cache_size=-262144");
+    run("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))");
+    run("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50), theme_id INTEGER)");
+    run("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT, category_id INTEGER,"
+        " q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255), q_en INTEGER DEFAULT 1)");
+    run("BEGIN");
     {
-        QSqlQuery q(db);
-        // Made once and thrown away on failure: no journal is needed.
-        run(q, QStringLiteral("PRAGMA journal_mode=OFF"));
-        run(q, QStringLiteral("PRAGMA synchronous=OFF"));
-        run(q, QStringLiteral("PRAGMA cache_size=-262144"));
-        run(q, QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))"));
-        run(q, QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                              " cat_name NVARCHAR(50), theme_id INTEGER)"));
-        run(q, QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
-                              " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
-                              " q_en INTEGER DEFAULT 1)"));
-        if (!db.transaction())
-            fail(db.lastError().text());
-
-        prepare(q, QStringLiteral("INSERT INTO Themes (th_id, th_name) VALUES (?, ?)"));
-        for (int t = 1; t <= o.themes; ++t) {
-            q.bindValue(0, t);
-            q.bindValue(1, t == 3 ? QStringLiteral("Варконий") : QStringLiteral("Тема %1").arg(t));
-            exec(q);
-        }
+        Insert themes("INSERT INTO Themes (th_id, th_name) VALUES (?, ?)");
+        for (int t = 1; t <= o.themes; ++t)
+            themes.integer(1, t).text(2, t == 3 ? QByteArray("Варконий") : "Тема " + QByteArray::number(t)).step();
 
         // Theme 3's seven categories lie evenly through the table.
         const qint64 step = o.categories / 7;
@@ -159,13 +196,13 @@ int main(int argc, char *argv[])
         for (int t = 1; t <= o.themes; ++t)
             if (t != 3)
                 others.append(t);
-        prepare(q, QStringLiteral("INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (?, ?, ?)"));
+        Insert categories("INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (?, ?, ?)");
         for (qint64 c = 1; c <= o.categories; ++c) {
             const bool inTheme3 = (c - 1) % step == 0 && (c - 1) / step < 7;
-            q.bindValue(0, c);
-            q.bindValue(1, QStringLiteral("Категория %1").arg(c));
-            q.bindValue(2, inTheme3 ? 3 : others[int(c % others.size())]);
-            exec(q);
+            categories.integer(1, c)
+                .text(2, "Категория " + QByteArray::number(c))
+                .integer(3, inTheme3 ? 3 : others[int(c % others.size())])
+                .step();
         }
 
         const QByteArray filler = QStringLiteral("Какой город стоит на семи холмах и трёх реках, "
@@ -178,45 +215,37 @@ int main(int argc, char *argv[])
             const quint32 word = random.generate();
             std::memcpy(blob.data() + i, &word, 4);
         }
-        prepare(q, QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer, q_en)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        Insert questions("INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer, q_en)"
+                         " VALUES (?, ?, ?, ?, ?, ?, ?)");
         for (qint64 i = 0; i < o.questions; ++i) {
             const qint64 rank = i / o.categories;
-            q.bindValue(0, i + 1);
-            q.bindValue(1, text(filler, QStringLiteral("Вопрос %1. ").arg(i + 1), o.textBytes));
-            q.bindValue(2, 1 + i % o.categories);
-            if (o.blobBytes > 0) {
-                // Each picture its own: the row number in its first bytes.
-                const qint64 id = i + 1;
-                std::memcpy(blob.data(), &id, qMin<qsizetype>(sizeof id, blob.size()));
-                q.bindValue(3, blob);
-            } else {
-                q.bindValue(3, QVariant(QMetaType::fromType<QByteArray>()));
-            }
-            q.bindValue(4, 100 * (1 + rank % 6));
-            q.bindValue(5, QStringLiteral("Ответ %1").arg(i + 1));
-            q.bindValue(6, rank % 10 == 9 ? 0 : 1);
-            exec(q);
+            const qint64 id = i + 1;
+            // Each picture its own: the row number in its first bytes.
+            std::memcpy(blob.data(), &id, qMin<qsizetype>(sizeof id, blob.size()));
+            questions.integer(1, id)
+                .text(2, text(filler, "Вопрос " + QByteArray::number(id) + ". ", o.textBytes))
+                .integer(3, 1 + i % o.categories)
+                .blob(4, blob)
+                .integer(5, 100 * (1 + rank % 6))
+                .text(6, "Ответ " + QByteArray::number(id))
+                .integer(7, rank % 10 == 9 ? 0 : 1)
+                .step();
         }
-        q.finish();
-        if (!db.commit())
-            fail(db.lastError().text());
-
-        if (o.indexes) {
-            run(q, QStringLiteral("CREATE INDEX categories_theme ON Categories(theme_id)"));
-            run(q, QStringLiteral("CREATE INDEX questions_category ON Questions(category_id)"));
-        }
-
-        run(q, QStringLiteral("SELECT count(*) FROM Categories c WHERE c.theme_id = 3 AND"
-                              " (SELECT count(*) FROM Questions WHERE category_id = c.cat_id AND q_en = 1) >= 7"));
-        q.next();
-        const int full = q.value(0).toInt();
-        run(q, QStringLiteral("SELECT count(*) FROM Categories WHERE theme_id = 3"));
-        q.next();
-        if (full != 7 || q.value(0).toInt() != 7)
-            fail(QStringLiteral("theme 3 has %1 categories, %2 of them full").arg(q.value(0).toInt()).arg(full));
     }
-    db.close();
+    run("COMMIT");
+
+    if (o.indexes) {
+        run("CREATE INDEX categories_theme ON Categories(theme_id)");
+        run("CREATE INDEX questions_category ON Questions(category_id)");
+    }
+
+    const qint64 full = count("SELECT count(*) FROM Categories c WHERE c.theme_id = 3 AND"
+                              " (SELECT count(*) FROM Questions WHERE category_id = c.cat_id AND q_en = 1) >= 7");
+    const qint64 inTheme3 = count("SELECT count(*) FROM Categories WHERE theme_id = 3");
+    if (full != 7 || inTheme3 != 7)
+        fail(QStringLiteral("theme 3 has %1 categories, %2 of them full").arg(inTheme3).arg(full));
+    if (sqlite3_close(db) != SQLITE_OK)
+        failIn("close");
 
     std::printf("make-big-base: %s: %lld questions in %lld categories, text %d B, picture %d B, %s indexes,"
                 " %.1f MB, %.1f s\n",

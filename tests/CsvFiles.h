@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -44,21 +43,6 @@ inline const QString boardOrder = QStringLiteral(
     "select th_name, cat_name, q_cost, q_text, q_answer, ifnull(q_en = 1, 0) from Themes, Categories, Questions "
     "where theme_id = th_id and category_id = cat_id order by th_id, cat_id, q_id");
 
-// The rows of `sql` on a second connection.
-inline QList<QVariantList> rowsOf(TestBase &base, const QString &sql = boardOrder)
-{
-    QSqlQuery q(base.other());
-    if (!q.exec(sql))
-        qWarning("%s", qPrintable(q.lastError().text()));
-    QList<QVariantList> result;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.append(q.value(i));
-        result.append(row);
-    }
-    return result;
-}
 
 // Windows-1251 bytes of Russian text, made without the program's table.
 inline QByteArray windows1251Of(const QString &text)

@@ -3,7 +3,6 @@
 #include "TestBase.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QtEndian>
 
 // Bytes written straight into a base file, as a failing disk or another
@@ -81,21 +80,20 @@ private:
 class HeldLock
 {
 public:
-    explicit HeldLock(TestBase &base) : m_db(base.other())
+    explicit HeldLock(TestBase &base) : m_base(base)
     {
-        QSqlQuery q(m_db);
-        m_held = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        QVERIFY2(m_held, qPrintable(q.lastError().text()));
+        m_held = base.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        QVERIFY(m_held);
     }
     ~HeldLock() { release(); }
 
     void release()
     {
         if (std::exchange(m_held, false))
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            m_base.exec(QStringLiteral("ROLLBACK"));
     }
 
 private:
-    QSqlDatabase m_db;
+    TestBase &m_base;
     bool m_held = false;
 };

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <functional>
@@ -70,11 +69,9 @@ struct Game : GameFixture
 
     bool set(int id, const char *column, const QVariant &value)
     {
-        QSqlQuery q(base.other());
-        q.prepare(QStringLiteral("update Questions set %1 = ? where q_id = ?").arg(QLatin1String(column)));
-        q.addBindValue(value);
-        q.addBindValue(id);
-        return q.exec() && q.numRowsAffected() == 1;
+        return base.write(QStringLiteral("update Questions set %1 = ? where q_id = ?").arg(QLatin1String(column)),
+                          {value, id})
+            == 1;
     }
     bool setPicture(int id, const QVariant &value) { return set(id, "q_img", value); }
 

@@ -22,18 +22,12 @@ QString errorOf(const std::function<void()> &action)
 TestBase::TestBase()
     : m_previous(QDir::currentPath())
 {
-    static int serial = 0;
-    m_otherName = QStringLiteral("other#%1").arg(++serial);
     QDir::setCurrent(m_dir.path());
 }
 
 TestBase::~TestBase()
 {
     sqlite3_close_v2(m_raw);
-    if (QSqlDatabase::contains(m_otherName)) {
-        QSqlDatabase::database(m_otherName, false).close();
-        QSqlDatabase::removeDatabase(m_otherName);
-    }
     QDir::setCurrent(m_previous);
 }
 
@@ -71,16 +65,6 @@ QString TestBase::schema()
         " q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255), q_en INTEGER DEFAULT 1);\n"
         "CREATE INDEX categories_theme ON Categories(theme_id);\n"
         "CREATE INDEX questions_category ON Questions(category_id);\n");
-}
-
-QSqlDatabase TestBase::other()
-{
-    if (QSqlDatabase::contains(m_otherName))
-        return QSqlDatabase::database(m_otherName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_otherName);
-    db.setDatabaseName(basePath());
-    db.open();
-    return db;
 }
 
 namespace {
@@ -190,17 +174,35 @@ void TestBase::create(const QString &sql)
     QVERIFY2(exec(sql + QStringLiteral("\n")), "the test base could not be made");
 }
 
-QList<QVariantList> TestBase::rows(const QString &sql, const QVariantList &values)
+sqlite3_stmt *TestBase::prepare(const QString &sql, const QVariantList &values)
 {
     sqlite3 *db = raw();
     sqlite3_stmt *statement = nullptr;
-    QList<QVariantList> result;
     if (!db || sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK
         || !bindAll(statement, values)) {
         fail(db, sql);
         sqlite3_finalize(statement);
-        return result;
+        return nullptr;
     }
+    return statement;
+}
+
+int TestBase::write(const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = prepare(sql, values);
+    if (!statement)
+        return -1;
+    const bool done = sqlite3_step(statement) == SQLITE_DONE || fail(m_raw, sql);
+    sqlite3_finalize(statement);
+    return done ? sqlite3_changes(m_raw) : -1;
+}
+
+QList<QVariantList> TestBase::rows(const QString &sql, const QVariantList &values)
+{
+    QList<QVariantList> result;
+    sqlite3_stmt *statement = prepare(sql, values);
+    if (!statement)
+        return result;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVariantList row;
@@ -209,7 +211,7 @@ QList<QVariantList> TestBase::rows(const QString &sql, const QVariantList &value
         result << row;
     }
     if (rc != SQLITE_DONE) {
-        fail(db, sql);
+        fail(m_raw, sql);
         result.clear();
     }
     sqlite3_finalize(statement);

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,15 +9,7 @@
 #include <functional>
 
 struct sqlite3;
-
-// Fails the test with the database's own words when an SQL step goes wrong
-// (for the tests that still reach the base through Qt SQL's other()).
-#define SQL_VERIFY(query, statement)                                                        \
-    do {                                                                                    \
-        if (!(query).exec(statement))                                                       \
-            QFAIL(qPrintable(QStringLiteral("SQL failed: %1\n  %2")                         \
-                                 .arg((query).lastError().text(), QString(statement))));    \
-    } while (false)
+struct sqlite3_stmt;
 
 // The message of the DataError that `action` raises: empty when none is
 // raised, "(empty message)" when the error says nothing.
@@ -66,8 +55,12 @@ public:
 
     // Runs statements on a second connection to base.mdb of its own, with
     // SQLite's own API, as another program would; returns false and warns on
-    // failure. The connection stays open, so a transaction begun here holds.
+    // failure. The connection stays open, so a transaction begun here holds
+    // (a lock another program keeps: "BEGIN EXCLUSIVE", later "ROLLBACK").
     bool exec(const QString &sql);
+    // One statement run there, `values` bound to its "?" marks in order: the
+    // number of rows it changed, or -1 (and a warning) on failure.
+    int write(const QString &sql, const QVariantList &values = {});
     // Every row one statement reads there, `values` bound to its "?" marks in
     // order; empty (and a warning) on failure. Values as Statement::value gives them.
     QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
@@ -76,14 +69,12 @@ public:
     // One value read there (first column of the first row).
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
-    // A third connection, through Qt SQL, for the tests written with it.
-    QSqlDatabase other();
-
 private:
     sqlite3 *raw();
+    // `sql` prepared there with `values` bound, or null (and a warning).
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &values);
 
     QTemporaryDir m_dir;
     QString m_previous;
-    QString m_otherName;
     sqlite3 *m_raw = nullptr;
 };

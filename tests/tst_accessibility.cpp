@@ -1,13 +1,17 @@
 #include "BoxRecorder.h"
 #include "NewGameDriver.h"
+#include "TeamGame.h"
 #include "TestBase.h"
 
 #include "game/Board.h"
 #include "game/MnemonicLabel.h"
+#include "ui/AccessibleTree.h"
+#include "ui/Application.h"
 #include "ui/DbNavigator.h"
 #include "ui/EditorWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
+#include "ui/TeamLabel.h"
 #include "ui/ThemeWindow.h"
 #include "ui_ThemeWindow.h"
 #include "ui_QuestionWindow.h"
@@ -15,6 +19,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHeaderView>
@@ -39,6 +44,78 @@ QAccessible::Role roleOf(QObject *object)
     return i ? i->role() : QAccessible::NoRole;
 }
 
+QString describe(QAccessibleInterface *i)
+{
+    QObject *o = i->object();
+    return QStringLiteral("%1 «%2» (%3)").arg(o ? o->metaObject()->className() : "?", o ? o->objectName() : QString(),
+                                              i->text(QAccessible::Name));
+}
+
+// Text boxes, grids and the menu bar: Qt's own interfaces list their insides.
+bool hasOwnInsides(const QObject *object)
+{
+    auto *area = qobject_cast<const QAbstractScrollArea *>(object);
+    return (area && !accessibleTree::isFiller(area)) || qobject_cast<const QMenuBar *>(object);
+}
+
+// A screen reader's walk down from `node`: each object reached is counted, and
+// what a reader should not meet is said.
+void walk(QAccessibleInterface *node, QHash<QObject *, int> &reached, QStringList &faults)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *kid = node->child(i);
+        if (!kid) {
+            faults << QStringLiteral("no child %1 of %2").arg(i).arg(describe(node));
+            continue;
+        }
+        ++reached[kid->object()];
+        const QAccessible::Role role = kid->role();
+        if (kid->text(QAccessible::Name).isEmpty()
+            && (role == QAccessible::Client || role == QAccessible::Pane || role == QAccessible::Section
+                || role == QAccessible::Grouping))
+            faults << QStringLiteral("unnamed filler %1").arg(describe(kid));
+        if (node->indexOfChild(kid) != i)
+            faults << QStringLiteral("%1 not at %2 of its parent").arg(describe(kid)).arg(i);
+        // Up from a control, past the fillers it sits on, is the node that listed it.
+        QAccessibleInterface *up = kid->parent();
+        while (up && accessibleTree::isFiller(qobject_cast<QWidget *>(up->object())))
+            up = up->parent();
+        if (!up || up->object() != node->object())
+            faults << QStringLiteral("%1 does not lead back to %2").arg(describe(kid), describe(node));
+        if (!hasOwnInsides(kid->object()))
+            walk(kid, reached, faults);
+    }
+}
+
+// The faults of a window's tree: fillers met, a named control missed or met
+// twice, a way back up that does not reach the window; `fillers` must exist,
+// be passed by and answer with the window as their parent.
+QStringList treeFaults(QWidget *window, const QStringList &fillers)
+{
+    QHash<QObject *, int> reached;
+    QStringList faults;
+    walk(accessible(window), reached, faults);
+    for (auto it = reached.cbegin(); it != reached.cend(); ++it)
+        if (it.value() != 1)
+            faults << QStringLiteral("%1 met %2 times").arg(describe(accessible(it.key()))).arg(it.value());
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        bool inside = false;
+        for (QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
+            inside = inside || hasOwnInsides(up) || qobject_cast<QMenu *>(up) || up->isWindow();
+        if (!inside && !w->isWindow() && !qobject_cast<QMenu *>(w) && !nameOf(w).isEmpty()
+            && !reached.contains(w))
+            faults << QStringLiteral("%1 not reached").arg(describe(accessible(w)));
+    }
+    for (const QString &name : fillers) {
+        QWidget *filler = window->findChild<QWidget *>(name);
+        if (!filler || !accessibleTree::isFiller(filler) || reached.contains(filler))
+            faults << QStringLiteral("filler %1 not passed by").arg(name);
+        else if (QAccessibleInterface *up = accessible(filler)->parent(); !up || up->object() != window)
+            faults << QStringLiteral("filler %1 does not lead back to the window").arg(name);
+    }
+    return faults;
+}
+
 }
 
 class TestAccessibility : public QObject
@@ -54,6 +131,9 @@ private slots:
     void editorAndThemeWindowControlsAreNamed_data();
     void editorAndThemeWindowControlsAreNamed();
     void themeListColumnsAreNamedInRussian();
+    void windowsLeadStraightToTheirControls_data();
+    void windowsLeadStraightToTheirControls();
+    void focusAndUpdatesResolveToTheControls();
 };
 
 void TestAccessibility::captionIsNamedByItsShownText_data()
@@ -188,7 +268,6 @@ void TestAccessibility::navigatorButtonsAreNamed()
     QCOMPARE(nameOf(&bar), QStringLiteral("Навигация по записям"));
 }
 
-QTEST_MAIN(TestAccessibility)
 // Each of the editor's controls, and the theme window's list, by what it holds.
 void TestAccessibility::editorAndThemeWindowControlsAreNamed_data()
 {
@@ -268,6 +347,91 @@ void TestAccessibility::themeListColumnsAreNamedInRussian()
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     QCOMPARE(headerName, QStringLiteral("Тема"));
     QVERIFY(recorder.boxes().isEmpty());
+}
+
+void TestAccessibility::windowsLeadStraightToTheirControls_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("fillers");
+    const QString viewport = QStringLiteral("qt_scrollarea_viewport");
+    QTest::newRow("main window") << "main" << QStringList({"client", "scrollArea", viewport, "surface"});
+    QTest::newRow("editor") << "editor" << QStringList({"scrollArea", viewport, "surface"});
+    QTest::newRow("theme window") << "themes" << QStringList();
+    QTest::newRow("question window") << "question" << QStringList({"scrollArea", viewport, "surface", "TeamButtons"});
+}
+
+// From each window a screen reader walks straight to its captions, buttons,
+// grids, text boxes, check boxes and pictures, each once, in a game of two
+// teams; from each of them the way up leads back to the window.
+void TestAccessibility::windowsLeadStraightToTheirControls()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, fillers);
+    TeamGame game({QStringLiteral("Совы"), QStringLiteral("Ежи")});
+    EditorWindow editor(game.main.connection());
+    ThemeWindow themes(game.main.connection());
+    themes.themeTable.open();
+    QCOMPARE(game.main.board().buttons().size(), 3);
+    QCOMPARE(game.main.findChildren<TeamLabel *>().size(), 2);
+    if (window == QLatin1String("question")) {
+        QStringList faults;
+        QVERIFY(game.whileOpen(game.button(0), [&] {
+            QCOMPARE(game.question.findChildren<QPushButton *>().size(), 2 + 2 * 2);
+            faults = treeFaults(&game.question, fillers);
+            game.question.close();
+        }));
+        QCOMPARE(faults, QStringList());
+        return;
+    }
+    QWidget *shown = window == QLatin1String("main") ? static_cast<QWidget *>(&game.main)
+        : window == QLatin1String("editor")          ? static_cast<QWidget *>(&editor)
+                                                     : &themes;
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QCOMPARE(treeFaults(shown, fillers), QStringList());
+    QVERIFY(game.recorder.boxes().isEmpty());
+}
+
+// A control's own events and the window's focus still find the control, and
+// a point on the board finds its button, past the fillers it sits on.
+void TestAccessibility::focusAndUpdatesResolveToTheControls()
+{
+    TeamGame game({});
+    QPushButton *button = game.button(1);
+    MnemonicLabel *caption = game.main.board().captions().front();
+    QAccessibleInterface *window = accessible(&game.main);
+    button->setFocus();
+    caption->setText(QStringLiteral("Пт&ицы"));
+    // What the screen reader's bridge is handed for the control's events.
+    QAccessibleEvent focus(button, QAccessible::Focus);
+    QAccessibleInterface *focused = focus.accessibleInterface();
+    QVERIFY(focused);
+    QCOMPARE(focused->object(), button);
+    QCOMPARE(focused->role(), QAccessible::Button);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("200"));
+    QCOMPARE(window->focusChild(), focused);
+    QVERIFY(window->indexOfChild(focused) >= 0);
+    QAccessibleEvent renamed(caption, QAccessible::NameChanged);
+    QCOMPARE(renamed.accessibleInterface(), accessible(caption));
+    QCOMPARE(accessible(caption)->text(QAccessible::Name), QStringLiteral("Птицы"));
+    QVERIFY(window->indexOfChild(accessible(caption)) >= 0);
+    // Up from the button, past its fillers, to the window.
+    int steps = 0;
+    QAccessibleInterface *up = focused->parent();
+    for (; up && up != window && steps < 10; up = up->parent())
+        ++steps;
+    QCOMPARE(up, window);
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    QCOMPARE(window->childAt(centre.x(), centre.y()), focused);
+    QVERIFY(game.recorder.boxes().isEmpty());
+}
+
+// The program's own application object, which installs what a screen reader walks.
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestAccessibility test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_accessibility.moc"

@@ -370,8 +370,8 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
         Connection connection(Connection::defaultBase(), "QNOSUCHDRIVER");
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
-        QVERIFY2(e.message().startsWith("Error creating object.  Please verify that the SQLite driver"),
-                 qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("Error creating object.  Движка базы данных «QNOSUCHDRIVER» в этой "
+                                             "программе нет: она собрана без него"));
     }
     // SQLite by its name is the engine a file gets anyway.
     TestBase base;

@@ -240,7 +240,7 @@ void TestBaseChoice::dialogRefusesAPasswordAndBrowses()
     QCOMPARE(location->text(), QStringLiteral("postgresql://club@db/quiz"));
 
     const fileDialogs::Handler previous = fileDialogs::setHandler([](const fileDialogs::Request &request) {
-        return request.kind == fileDialogs::Kind::Open ? QStringLiteral("/srv/quiz.mdb") : QString();
+        return request.kind == fileDialogs::Kind::Base ? QStringLiteral("/srv/quiz.mdb") : QString();
     });
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("browse")), Qt::LeftButton);
     fileDialogs::setHandler(previous);

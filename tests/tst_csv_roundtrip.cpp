@@ -15,17 +15,13 @@ namespace {
 void addQuestion(TestBase &base, const QString &theme, const QString &category, const QVariant &cost,
                  const QString &text, const QString &answer)
 {
-    QSqlQuery q(base.other());
     for (const auto &[sql, values] : std::initializer_list<std::pair<const char *, QVariantList>>{
              {"insert into Themes (th_name) values (?)", {theme}},
              {"insert into Categories (cat_name, theme_id) values (?, last_insert_rowid())", {category}},
              {"insert into Questions (q_text, category_id, q_cost, q_answer, q_en) values (?, last_insert_rowid(), ?, ?, 1)",
               {text, cost, answer}}}) {
-        q.prepare(QString::fromLatin1(sql));
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
+        if (base.write(QString::fromLatin1(sql), values) != 1)
+            qFatal("%s: not written", sql);
     }
 }
 }
@@ -70,7 +66,7 @@ private slots:
         // Names are trimmed on import: those with blanks at an end are texts only.
         const bool name = text.trimmed() == text;
         addQuestion(source, name ? text : QStringLiteral("Т"), name ? text : QStringLiteral("К"), -5, text, text);
-        const QList<QVariantList> expected = rowsOf(source);
+        const QList<QVariantList> expected = source.rows(boardOrder);
         const QString path = source.dir() + QStringLiteral("/out.csv");
         {
             Connection connection;
@@ -84,7 +80,7 @@ private slots:
         target.create(TestBase::schema());
         Connection connection;
         QuestionImport(connection, path).commit();
-        QCOMPARE(rowsOf(target), expected);
+        QCOMPARE(target.rows(boardOrder), expected);
         const QString again = target.dir() + QStringLiteral("/again.csv");
         QuestionExport(connection).allThemes(again);
         QCOMPARE(fileContents(again), file);
@@ -120,7 +116,7 @@ private slots:
         QCOMPARE(import.toAddText(import.check()), QStringLiteral("Будет добавлено: 1 тема, 2 категории, 2 вопроса") + note);
         QCOMPARE(import.addedText(import.commit()),
                  QStringLiteral("Добавлено из «%1»: 1 тема, 2 категории, 2 вопроса").arg(path) + note);
-        QCOMPARE(rowsOf(base), (QList<QVariantList>{
+        QCOMPARE(base.rows(boardOrder), (QList<QVariantList>{
                                  {QStringLiteral("Варконий"), QStringLiteral("Города"), 100,
                                   QStringLiteral("Где «Эрмитаж»?"), QStringLiteral("В Петербурге"), 1},
                                  {QStringLiteral("Варконий"), QStringLiteral("Ёлки"), -200,

@@ -459,12 +459,9 @@ void TestDbMemo::textKeptExactly()
 
     TestBase base;
     base.create(TestBase::schema());
-    {
-        QSqlQuery insert(base.other());
-        QVERIFY(insert.prepare("INSERT INTO Questions (q_id, q_text) VALUES (1, ?)"));
-        insert.addBindValue(stored.isNull() ? QVariant() : QVariant(stored));
-        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
-    }
+    QCOMPARE(base.write(QStringLiteral("INSERT INTO Questions (q_id, q_text) VALUES (1, ?)"),
+                        {stored.isNull() ? QVariant() : QVariant(stored)}),
+             1);
     Bench bench;
     bench.table.open();
     QCOMPARE(bench.memo->text(), stored);
@@ -525,12 +522,9 @@ void TestDbMemo::pastedTextKeepsWholeCharactersUpToTheSize()
 
     TestBase base;
     base.create(TestBase::schema());
-    {
-        QSqlQuery insert(base.other());
-        QVERIFY(insert.prepare("INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (1, ?, 1)"));
-        insert.addBindValue(stored.isNull() ? QVariant() : QVariant(stored));
-        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
-    }
+    QCOMPARE(base.write(QStringLiteral("INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (1, ?, 1)"),
+                        {stored.isNull() ? QVariant() : QVariant(stored)}),
+             1);
     Connection connection;
     Table table(connection, QStringLiteral("tbCat"), QStringLiteral("Categories"));
     QWidget window;

@@ -4,17 +4,15 @@
 #include "ui/DbCheckBox.h"
 #include "ui/DbMemo.h"
 #include "ui/DbPicture.h"
+#include "ui/FileDialogs.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QTimer>
 
 namespace {
 // Questions of every kind of q_en value; q_answer as the sample declares it.
@@ -83,20 +81,19 @@ struct Whole : EditorFixture
     {
         return base.scalar(QStringLiteral("select typeof(%1) from Questions where q_id = %2").arg(QLatin1String(column)).arg(id));
     }
-    // "Картинка…", with `path` chosen in its file dialog.
+    // "Картинка…", with `path` chosen in its file dialog: true when the
+    // dialog asked was the picture one, under its caption.
     bool choosePicture(const QString &path)
     {
-        bool seen = false;
-        QTimer::singleShot(0, form.get(), [&] {
-            auto *dialog = form->findChild<QFileDialog *>(QStringLiteral("pictureDialog"));
-            if (!dialog)
-                return;
-            seen = true;
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+        QList<fileDialogs::Request> asked;
+        const fileDialogs::Handler previous = fileDialogs::setHandler([&](const fileDialogs::Request &r) {
+            asked.append(r);
+            return path;
         });
         ui().Button1->click();
-        return seen;
+        fileDialogs::setHandler(previous);
+        return asked.size() == 1 && asked.first().kind == fileDialogs::Kind::Picture
+            && asked.first().caption == QStringLiteral("Картинка вопроса");
     }
 };
 }
@@ -337,6 +334,10 @@ void TestEditorWhole::pictureIsStoredAsItsBytes()
     f.form->questionTable.setRecNo(1);
     QCOMPARE(f.cell(f.questions(), 1, "q_img"), QStringLiteral("(Blob)"));
     QVERIFY(!f.ui().Button2->isEnabled());
+    // A cancelled dialog leaves the question as it was.
+    QVERIFY(f.choosePicture(QString()));
+    QCOMPARE(f.storedType("q_img", 2).toString(), QStringLiteral("null"));
+    QCOMPARE(f.form->questionTable.state(), Table::State::Browsing);
     QVERIFY(f.choosePicture(path));
     QCOMPARE(f.boxes.texts(), QStringList());
     QCOMPARE(f.stored("q_img", 2).toByteArray(), bytes);

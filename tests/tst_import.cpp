@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlRecord>
 #include <QTest>
 
 #include <optional>
@@ -92,7 +91,7 @@ private slots:
             Connection connection;
             QuestionExport(connection).allThemes(path);
         }
-        const QList<QVariantList> expected = rowsOf(source);
+        const QList<QVariantList> expected = source.rows(boardOrder);
         QCOMPARE(expected.size(), 5);
 
         TestBase target;
@@ -101,7 +100,7 @@ private slots:
         QuestionImport import(connection, path);
         QCOMPARE(import.check().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
         QCOMPARE(import.commit().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
-        QCOMPARE(rowsOf(target), expected);
+        QCOMPARE(target.rows(boardOrder), expected);
         // And out again, byte for byte.
         const QString again = target.dir() + QStringLiteral("/again.csv");
         QuestionExport(connection).allThemes(again);
@@ -134,13 +133,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         TestBase source;
         source.create(TestBase::schema() + sampleRows);
-        const QList<QVariantList> expected = rowsOf(source);
+        const QList<QVariantList> expected = source.rows(boardOrder);
 
         TestBase target;
         target.create(TestBase::schema());
         Connection connection;
         QuestionImport(connection, writeFile(target.dir() + QStringLiteral("/in.csv"), bytes)).commit();
-        QCOMPARE(rowsOf(target), expected);
+        QCOMPARE(target.rows(boardOrder), expected);
     }
 
     void matchesNamesIgnoringCase()
@@ -158,12 +157,12 @@ private slots:
         QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 4 вопроса"));
         import.commit();
         QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 1")).toInt(), 3);
-        QCOMPARE(rowsOf(base, QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
+        QCOMPARE(base.rows(QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
                  (QList<QVariantList>{{QStringLiteral("Птицы"), 2}, {QStringLiteral("Физика"), 3}}));
         QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 3")).toString(),
                  QStringLiteral("Наука"));
         // Without in_play a question is in play; without answer it has none.
-        QCOMPARE(rowsOf(base, QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
+        QCOMPARE(base.rows(QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
                  (QList<QVariantList>(4, {1, 1})));
     }
 
@@ -299,13 +298,12 @@ private slots:
         const QByteArray before = fileHash(base.basePath());
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), sampleCsv);
         Connection connection;
-        QSqlQuery other(base.other());
-        SQL_VERIFY(other, QStringLiteral("begin immediate"));
-        SQL_VERIFY(other, QStringLiteral("insert into Themes (th_name) values ('Чужая')"));
+        // Another program writing, its transaction open.
+        QVERIFY(base.exec(QStringLiteral("begin immediate;\ninsert into Themes (th_name) values ('Чужая')")));
         QuestionImport import(connection, path);
         QCOMPARE(import.check().questions, 5);
         QCOMPARE(failure([&] { import.commit(); }), QStringLiteral("database is locked"));
-        SQL_VERIFY(other, QStringLiteral("rollback"));
+        QVERIFY(base.exec(QStringLiteral("rollback")));
         connection.close();
         QCOMPARE(fileHash(base.basePath()), before);
     }

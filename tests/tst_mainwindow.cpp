@@ -234,8 +234,7 @@ void TestMainWindow::missingAccessLayerShowsTheApplicationError()
     QCOMPARE(box.caption, QStringLiteral("Application Error"));
     const QRegularExpression form(QStringLiteral(
         "^Exception EAccessLayerError in module tst_mainwindow at [0-9A-F]{8,16}\\.\n"
-        "Error creating object\\.  Please verify that the SQLite driver of Qt SQL \\(QNOSUCHDRIVER, "
-        "Debian package libqt6sql6-sqlite\\) has been properly installed\\.\n$"));
+        "Error creating object\\.  Движка базы данных «QNOSUCHDRIVER» в этой программе нет: она собрана без него\\.\n$"));
     QVERIFY2(form.match(box.text).hasMatch(), qPrintable(box.text));
 }
 

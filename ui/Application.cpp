@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "ui/AccessibleTree.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
 
@@ -6,6 +7,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(boxes::applicationTitle());
+    accessibleTree::install();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -6,6 +6,7 @@
 #include "ui/DbNavigator.h"
 #include "ui/DbPicture.h"
 #include "ui/EditorFields.h"
+#include "ui/FileDialogs.h"
 #include "ui/Guard.h"
 #include "ui/QuestionFiles.h"
 #include "ui_EditorWindow.h"
@@ -14,7 +15,6 @@
 #include "game/Look.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QPushButton>
 
 #include <utility>
@@ -186,14 +186,9 @@ void EditorWindow::followFileButtons()
 
 void EditorWindow::choosePicture()
 {
-    QFileDialog dialog(this, QStringLiteral("Картинка вопроса"));
-    dialog.setObjectName(QStringLiteral("pictureDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"),
-                           QStringLiteral("Все файлы (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    ui->DBImage1->loadFile(dialog.selectedFiles().first());
+    const QString path = fileDialogs::openPicture(QStringLiteral("Картинка вопроса"));
+    if (!path.isEmpty())
+        ui->DBImage1->loadFile(path);
 }
 
 void EditorWindow::removePicture()

@@ -14,15 +14,22 @@ Handler &installed()
 }
 
 const QString csvFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
+const QString baseFilter = QStringLiteral("Базы вопросов (*.mdb *.db *.sqlite);;Все файлы (*)");
+const QString pictureFilter =
+    QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;Все файлы (*)");
 
 QString ask(const Request &request)
 {
     if (installed())
         return installed()(request);
     QWidget *parent = QApplication::activeWindow();
-    const QString filter = request.filter.isEmpty() ? csvFilter : request.filter;
+    // No folder given: pictures are looked for where the last file dialog was left.
+    if (request.kind == Kind::Picture)
+        return QFileDialog::getOpenFileName(parent, request.caption, QString(), pictureFilter);
+    if (request.kind == Kind::Base)
+        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), baseFilter);
     if (request.kind == Kind::Open)
-        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), filter);
+        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), csvFilter);
     return QFileDialog::getSaveFileName(parent, request.caption, QDir::current().filePath(request.suggested),
                                         csvFilter);
 }
@@ -42,12 +49,17 @@ QString openCsv(const QString &caption)
 
 QString openBase(const QString &caption)
 {
-    return ask({Kind::Open, caption, QString(), QStringLiteral("Базы вопросов (*.mdb *.db *.sqlite);;Все файлы (*)")});
+    return ask({Kind::Base, caption, QString()});
 }
 
 QString saveCsv(const QString &caption, const QString &suggested)
 {
     return ask({Kind::Save, caption, suggested});
+}
+
+QString openPicture(const QString &caption)
+{
+    return ask({Kind::Picture, caption, QString()});
 }
 
 } // namespace fileDialogs

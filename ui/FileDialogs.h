@@ -9,14 +9,14 @@
 // with a path (or "" for a cancelled dialog).
 namespace fileDialogs {
 
-enum class Kind { Open, Save };
+// Open and Save: a CSV file; Picture: a JPEG or PNG file to open; Base: a base file to open.
+enum class Kind { Open, Save, Picture, Base };
 
 struct Request
 {
     Kind kind;
     QString caption;
     QString suggested; // the name offered for a new file
-    QString filter = {}; // the dialog's file types; empty: CSV files
 };
 
 using Handler = std::function<QString(const Request &)>;
@@ -27,7 +27,9 @@ Handler setHandler(Handler handler);
 // The chosen file of CSV files, or "" when the dialog was cancelled.
 QString openCsv(const QString &caption);
 QString saveCsv(const QString &caption, const QString &suggested);
-// The chosen base file, or "" when the dialog was cancelled.
+// The chosen picture file, or "" when the dialog was cancelled.
+QString openPicture(const QString &caption);
+// The chosen base file (SQLite) to open, or "" when the dialog was cancelled.
 QString openBase(const QString &caption);
 
 } // namespace fileDialogs

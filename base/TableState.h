@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/EditBuffer.h"
+#include "base/FieldList.h"
+#include "base/LookupIndex.h"
+#include "base/RowCache.h"
+#include "base/RowWriter.h"
+#include "base/Table.h"
+
+#include <optional>
+
+// What a table object holds (its fields, the snapshot of its rows, the current
+// record and its edit buffer) and the steps that change the rows, each
+// bracketed by the table's row signals: an insert begun or dropped, a record
+// posted or left, the current one deleted, the keys read again. Table.cpp's
+// commands check their preconditions and call these; nothing else does.
+struct Table::Impl
+{
+    Impl(Table *table, Connection &connection, QString tableName)
+        : q(table), connection(connection), tableName(std::move(tableName)),
+          rows(connection), writer(connection, fields), lookups(rows, fields) {}
+
+    Table *q;
+    Connection &connection;
+    QString tableName;
+    std::optional<QList<WantedField>> wanted;
+
+    State state = State::Closed;
+    bool modifiable = false;
+    bool rowsWanted = false;          // a control shows the table: opening reads the keys
+    FieldList fields;
+    mutable RowCache rows;
+    RowWriter writer;
+    mutable LookupIndex lookups;
+    EditBuffer buffer;                // the current record while editing or inserting
+    int current = -1;
+    int insertRow = -1;               // row of the record being inserted, or -1
+    int rowBeforeInsert = -1;
+
+    QString name() const { return q->objectName(); }
+    std::vector<qint64> &keys() const { return rows.keys(); }
+    int rowCount() const { return int(keys().size()) + (insertRow >= 0 ? 1 : 0); }
+    bool editing() const { return state == State::Editing || state == State::Inserting; }
+    bool modified() const { return editing() && buffer.anyChanged(); }
+    int keyIndex(int row) const { return insertRow >= 0 && row > insertRow ? row - 1 : row; }
+    qint64 currentKey() const { return keys()[size_t(keyIndex(current))]; }
+
+    // Raise "Cannot perform this operation on a closed table" / "Cannot
+    // modify a read-only table", prefixed with the object's name.
+    void requireOpen() const;
+    void requireModifiable() const;
+
+    // Forgets what depends on row positions; called before every row signal.
+    void rowsMoved() const { lookups.clear(); }
+    // Everything of the rows forgotten, and no record being inserted.
+    void forgetRows();
+
+    void setState(State s);
+    void setCurrent(int row);
+
+    // A new empty record at `row`, current and inserting.
+    void beginInsert(int row);
+    // Takes the record being inserted out of the snapshot.
+    void dropInsert();
+    // Write the record being edited or inserted, then browse.
+    void postEdit();
+    void postInsert();
+    // Leaves editing before a move: a modified record is posted, an untouched
+    // one left; returns `target` shifted past an untouched insert dropped before it.
+    int leaveRecord(int target);
+    // Deletes the current row of the base (not one being inserted) and the snapshot.
+    void removeCurrent();
+    // The keys read again, the current record kept where it still is.
+    void rereadKeys();
+
+private:
+    // Back to browsing after a write, the row re-read as the base now holds it.
+    void finishPost(qint64 key, int row);
+};
