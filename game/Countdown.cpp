@@ -26,6 +26,12 @@ Countdown::Countdown(Clock clock, QObject *parent) : QObject(parent), m_clock(st
     connect(&m_timer, &QTimer::timeout, this, &Countdown::poll);
 }
 
+void Countdown::setClock(Clock clock)
+{
+    stop();
+    m_clock = std::move(clock);
+}
+
 void Countdown::setLength(int seconds)
 {
     m_length = std::max(0, seconds);

@@ -25,6 +25,8 @@ public:
 
     explicit Countdown(QObject *parent = nullptr);
     Countdown(Clock clock, QObject *parent = nullptr);
+    // Another clock from now on (a test's); the countdown goes back to Idle.
+    void setClock(Clock clock);
 
     // The length of the next run in seconds (negative counts as 0); 0: no timer.
     void setLength(int seconds);

@@ -15,6 +15,7 @@ void MainWindow::makeTwoScreens()
     parts.countdown = &m_countdown;
     parts.connection = &m_connection;
     parts.board = {m_board.get(), ui->surface, ui->Image1, ui->Label1, m_scale};
+    parts.host = this;
     m_twoScreens = new TwoScreens(this, ui->TwoScreens, parts, this);
     connect(ui->TwoScreens, &QAction::triggered, this, guarded([this] {
                 m_twoScreens->toggle();

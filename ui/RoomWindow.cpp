@@ -8,7 +8,9 @@
 #include "game/OpenQuestion.h"
 #include "game/StripHeight.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -75,7 +77,9 @@ void RoomWindow::showOn(QScreen *screen)
         setScreen(screen);
         setGeometry(screen->geometry());
     }
-    showFullScreen();
+    // Not showFullScreen(): that activates the window, taking the host's focus.
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    show();
     if (QWindow *window = windowHandle())
         window->installEventFilter(this);
 }
@@ -134,10 +138,23 @@ bool RoomWindow::isInput(const QEvent *event)
     }
 }
 
+void RoomWindow::giveFocusBack()
+{
+    // The host's question when one is open, else the host's window.
+    QWidget *target = QApplication::activeModalWidget();
+    if (!target)
+        target = m_parts.host;
+    if (target && isActiveWindow())
+        target->activateWindow();
+}
+
 bool RoomWindow::event(QEvent *event)
 {
     if (isInput(event))
         return true;
+    // A platform that activates every window shown, whatever its hints.
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &RoomWindow::giveFocusBack);
     return QWidget::event(event);
 }
 

@@ -29,6 +29,7 @@ public:
         Countdown *countdown = nullptr;
         Connection *connection = nullptr;  // where a question's pictures are read
         BoardMirror::Source board;
+        QWidget *host = nullptr;  // given the focus back should this window get it
     };
 
     explicit RoomWindow(const Parts &parts, QWidget *parent = nullptr);
@@ -58,6 +59,7 @@ private:
     void answerRevealed();
     void followTeams();
     static bool isInput(const QEvent *event);
+    void giveFocusBack();
 
     Parts m_parts;
     QStackedWidget *m_pages;
