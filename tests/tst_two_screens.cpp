@@ -161,6 +161,11 @@ private slots:
                 QVERIFY(host.Memo2->isVisible());
                 QCOMPARE(host.Memo2->toPlainText(), answer + u'\n');
                 QCOMPARE(host.Button2->text(), QStringLiteral("Показать ответ"));
+                // A screen reader names the host's controls in Russian.
+                QCOMPARE(QAccessible::queryAccessibleInterface(host.Button2)->text(QAccessible::Name),
+                         QStringLiteral("Показать ответ"));
+                QCOMPARE(QAccessible::queryAccessibleInterface(p.question.timerButton())->text(QAccessible::Name),
+                         QStringLiteral("Таймер"));
                 if (i == 1) {
                     QVERIFY(host.Image2->isVisible());
                     QVERIFY(picturegame::isRed(host.Image2->pixmap().toImage()));
