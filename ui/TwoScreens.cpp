@@ -32,7 +32,8 @@ void TwoScreens::followScreens(const QList<QScreen *> &screens)
 {
     m_screens = screens;
     m_action->setEnabled(screens.size() >= 2);
-    if (m_room && (screens.size() < 2 || !screens.contains(m_room->screen())))
+    // Its screen gone, the room's window may have been moved onto the host's.
+    if (m_room && (screens.size() < 2 || !screens.contains(m_room->screen()) || m_room->screen() == m_host->screen()))
         turnOff();
 }
 
