@@ -17,6 +17,8 @@
 #include "ui_QuestionWindow.h"
 
 #include <QAccessible>
+
+#include <algorithm>
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QMenuBar>
@@ -376,7 +378,11 @@ void TestAccessibility::windowsLeadStraightToTheirControls()
     if (window == QLatin1String("question")) {
         QStringList faults;
         QVERIFY(game.whileOpen(game.button(0), [&] {
-            QCOMPARE(game.question.findChildren<QPushButton *>().size(), 2 + 2 * 2);
+            // "Закрыть", "Правильный ответ", and each team's "+" and "−"; no
+            // timer, since none was set.
+            const QList<QPushButton *> buttons = game.question.findChildren<QPushButton *>();
+            QCOMPARE(std::count_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->isVisible(); }),
+                     2 + 2 * 2);
             faults = treeFaults(&game.question, fillers);
             game.question.close();
         }));

@@ -10,6 +10,7 @@
 #include "ui/QuestionWindow.h"
 #include "ui/ScoreStrip.h"
 #include "ui/TeamsWindow.h"
+#include "ui/TwoScreens.h"
 #include "ui_MainWindow.h"
 
 #include "base/DataError.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
         ui->PutBack->setEnabled(m_game.hasTeams() ? m_game.canUndo() : m_board->canPutBack());
     });
     connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
+    makeTwoScreens();
 
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.
@@ -125,7 +127,11 @@ MainWindow::MainWindow(QWidget *parent)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The room's window mirrors this one's controls: it goes first.
+    delete std::exchange(m_twoScreens, nullptr);
+}
 
 void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWindow *themes)
 {
@@ -138,6 +144,7 @@ void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWin
         connect(m_question, &QuestionWindow::teamScored, this,
                 guarded([this](int team, bool right) { teamScored(team, right); }));
         m_question->setGame(&m_game);
+        attachHostPanel();
     }
 }
 
@@ -257,8 +264,12 @@ void MainWindow::openQuestion(QPushButton *button)
                          m_questionQuery.fieldText(QStringLiteral("q_answer")));
         m_openCaption = MnemonicLabel::shownText(title);
         m_openCost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
+        m_countdown.stop();
+        m_open.open(questionId, title, m_questionQuery.fieldText(QStringLiteral("q_text")),
+                    m_questionQuery.fieldText(QStringLiteral("q_answer")));
     }
     m_question->setPicture(&m_connection, questionId);
+    followRole();
     // From a full-screen board the question opens full screen on the same screen.
     m_question->followFullScreen(isFullScreen() ? screen() : nullptr);
     m_openButton = button;
@@ -276,6 +287,8 @@ void MainWindow::questionClosing()
     QPushButton *button = std::exchange(m_openButton, nullptr);
     if (!button)
         return;
+    m_countdown.stop();
+    m_open.close();
     const bool over = m_board->closeQuestion(button);
     m_game.closeQuestion(Board::tagOf(button), m_openCaption);
     if (!over)
@@ -301,6 +314,8 @@ TeamsWindow *MainWindow::teamsWindow()
 void MainWindow::editTeams()
 {
     const std::optional<QStringList> names = teamsWindow()->choose(m_game.names());
+    if (names)
+        keepTimer(teamsWindow()->timerSeconds());
     if (!names || *names == m_game.names())
         return;
     if (m_game.inProgress() && m_game.hasTeams()

@@ -3,7 +3,9 @@
 #include "base/Connection.h"
 #include "base/Query.h"
 #include "game/Board.h"
+#include "game/Countdown.h"
 #include "game/GameState.h"
+#include "game/OpenQuestion.h"
 
 #include <QMainWindow>
 
@@ -18,6 +20,7 @@ class GameFile;
 class GameKeeper;
 class ScoreStrip;
 class TeamsWindow;
+class TwoScreens;
 
 namespace Ui { class MainWindow; }
 
@@ -42,6 +45,11 @@ public:
     GameFile &gameFile();
     ScoreStrip *scoreStrip() const { return m_strip; }
     TeamsWindow *teamsWindow();
+    // The question open now and its countdown, followed by every view of it.
+    OpenQuestion &openQuestionState() { return m_open; }
+    Countdown &countdown() { return m_countdown; }
+    // "Два экрана" and the room's window.
+    TwoScreens &twoScreens() { return *m_twoScreens; }
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.
@@ -96,6 +104,16 @@ private:
     void placeStrip();
     void showUndoText();
 
+    // Two screens and the timer (MainWindowScreens.cpp).
+    void makeTwoScreens();
+    void attachHostPanel();
+    // The question window as the host's panel (two screens) or the room's
+    // only window (one), showing `m_open` as far as its role allows.
+    void followRole();
+    void presentOpenQuestion();
+    void answerAsked();
+    void keepTimer(int seconds);
+
     std::unique_ptr<Ui::MainWindow> ui;
     Connection m_connection;
     Query m_categoryQuery;
@@ -116,4 +134,8 @@ private:
     TeamsWindow *m_teamsWindow = nullptr;
     int m_stripGrowth = 0;         // what the window grew by for the strip
     bool m_offered = false;
+
+    OpenQuestion m_open;
+    Countdown m_countdown;
+    TwoScreens *m_twoScreens = nullptr;
 };

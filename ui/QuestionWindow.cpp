@@ -111,6 +111,7 @@ Ui::QuestionWindow &QuestionWindow::form()
     ui->Button1->setFocus();
     m_teamsGrowth = 0;
     makeTeamButtons();
+    makeHostControls();
     return *ui;
 }
 
@@ -162,7 +163,8 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this && teamKey(static_cast<QKeyEvent *>(event)))
+        && static_cast<QWidget *>(watched)->window() == this
+        && (teamKey(static_cast<QKeyEvent *>(event)) || timerKey(static_cast<QKeyEvent *>(event))))
         return true;
     // Mouse presses on this window in the double-click interval after it
     // opened are dropped; keys are never delayed.

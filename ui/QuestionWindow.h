@@ -9,12 +9,15 @@
 #include <memory>
 
 class Connection;
+class Countdown;
 class GameState;
 class LayoutScale;
 class PictureLayout;
 class QKeyEvent;
 class QScreen;
 class TeamButtons;
+class TimerLabel;
+class QPushButton;
 
 namespace Ui { class QuestionWindow; }
 
@@ -55,6 +58,25 @@ public:
     // The row of teams, or null before there is one.
     TeamButtons *teamButtons() const { return m_teamButtons; }
 
+    // Who the window is for. Alone: the one screen, as it always was. Host:
+    // the host's panel beside a room's window, showing the answer from the
+    // opening; "Показать ответ" asks for it in the room. Room: a view inside
+    // the room's window, without buttons, its answer given only at the reveal.
+    enum class Role { Alone, Host, Room };
+    void setRole(Role role);
+    Role role() const { return m_role; }
+    // The room has seen the answer: the host's button says so.
+    void markRevealedInRoom();
+    // The room's view of a question before the reveal: no answer, and no
+    // picture of one, in any control. The reveal fills it again, with the answer.
+    void fillForRoom(const QString &title, const QString &text);
+
+    // The countdown shown large here once started, and (but in the room) its
+    // button and the T key. None, or one of no length: as it always was.
+    void setCountdown(Countdown *countdown);
+    TimerLabel *timerLabel() const { return m_timerLabel; }
+    QPushButton *timerButton() const { return m_timerButton; }
+
 signals:
     // F11 in this window: the main window decides for both.
     void fullScreenAsked();
@@ -63,6 +85,10 @@ signals:
     void closing();
     // A team's "+" (right) or "−" was pressed, by the mouse or its key.
     void teamScored(int team, bool right);
+    // "Правильный ответ" or "Показать ответ" was pressed.
+    void answerAsked();
+    // F12 in this window: the main window turns two screens on or off.
+    void twoScreensAsked();
 
 public slots:
     // Esc does not close the question window.
@@ -101,4 +127,14 @@ private:
     GameState *m_game = nullptr;
     TeamButtons *m_teamButtons = nullptr;
     int m_teamsGrowth = 0;   // what the window grew by for the teams' row
+
+    // The roles and the timer (QuestionRoles.cpp).
+    void makeHostControls();
+    void makeTimerControls();
+    void followCountdown();
+    bool timerKey(const QKeyEvent *event);
+    Role m_role = Role::Alone;
+    Countdown *m_countdown = nullptr;
+    TimerLabel *m_timerLabel = nullptr;
+    QPushButton *m_timerButton = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -45,6 +46,16 @@ TeamsWindow::TeamsWindow(QWidget *parent)
     m_cancel->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
+    // The question timer, in the row's free space left of the buttons.
+    m_timer = new QSpinBox(this);
+    m_timer->setObjectName(QStringLiteral("TimerSeconds"));
+    m_timer->setRange(0, MaxTimer);
+    m_timer->setAccessibleName(QStringLiteral("Таймер, секунд"));
+    m_timer->setAccessibleDescription(QStringLiteral("0 — без таймера"));
+    auto *timerLabel = new QLabel(QStringLiteral("Таймер, с:"), this);
+    timerLabel->setBuddy(m_timer);
+    buttons->addWidget(timerLabel);
+    buttons->addWidget(m_timer);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -63,6 +74,7 @@ TeamsWindow::TeamsWindow(QWidget *parent)
 
 namespace {
 const QString namesKey = QStringLiteral("teams/names");
+const QString timerKey = QStringLiteral("timer/seconds");
 
 // Found anew each time, from XDG_CONFIG_HOME as it is now.
 QString settingsFile()
@@ -89,8 +101,32 @@ void TeamsWindow::storeNames(const QStringList &names)
         settings.setValue(namesKey, names);
 }
 
+int TeamsWindow::storedTimer()
+{
+    // None kept: the host has not set one, and the question window stays as it always was.
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    if (!settings.contains(timerKey))
+        return 0;
+    bool ok = false;
+    const int seconds = settings.value(timerKey).toInt(&ok);
+    return ok && seconds >= 0 && seconds <= MaxTimer ? seconds : DefaultTimer;
+}
+
+void TeamsWindow::storeTimer(int seconds)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setValue(timerKey, seconds);
+}
+
+int TeamsWindow::timerSeconds() const
+{
+    return m_timer->value();
+}
+
 std::optional<QStringList> TeamsWindow::choose(const QStringList &names)
 {
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    m_timer->setValue(settings.contains(timerKey) ? storedTimer() : DefaultTimer);
     m_names->setPlainText(names.join(u'\n'));
     m_error->hide();
     m_names->setFocus();

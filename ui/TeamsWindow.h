@@ -8,6 +8,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 // "Команды": one team name per line. "ОК" keeps a valid list (an empty one
 // means no teams); an invalid one is named in a line under the box and the
@@ -26,6 +27,16 @@ public:
     static QStringList storedNames();
     static void storeNames(const QStringList &names);
 
+    // The question timer's length in seconds, kept with the names (0: no
+    // timer, also when none is kept). The window's box shows it, 30 when none
+    // is kept; "ОК" keeps it.
+    static constexpr int DefaultTimer = 30;
+    static constexpr int MaxTimer = 600;
+    static int storedTimer();
+    static void storeTimer(int seconds);
+    QSpinBox *timerBox() const { return m_timer; }
+    int timerSeconds() const;
+
     QPlainTextEdit *namesBox() const { return m_names; }
     QLabel *errorLine() const { return m_error; }
     QPushButton *okButton() const { return m_ok; }
@@ -38,5 +49,6 @@ private:
     QLabel *m_error;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    QSpinBox *m_timer = nullptr;
     QStringList m_kept;
 };

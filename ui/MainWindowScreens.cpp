@@ -1,0 +1,83 @@
+// The main window with a room's window beside it, and the question's timer.
+#include "ui/MainWindow.h"
+#include "ui/Beep.h"
+#include "ui/Guard.h"
+#include "ui/QuestionWindow.h"
+#include "ui/TeamsWindow.h"
+#include "ui/TwoScreens.h"
+#include "ui_MainWindow.h"
+
+void MainWindow::makeTwoScreens()
+{
+    RoomWindow::Parts parts;
+    parts.game = &m_game;
+    parts.question = &m_open;
+    parts.countdown = &m_countdown;
+    parts.connection = &m_connection;
+    parts.board = {m_board.get(), ui->surface, ui->Image1, ui->Label1, m_scale};
+    parts.host = this;
+    m_twoScreens = new TwoScreens(this, ui->TwoScreens, parts, this);
+    connect(ui->TwoScreens, &QAction::triggered, this, guarded([this] {
+                m_twoScreens->toggle();
+                // A command refused (one screen) leaves the item as it is.
+                ui->TwoScreens->setChecked(m_twoScreens->isOn());
+            }));
+    connect(m_twoScreens, &TwoScreens::switched, this, guarded([this] { presentOpenQuestion(); }));
+    // Held by the window too, so F12 works while the menu bar is hidden.
+    addAction(ui->TwoScreens);
+
+    m_countdown.setLength(TeamsWindow::storedTimer());
+    connect(&m_countdown, &Countdown::finished, this, [] { beep::ring(); });
+}
+
+void MainWindow::attachHostPanel()
+{
+    m_question->setCountdown(&m_countdown);
+    connect(m_question, &QuestionWindow::answerAsked, this, guarded([this] { answerAsked(); }));
+    connect(m_question, &QuestionWindow::twoScreensAsked, this, guarded([this] {
+                if (ui->TwoScreens->isEnabled())
+                    ui->TwoScreens->trigger();
+            }));
+}
+
+void MainWindow::followRole()
+{
+    if (!m_question)
+        return;
+    const bool host = m_twoScreens->isOn();
+    m_question->setRole(host ? QuestionWindow::Role::Host : QuestionWindow::Role::Alone);
+    // The host sees the answer and its picture from the opening; the room
+    // (alone: this same window) once it is revealed.
+    if (host || m_open.isRevealed())
+        m_question->revealAnswer();
+    if (host && m_open.isRevealed())
+        m_question->markRevealedInRoom();
+}
+
+void MainWindow::presentOpenQuestion()
+{
+    if (!m_question)
+        return;
+    if (!m_open.isOpen()) {
+        followRole();
+        return;
+    }
+    // Filled again from the open question, so that one screen hides an answer
+    // the room has not seen, and the host's panel shows it.
+    m_question->fill(m_open.title(), m_open.text(), m_open.answer());
+    m_question->setPicture(&m_connection, m_open.questionId());
+    followRole();
+}
+
+void MainWindow::answerAsked()
+{
+    m_open.reveal();
+    if (m_twoScreens->isOn())
+        m_question->markRevealedInRoom();
+}
+
+void MainWindow::keepTimer(int seconds)
+{
+    TeamsWindow::storeTimer(seconds);
+    m_countdown.setLength(seconds);
+}

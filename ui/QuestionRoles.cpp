@@ -1,0 +1,104 @@
+// The question window's roles beside a room's window, and its timer.
+#include "ui/QuestionWindow.h"
+#include "ui/TimerLabel.h"
+#include "ui_QuestionWindow.h"
+
+#include "game/Countdown.h"
+#include "game/FocusButton.h"
+#include "game/LayoutScale.h"
+#include "game/Look.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+namespace {
+// Layout pixels: the timer in the free corner right of the buttons, or
+// centred in their row in the room, where there are no buttons; its button
+// left of "Закрыть".
+constexpr QRect timerPlace(560, 500, 193, 76);
+constexpr QRect roomTimerPlace(230, 500, 300, 76);
+constexpr int timerPixels = 60;
+constexpr QRect timerButtonPlace(16, 536, 153, 33);
+}
+
+void QuestionWindow::makeHostControls()
+{
+    auto *twoScreens = new QAction(this);
+    twoScreens->setShortcut(Qt::Key_F12);
+    connect(twoScreens, &QAction::triggered, this, &QuestionWindow::twoScreensAsked);
+    addAction(twoScreens);
+    connect(ui->Button2, &QPushButton::clicked, this, &QuestionWindow::answerAsked);
+    makeTimerControls();
+}
+
+void QuestionWindow::setRole(Role role)
+{
+    form();
+    m_role = role;
+    const bool room = role == Role::Room;
+    ui->Button1->setVisible(!room);
+    ui->Button2->setVisible(!room);
+    ui->Button2->setText(role == Role::Host ? QStringLiteral("Показать ответ") : QStringLiteral("Правильный ответ"));
+    if (m_timerLabel)
+        m_scale->add(m_timerLabel, room ? roomTimerPlace : timerPlace, timerPixels);
+    followCountdown();
+}
+
+void QuestionWindow::markRevealedInRoom()
+{
+    if (m_role == Role::Host)
+        form().Button2->setText(QStringLiteral("Ответ показан"));
+}
+
+void QuestionWindow::fillForRoom(const QString &title, const QString &text)
+{
+    fill(title, text, QString());
+    // The portrait of the last answer is no business of this question's.
+    ui->Image1->clear();
+}
+
+void QuestionWindow::setCountdown(Countdown *countdown)
+{
+    m_countdown = countdown;
+    if (ui)
+        makeTimerControls();
+}
+
+void QuestionWindow::makeTimerControls()
+{
+    if (m_timerLabel || !m_countdown || !ui)
+        return;
+    m_timerLabel = new TimerLabel(*m_countdown, ui->surface);
+    m_timerLabel->setFont(look::arial(timerPixels, true));
+    m_scale->add(m_timerLabel, m_role == Role::Room ? roomTimerPlace : timerPlace, timerPixels);
+
+    auto *button = new FocusButton(ui->surface);
+    button->setObjectName(QStringLiteral("TimerButton"));
+    button->setFont(ui->Button1->font());
+    button->setPalette(ui->Button1->palette());
+    m_scale->add(button, timerButtonPlace, 13);
+    m_timerButton = button;
+    connect(button, &QPushButton::clicked, m_countdown, &Countdown::toggle);
+    connect(m_countdown, &Countdown::changed, this, &QuestionWindow::followCountdown);
+    followCountdown();
+}
+
+void QuestionWindow::followCountdown()
+{
+    if (!m_timerButton)
+        return;
+    // No length, or in the room: no button, exactly the window as it was.
+    m_timerButton->setVisible(m_role != Role::Room && m_countdown->isEnabled());
+    m_timerButton->setText(m_countdown->actionText());
+}
+
+bool QuestionWindow::timerKey(const QKeyEvent *event)
+{
+    if (!m_timerButton || m_timerButton->isHidden() || event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (!TimerLabel::isTimerKey(event->key(), event->nativeScanCode()))
+        return false;
+    if (!event->isAutoRepeat())
+        m_timerButton->click();
+    return true;
+}

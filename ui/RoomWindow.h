@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/BoardMirror.h"
+
+#include <QWidget>
+
+class Connection;
+class Countdown;
+class GameState;
+class OpenQuestion;
+class QScreen;
+class QStackedWidget;
+class QuestionWindow;
+class ScoreStrip;
+
+// The room's window on a screen of its own, full screen: what the main and
+// question windows show, followed from the game, the open question and the
+// countdown; never the answer before the reveal. It takes no input (clicks
+// and keys do nothing, it never takes the focus) and says it is closed only
+// when the window manager closed it.
+class RoomWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Parts
+    {
+        GameState *game = nullptr;
+        OpenQuestion *question = nullptr;
+        Countdown *countdown = nullptr;
+        Connection *connection = nullptr;  // where a question's pictures are read
+        BoardMirror::Source board;
+        QWidget *host = nullptr;  // given the focus back should this window get it
+    };
+
+    explicit RoomWindow(const Parts &parts, QWidget *parent = nullptr);
+    ~RoomWindow() override;
+
+    // Full screen on `screen`, without taking the focus.
+    void showOn(QScreen *screen);
+
+    BoardMirror *board() const { return m_board; }
+    QuestionWindow *questionView() const { return m_questionView; }
+    ScoreStrip *strip() const { return m_strip; }
+    // The page shown: the board's or the question's.
+    QWidget *currentPage() const;
+
+signals:
+    // The window manager closed the window (not the program).
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void questionOpened();
+    void answerRevealed();
+    void followTeams();
+    static bool isInput(const QEvent *event);
+    void giveFocusBack();
+
+    Parts m_parts;
+    QStackedWidget *m_pages;
+    BoardMirror *m_board;
+    QuestionWindow *m_questionView;
+    ScoreStrip *m_strip;
+    bool m_closing = false;  // the program itself closes the window
+};
