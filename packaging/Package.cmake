@@ -24,6 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "sqlite3, fonts-liberation, fonts-dejavu-core")
 # Qt's own dialogs and buttons in Russian.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
+# libpq, loaded when a base on a PostgreSQL server is opened.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 
 # The programs in /usr/games, the desktop entry's full path and the changelog:

@@ -1,0 +1,72 @@
+#include "base/PgLibrary.h"
+#include "base/DataError.h"
+
+#include <QString>
+
+#include <dlfcn.h>
+#include <mutex>
+
+namespace {
+template <typename F>
+void resolve(PgLibrary &, void *handle, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(handle, name));
+    if (!function)
+        throw DataError(QStringLiteral("В библиотеке libpq нет функции %1: нужна libpq версии 14 или новее (пакет Debian libpq5)")
+                            .arg(QString::fromLatin1(name)));
+}
+
+PgLibrary load()
+{
+    void *handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw DataError(QStringLiteral("Для базы на сервере PostgreSQL нужна библиотека libpq (пакет Debian libpq5): %1")
+                            .arg(QString::fromLocal8Bit(dlerror())));
+    PgLibrary library;
+    resolve(library, handle, "PQclear", library.PQclear);
+    resolve(library, handle, "PQcmdStatus", library.PQcmdStatus);
+    resolve(library, handle, "PQcmdTuples", library.PQcmdTuples);
+    resolve(library, handle, "PQconnectdbParams", library.PQconnectdbParams);
+    resolve(library, handle, "PQconninfoFree", library.PQconninfoFree);
+    resolve(library, handle, "PQconninfoParse", library.PQconninfoParse);
+    resolve(library, handle, "PQenterPipelineMode", library.PQenterPipelineMode);
+    resolve(library, handle, "PQerrorMessage", library.PQerrorMessage);
+    resolve(library, handle, "PQexec", library.PQexec);
+    resolve(library, handle, "PQexecParams", library.PQexecParams);
+    resolve(library, handle, "PQexecPrepared", library.PQexecPrepared);
+    resolve(library, handle, "PQexitPipelineMode", library.PQexitPipelineMode);
+    resolve(library, handle, "PQfinish", library.PQfinish);
+    resolve(library, handle, "PQfname", library.PQfname);
+    resolve(library, handle, "PQfreemem", library.PQfreemem);
+    resolve(library, handle, "PQftype", library.PQftype);
+    resolve(library, handle, "PQgetResult", library.PQgetResult);
+    resolve(library, handle, "PQgetisnull", library.PQgetisnull);
+    resolve(library, handle, "PQgetlength", library.PQgetlength);
+    resolve(library, handle, "PQgetvalue", library.PQgetvalue);
+    resolve(library, handle, "PQnfields", library.PQnfields);
+    resolve(library, handle, "PQntuples", library.PQntuples);
+    resolve(library, handle, "PQpipelineSync", library.PQpipelineSync);
+    resolve(library, handle, "PQprepare", library.PQprepare);
+    resolve(library, handle, "PQreset", library.PQreset);
+    resolve(library, handle, "PQresultErrorField", library.PQresultErrorField);
+    resolve(library, handle, "PQresultStatus", library.PQresultStatus);
+    resolve(library, handle, "PQsendQueryPrepared", library.PQsendQueryPrepared);
+    resolve(library, handle, "PQstatus", library.PQstatus);
+    resolve(library, handle, "PQunescapeBytea", library.PQunescapeBytea);
+    // Kept loaded: its functions are in use until the program ends.
+    return library;
+}
+}
+
+const PgLibrary &pgLibrary()
+{
+    static std::mutex mutex;
+    static PgLibrary library;
+    static bool loaded = false;
+    std::lock_guard lock(mutex);
+    if (!loaded) {
+        library = load();
+        loaded = true;
+    }
+    return library;
+}
