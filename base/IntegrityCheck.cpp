@@ -111,6 +111,9 @@ IntegrityCheck::Result IntegrityCheck::run(const QString &path, const std::funct
     }
     // A writer holding the base a moment is waited for, not taken for damage.
     sqlite3_busy_timeout(db, 5000);
+    // The check reads every page once: a small cache keeps the program's own
+    // memory as it was (the system's file cache serves the rest).
+    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
     sqlite3_stmt *statement = nullptr;
     const QByteArray sql = QByteArrayLiteral("PRAGMA quick_check(") + QByteArray::number(mostFindings) + ')';
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
