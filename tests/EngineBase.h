@@ -80,6 +80,16 @@ public:
         return all.isEmpty() || all.first().isEmpty() ? QVariant() : all.first().first();
     }
 
+    // An integer read there, as the file gives it (qint64, NULL invalid): the
+    // server's text of an integer becomes one, anything else stays as it is.
+    QVariant number(const QString &sql, const QVariantList &values = {})
+    {
+        const QVariant value = scalar(sql, values);
+        bool ok = false;
+        const qint64 n = value.toString().toLongLong(&ok);
+        return m_server && !value.isNull() && ok ? QVariant(n) : value;
+    }
+
 private:
     // SQLite's blob literals (x'FFD8') as the server's bytea ('\xFFD8'::bytea).
     static QString onServer(QString sql)
@@ -103,5 +113,6 @@ private:
 // The editor's three tables on an engine's base, not yet opened.
 struct EngineTables : EditorTables
 {
+    EngineTables() = default;  // on base.mdb of the current folder
     explicit EngineTables(const EngineBase &base) { connection.relocate(base.location()); }
 };
