@@ -56,6 +56,18 @@ public:
         QVERIFY(m_server->keysTaken());
     }
 
+    // Tables of the test's own: `fileSql` or `serverSql`, as they are.
+    EngineBase(const QString &engine, const QString &fileSql, const QString &serverSql)
+    {
+        if (engine == QLatin1String("file")) {
+            m_file = std::make_unique<TestBase>();
+            m_file->create(fileSql);
+            return;
+        }
+        m_server = std::make_unique<TestServer>();
+        QVERIFY(m_server->exec(serverSql));
+    }
+
     bool onServer() const { return m_server != nullptr; }
     QString location() const { return m_server ? m_server->location() : m_file->basePath(); }
     TestBase &file() { return *m_file; }
