@@ -25,14 +25,10 @@ const QString rows = QStringLiteral(
 const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
 
 // The editor's tables, opened: on the file in the current folder, or on an engine's base.
-struct Tables : EditorTables
+struct Tables : EngineTables
 {
     Tables() { openAll(); }
-    explicit Tables(const EngineBase &base)
-    {
-        connection.relocate(base.location());
-        openAll();
-    }
+    explicit Tables(const EngineBase &base) : EngineTables(base) { openAll(); }
 };
 
 // A trigger that keeps a row as it was (`when`: "INSERT", "UPDATE" or "DELETE").
