@@ -83,7 +83,7 @@ QByteArray PgEngine::serverText(const QString &sql, int *marks)
     // were added in, as a file gives them by itself: boards, exports and grids
     // show the same order on both engines, whatever the server moved.
     static const QRegularExpression plainRead(
-        QStringLiteral("^\\s*select\\s+([^()]*?)\\s+from\\s+(\"[^\"]+\"|\\w+)(\\s+where\\s+.*)?$"),
+        QStringLiteral("^\\s*select\\s+([^()]*?)\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\w+)(\\s+where\\s+.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch read = plainRead.match(sql);
     if (read.hasMatch() && !m_keyScans.contains(sql) && !read.captured(1).contains(QLatin1String("distinct"), Qt::CaseInsensitive)
@@ -93,7 +93,8 @@ QByteArray PgEngine::serverText(const QString &sql, int *marks)
         if (t.addressable)
             text += " order by " + quoted(t.key).toUtf8();
     }
-    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"[^\"]+\"|\\w+)"),
+    // A quoted name may hold quotes of its own, doubled.
+    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")+\"|\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = insert.match(sql);
     if (m.hasMatch() && !sql.contains(QLatin1String("returning"), Qt::CaseInsensitive)) {

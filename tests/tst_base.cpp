@@ -1,4 +1,4 @@
-#include "TestBase.h"
+#include "EngineBase.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
@@ -24,6 +24,15 @@ const char sampleRows[] =
     "INSERT INTO Questions VALUES (5, 'Пусто', 7, NULL, 500, 'Нет', NULL);\n"
     "INSERT INTO Questions VALUES (6, 'Два', 7, NULL, 600, 'Нет', 2);\n"
     "INSERT INTO Questions VALUES (8, 'Много', 2, NULL, 9223372036854775807, 'Да', 1);\n";
+
+// The same on either engine; the server's cost is an integer, its largest in place of the file's.
+QString rowsOf(const QString &engine)
+{
+    QString rows = QString::fromUtf8(sampleRows);
+    if (engine != QLatin1String("file"))
+        rows.replace(QLatin1String("9223372036854775807"), QLatin1String("2147483647"));
+    return rows;
+}
 }
 
 class TestQuestionBase : public QObject
@@ -39,9 +48,13 @@ private slots:
     void damagedBaseFailsWithoutBeingChanged();
     void lockedBaseIsWaitedForThenFails();
     void baseCopiedInLaterIsPickedUp();
+    void categoriesOfThemeInDeliveredOrder_data() { engines::engineColumn(); }
     void categoriesOfThemeInDeliveredOrder();
+    void enabledQuestionsTakeOnlyQEnOne_data() { engines::engineColumn(); }
     void enabledQuestionsTakeOnlyQEnOne();
+    void questionWithCategoryJoinsItsCategory_data() { engines::engineColumn(); }
     void questionWithCategoryJoinsItsCategory();
+    void deletedQuestionReadsAsEmpty_data() { engines::engineColumn(); }
     void deletedQuestionReadsAsEmpty();
     void missingFieldNamesItsQueryObject();
     void namesMatchWithoutRegardToCase();
@@ -209,9 +222,9 @@ void TestQuestionBase::baseCopiedInLaterIsPickedUp()
 
 void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3"));
@@ -233,9 +246,9 @@ void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
 
 void TestQuestionBase::enabledQuestionsTakeOnlyQEnOne()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery2");
     EnabledQuestionsOfCategory(query, 7);
     QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1"));
@@ -251,9 +264,9 @@ void TestQuestionBase::enabledQuestionsTakeOnlyQEnOne()
 
 void TestQuestionBase::questionWithCategoryJoinsItsCategory()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 8);
     QCOMPARE(query.sql(), QStringLiteral(
@@ -261,7 +274,7 @@ void TestQuestionBase::questionWithCategoryJoinsItsCategory()
     QCOMPARE(query.fieldText("q_text"), QStringLiteral("Много"));
     QCOMPARE(query.fieldText("q_answer"), QStringLiteral("Да"));
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
-    QCOMPARE(query.fieldText("q_cost"), QStringLiteral("9223372036854775807"));
+    QCOMPARE(query.fieldText("q_cost"), base.pick(QStringLiteral("9223372036854775807"), QStringLiteral("2147483647")));
     query.close();
 
     // A disabled question still opens: q_en is not part of this read.
@@ -278,10 +291,10 @@ void TestQuestionBase::questionWithCategoryJoinsItsCategory()
 
 void TestQuestionBase::deletedQuestionReadsAsEmpty()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
     QVERIFY(base.exec("DELETE FROM Questions WHERE q_id = 1"));
-    Connection connection;
+    Connection connection(base.location());
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QVERIFY(query.eof());

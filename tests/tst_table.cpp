@@ -1,5 +1,6 @@
-#include "EditorTables.h"
-#include "TestBase.h"
+// The editor's tables: what every engine does alike runs once per engine (the
+// file, and the tests' server); what is the file's own is checked on the file.
+#include "EngineBase.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
@@ -29,7 +30,14 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions (q_id, q_text, category_id, q_img, q_cost, q_answer) VALUES"
     " (102, 'Без категории', 77, NULL, NULL, '');\n");
 
-using Tables = EditorTables;
+using Tables = EngineTables;
+
+// The engine of this run: each test runs once per engine.
+QString engine()
+{
+    QFETCH_GLOBAL(QString, engine);
+    return engine;
+}
 
 QStringList fieldNames(const Table &table)
 {
@@ -50,11 +58,19 @@ QVariantList column(const Table &table, const QString &field)
 
 } // namespace
 
+// The file's own behaviour, checked on the file only; `why` says what makes it so.
+#define FILE_ONLY(why) \
+    do { \
+        if (engine() != QLatin1String("file")) \
+            QSKIP(why); \
+    } while (false)
+
 class TestTable : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { engines::engineColumn(); }
     void kindsFromDeclaredTypes_data();
     void kindsFromDeclaredTypes();
     void themesOpenWithTheirDeclaredColumns();
@@ -143,6 +159,7 @@ void TestTable::kindsFromDeclaredTypes_data()
 
 void TestTable::kindsFromDeclaredTypes()
 {
+    FILE_ONLY("SQLite's declared types");
     QFETCH(QString, declared);
     QFETCH(int, kind);
     QFETCH(int, size);
@@ -162,9 +179,8 @@ void TestTable::kindsFromDeclaredTypes()
 
 void TestTable::themesOpenWithTheirDeclaredColumns()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     QSignalSpy reset(&t.themes, &Table::rowsReset);
     QSignalSpy state(&t.themes, &Table::stateChanged);
     t.themes.open();
@@ -173,7 +189,8 @@ void TestTable::themesOpenWithTheirDeclaredColumns()
     QCOMPARE(fieldNames(t.themes), QStringList({"th_id", "th_name"}));
     QCOMPARE(t.themes.field(0).kind, Kind::AutoInc);
     QVERIFY(t.themes.field(0).readOnly);
-    QCOMPARE(t.themes.field(1).kind, Kind::String);
+    // The server's text is Unicode whatever it is declared.
+    QCOMPARE(t.themes.field(1).kind, base.onServer() ? Kind::WideString : Kind::String);
     QCOMPARE(t.themes.field(1).size, 50);
     QCOMPARE(t.themes.recordCount(), 3);
     QCOMPARE(t.themes.recNo(), 0);
@@ -186,9 +203,8 @@ void TestTable::themesOpenWithTheirDeclaredColumns()
 
 void TestTable::fixedListsOfferExactlyTheirFields()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
 
     QCOMPARE(fieldNames(t.cat), QStringList({"cat_id", "cat_name", "theme_id", "l_theme"}));
@@ -204,7 +220,7 @@ void TestTable::fixedListsOfferExactlyTheirFields()
     QCOMPARE(t.quest.field(1).kind, Kind::Memo);
     QCOMPARE(t.quest.field(3).kind, Kind::Blob);
     QCOMPARE(t.quest.field(4).kind, Kind::Integer);
-    QCOMPARE(t.quest.field(6).kind, Kind::String);
+    QCOMPARE(t.quest.field(6).kind, base.onServer() ? Kind::WideString : Kind::String);
     QCOMPARE(t.quest.field(6).size, 255);
     QCOMPARE(t.quest.field(7).kind, Kind::Integer);
 }
@@ -238,6 +254,7 @@ void TestTable::fixedFieldCheckedAtOpening_data()
 
 void TestTable::fixedFieldCheckedAtOpening()
 {
+    FILE_ONLY("a schema in SQLite's types");
     QFETCH(QString, questions);
     QFETCH(QString, message);
 
@@ -260,6 +277,7 @@ void TestTable::fixedFieldCheckedAtOpening()
 
 void TestTable::missingBaseFailsAndIsRetried()
 {
+    FILE_ONLY("a base file missing");
     TestBase base;
     Tables t;
     const QString message = errorOf([&] { t.themes.open(); });
@@ -277,6 +295,7 @@ void TestTable::missingBaseFailsAndIsRetried()
 
 void TestTable::missingTableFailsWithEngineText()
 {
+    FILE_ONLY("SQLite's own message");
     TestBase base;
     base.create(QStringLiteral("CREATE TABLE Other (x INTEGER)"));
     Tables t;
@@ -286,9 +305,8 @@ void TestTable::missingTableFailsWithEngineText()
 
 void TestTable::lookupOnClosedTableFails()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     // themeTable never opened: the categories' lookup depends on it.
     const QString message = errorOf([&] { t.cat.open(); });
     QVERIFY2(message.startsWith(QStringLiteral("tbCat: ")), qPrintable(message));
@@ -302,16 +320,17 @@ void TestTable::lookupOnClosedTableFails()
 
 void TestTable::rowsInDeliveryOrder()
 {
-    TestBase base;
     // Keys inserted out of order, one deleted, and an index whose order differs.
-    base.create(TestBase::schema() + QStringLiteral(
+    EngineBase base(engine(), QStringLiteral(
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (30, 'В', 1);\n"
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (5, 'А', 3);\n"
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (17, 'Б', 2);\n"
         "INSERT INTO Categories (cat_id, cat_name, theme_id) VALUES (8, 'Г', 0);\n"
         "DELETE FROM Categories WHERE cat_id = 8;\n"));
-    const QVariantList delivered = base.column(QStringLiteral("select * from Categories"));
-    Tables t;
+    // The file delivers its rows in rowid order, the server in the key's.
+    const QVariantList delivered = base.onServer() ? QVariantList({5, 17, 30})
+                                                   : base.file().column(QStringLiteral("select * from Categories"));
+    Tables t(base);
     t.themes.open();
     t.cat.open();
     QCOMPARE(column(t.cat, QStringLiteral("cat_id")), delivered);
@@ -321,9 +340,8 @@ void TestTable::rowsInDeliveryOrder()
 
 void TestTable::rowsAreTheBasesAtTheFirstLook()
 {
-    TestBase base;
-    base.create(TestBase::schema() + QStringLiteral("INSERT INTO Themes VALUES (1, 'Первая');\n"));
-    Tables t;
+    EngineBase base(engine(), QStringLiteral("INSERT INTO Themes VALUES (1, 'Первая');\n"));
+    Tables t(base);
     t.themes.open();
     QCOMPARE(t.themes.recNo(), 0);
     // Opening reads no rows: one added before anyone looks is there at the first look...
@@ -345,6 +363,7 @@ void TestTable::rowsAreTheBasesAtTheFirstLook()
 
 void TestTable::manyKeysInDeliveryOrder()
 {
+    FILE_ONLY("keys past 32 bits; the server's keys are integer");
     TestBase base;
     // Keys far apart (past 16 and 32 bits) whose theme index orders them otherwise.
     base.create(TestBase::schema() + QStringLiteral(
@@ -361,9 +380,8 @@ void TestTable::manyKeysInDeliveryOrder()
 
 void TestTable::lookupsShowMatchingNamesOrEmpty()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
 
     QCOMPARE(column(t.cat, QStringLiteral("l_theme")), QVariantList({"Варконий", "История", QVariant()}));
@@ -384,9 +402,8 @@ void TestTable::lookupsShowMatchingNamesOrEmpty()
 
 void TestTable::renamedThemeShowsAtOnce()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int lTheme = t.cat.fieldIndex(QStringLiteral("l_theme"));
     QCOMPARE(t.cat.displayValue(0, lTheme).toString(), QStringLiteral("Варконий"));
@@ -410,9 +427,8 @@ void TestTable::renamedThemeShowsAtOnce()
 
 void TestTable::longFieldsShowOnlyWhetherSet()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
     const int img = t.quest.fieldIndex(QStringLiteral("q_img"));
@@ -428,12 +444,14 @@ void TestTable::longFieldsShowOnlyWhetherSet()
 
 void TestTable::currentMemoValueFetchedWhole()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
+    EngineBase base(engine(), sampleRows);
     const QString longText = QString(100 * 1024, QChar(u'ж'));
-    base.rows(QStringLiteral("UPDATE Questions SET q_text = ? WHERE q_id = 102"), {longText});
-    QCOMPARE(base.scalar(QStringLiteral("select length(q_text) from Questions where q_id = 102")), longText.size());
-    Tables t;
+    if (base.onServer())
+        QVERIFY(base.exec(QStringLiteral("UPDATE Questions SET q_text = repeat('ж', %1) WHERE q_id = 102").arg(longText.size())));
+    else
+        base.file().rows(QStringLiteral("UPDATE Questions SET q_text = ? WHERE q_id = 102"), {longText});
+    QCOMPARE(base.number(QStringLiteral("select length(q_text) from Questions where q_id = 102")), longText.size());
+    Tables t(base);
     t.openAll();
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
     QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Самая длинная река?"));
@@ -453,9 +471,8 @@ void TestTable::currentMemoValueFetchedWhole()
 
 void TestTable::navigation()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     QSignalSpy moved(&t.quest, &Table::currentChanged);
     QVERIFY(t.quest.bof());
@@ -476,9 +493,8 @@ void TestTable::navigation()
 
 void TestTable::closeEmptiesTable()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     QSignalSpy reset(&t.themes, &Table::rowsReset);
     t.themes.close();
@@ -493,9 +509,8 @@ void TestTable::closeEmptiesTable()
 
 void TestTable::postOfEditWritesTypedValues()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     QSignalSpy state(&t.quest, &Table::stateChanged);
     QSignalSpy changed(&t.quest, &Table::rowChanged);
@@ -515,9 +530,11 @@ void TestTable::postOfEditWritesTypedValues()
     QCOMPARE(state.count(), 2);
     QVERIFY(changed.count() >= 3);
     QCOMPARE(changed.last().at(0).toInt(), 1);
-    QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 101")), QVariant(qint64(250)));
-    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_cost) from Questions where q_id = 101")).toString(),
-             QStringLiteral("integer"));
+    QCOMPARE(base.number(QStringLiteral("select q_cost from Questions where q_id = 101")), QVariant(qint64(250)));
+    // The file keeps any kind in any column: the number must go in as one.
+    if (!base.onServer())
+        QCOMPARE(base.scalar(QStringLiteral("select typeof(q_cost) from Questions where q_id = 101")).toString(),
+                 QStringLiteral("integer"));
     QCOMPARE(base.scalar(QStringLiteral("select category_id from Questions where q_id = 101")).toInt(), 10);
     // Columns outside the list are not touched.
     QCOMPARE(base.scalar(QStringLiteral("select q_answer from Questions where q_id = 101")).toString(),
@@ -539,9 +556,8 @@ void TestTable::insertAndAppendPost()
     QFETCH(bool, append);
     QFETCH(int, row);
 
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int id = t.quest.fieldIndex(QStringLiteral("q_id"));
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
@@ -593,9 +609,8 @@ void TestTable::untouchedInsertIsDroppedOnMove()
     QFETCH(int, moveTo);
     QFETCH(qint64, landsOn);
 
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.quest.setRecNo(1);
     append ? t.quest.append() : t.quest.insert();
@@ -610,9 +625,8 @@ void TestTable::untouchedInsertIsDroppedOnMove()
 
 void TestTable::movingAwayPostsChange()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int name = t.themes.fieldIndex(QStringLiteral("th_name"));
     t.themes.setValue(name, QStringLiteral("Древняя история"));
@@ -637,9 +651,8 @@ void TestTable::movingAwayPostsChange()
 
 void TestTable::failedPostStopsTheMove()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int name = t.themes.fieldIndex(QStringLiteral("th_name"));
     QCOMPARE(t.themes.displayValue(0, name).toString(), QStringLiteral("История"));
@@ -653,14 +666,13 @@ void TestTable::failedPostStopsTheMove()
 
 void TestTable::russianAndLongTextRoundTrip()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
+    EngineBase base(engine(), sampleRows);
     QString longText;
     while (longText.size() < 100 * 1024)
         longText += QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. ");
     const QString shortText = QStringLiteral("Ёжик «в тумане» — ё, Ё, й");
     {
-        Tables t;
+        Tables t(base);
         t.openAll();
         const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
         t.quest.setValue(text, longText);
@@ -668,11 +680,15 @@ void TestTable::russianAndLongTextRoundTrip()
         t.quest.setValue(text, shortText);
         t.quest.post();
     }
-    QCOMPARE(base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100")).toString(), longText);
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100"),
+                                   QStringLiteral("select q_text from Questions where q_id = 100"))).toString(),
+             longText);
     QCOMPARE(base.scalar(QStringLiteral("select q_text from Questions where q_id = 101")).toString(), shortText);
-    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_text) from Questions where q_id = 100")).toString(),
-             QStringLiteral("text"));
-    Tables again;
+    // The file keeps any kind in any column: the text must go in as one.
+    if (!base.onServer())
+        QCOMPARE(base.scalar(QStringLiteral("select typeof(q_text) from Questions where q_id = 100")).toString(),
+                 QStringLiteral("text"));
+    Tables again(base);
     again.openAll();
     QCOMPARE(again.quest.value(1).toString(), longText);
     again.quest.next();
@@ -691,22 +707,23 @@ void TestTable::staleRecordRefused()
 {
     QFETCH(QString, meanwhile);
 
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     QCOMPARE(t.quest.displayValue(0, cost).toInt(), 100);  // the grid has shown the row
     QVERIFY(base.exec(meanwhile));
-    const QVariant before = base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100"));
+    const QString textOf100 = base.pick(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100"),
+                                        QStringLiteral("select string_agg(q_text, ',') from Questions where q_id = 100"));
+    const QVariant before = base.scalar(textOf100);
 
     t.quest.setValue(text, QStringLiteral("Моя правка"));
     const QString message = errorOf([&] { t.quest.post(); });
     QCOMPARE(message, QStringLiteral("tbQuest: Record is changed or deleted by another user"));
     QCOMPARE(t.quest.state(), Table::State::Editing);
     QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Моя правка"));
-    QCOMPARE(base.scalar(QStringLiteral("select group_concat(q_text) from Questions where q_id = 100")), before);
+    QCOMPARE(base.scalar(textOf100), before);
 
     // Cancelling gives the record up; refresh then shows the other program's row.
     t.quest.cancel();
@@ -716,9 +733,8 @@ void TestTable::staleRecordRefused()
 
 void TestTable::deleteRemovesRow()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.quest.setRecNo(1);
     QSignalSpy removed(&t.quest, &Table::rowsRemoved);
@@ -761,9 +777,8 @@ void TestTable::staleDeleteRefused()
 {
     QFETCH(QString, meanwhile);
 
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.themes.setRecNo(1);
     QCOMPARE(t.themes.displayValue(1, 1).toString(), QStringLiteral("Наука"));
@@ -778,9 +793,8 @@ void TestTable::staleDeleteRefused()
 
 void TestTable::cancelRestores()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
     const int lTheme = t.cat.fieldIndex(QStringLiteral("l_theme"));
@@ -806,9 +820,8 @@ void TestTable::cancelRestores()
 
 void TestTable::refreshKeepsCurrentRecord()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.cat.setRecNo(1);  // cat_id 11
     QVERIFY(base.exec(QStringLiteral(
@@ -834,9 +847,8 @@ void TestTable::refreshKeepsCurrentRecord()
 
 void TestTable::refreshPostsFirst()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.cat.setRecNo(2);
     t.cat.setValue(1, QStringLiteral("Найдёныши"));
@@ -870,26 +882,27 @@ void TestTable::integerText()
     QFETCH(QVariant, stored);
     QFETCH(QString, storedType);
 
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     t.quest.setValue(cost, input);
     QCOMPARE(t.quest.displayValue(0, cost), stored);
     t.quest.post();
-    QCOMPARE(base.scalar(QStringLiteral("select typeof(q_cost) from Questions where q_id = 100")).toString(),
+    // The server's column has one kind: only NULL or not is left to see.
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("select typeof(q_cost) from Questions where q_id = 100"),
+                                   QStringLiteral("select case when q_cost is null then 'null' else 'integer' end"
+                                                  " from Questions where q_id = 100"))).toString(),
              storedType);
     if (!stored.isNull())
-        QCOMPARE(base.scalar(QStringLiteral("select q_cost from Questions where q_id = 100")), stored);
+        QCOMPARE(base.number(QStringLiteral("select q_cost from Questions where q_id = 100")), stored);
     QCOMPARE(t.quest.displayValue(0, cost), stored);
 }
 
 void TestTable::badIntegerChangesNothing()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     QCOMPARE(errorOf([&] { t.quest.setValue(cost, QStringLiteral("12a")); }),
@@ -909,9 +922,8 @@ void TestTable::badIntegerChangesNothing()
 
 void TestTable::textCutToFieldSize()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const QString typed = QString(50, QChar(u'я')) + QStringLiteral("Z");
     t.cat.setValue(t.cat.fieldIndex(QStringLiteral("cat_name")), typed);
@@ -924,9 +936,8 @@ void TestTable::textCutToFieldSize()
 
 void TestTable::sqlTextIsStoredAsText()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const QString hostile = QStringLiteral("x'); drop table Themes; --");
     t.themes.setValue(1, hostile);
@@ -942,9 +953,8 @@ void TestTable::sqlTextIsStoredAsText()
 
 void TestTable::lookupSetsKeyField()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     const int lCategory = t.quest.fieldIndex(QStringLiteral("l_category"));
     t.quest.setRecNo(2);
@@ -967,15 +977,15 @@ void TestTable::lookupSetsKeyField()
 
 void TestTable::engineRefusalKeepsInsert()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows
-                + QStringLiteral("CREATE UNIQUE INDEX theme_names ON Themes(th_name);\n"));
-    Tables t;
+    EngineBase base(engine(), sampleRows + QStringLiteral("CREATE UNIQUE INDEX theme_names ON Themes(th_name);\n"));
+    Tables t(base);
     t.openAll();
     t.themes.append();
     t.themes.setValue(1, QStringLiteral("Наука"));
     const QString message = errorOf([&] { t.themes.post(); });
-    QVERIFY2(message.contains(QStringLiteral("UNIQUE constraint failed")), qPrintable(message));
+    QVERIFY2(message.contains(base.pick(QStringLiteral("UNIQUE constraint failed"),
+                                        QStringLiteral("duplicate key value violates unique constraint \"theme_names\""))),
+             qPrintable(message));
     QCOMPARE(t.themes.state(), Table::State::Inserting);
     QCOMPARE(t.themes.recordCount(), 4);
     QCOMPARE(t.themes.displayValue(3, 1).toString(), QStringLiteral("Наука"));
@@ -986,9 +996,8 @@ void TestTable::engineRefusalKeepsInsert()
 
 void TestTable::closeDropsChange()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     t.themes.setValue(1, QStringLiteral("Не сохранять"));
     t.quest.append();
@@ -1005,9 +1014,8 @@ void TestTable::closeDropsChange()
 
 void TestTable::signalsComeAfterTheChange()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Tables t;
+    EngineBase base(engine(), sampleRows);
+    Tables t(base);
     t.openAll();
     QList<int> countsSeen;
     const auto record = [&] { countsSeen << t.themes.recordCount(); };
@@ -1024,10 +1032,8 @@ void TestTable::signalsComeAfterTheChange()
 
 void TestTable::viewCannotBeModified()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows
-                + QStringLiteral("CREATE VIEW Named AS SELECT th_id, th_name FROM Themes;\n"));
-    Connection connection;
+    EngineBase base(engine(), sampleRows + QStringLiteral("CREATE VIEW Named AS SELECT th_id, th_name FROM Themes;\n"));
+    Connection connection(base.location());
     Table view(connection, QStringLiteral("tbNamed"), QStringLiteral("Named"));
     view.open();
     QCOMPARE(view.recordCount(), 3);
@@ -1038,17 +1044,22 @@ void TestTable::viewCannotBeModified()
 
 void TestTable::lookupThroughOtherColumn()
 {
-    TestBase base;
-    base.create(QStringLiteral(
-        "CREATE TABLE Codes (id INTEGER PRIMARY KEY, code VARCHAR(5), title NVARCHAR(80));\n"
-        "CREATE TABLE Items (id INTEGER PRIMARY KEY, code VARCHAR(5));\n"
+    const QString rows = QStringLiteral(
         "INSERT INTO Codes (code, title) VALUES ('ru', 'Русский');\n"
         "INSERT INTO Codes (code, title) VALUES ('en', 'Английский');\n"
         "INSERT INTO Codes (code, title) VALUES ('ru', 'Второй русский');\n"
         "INSERT INTO Items (code) VALUES ('en');\n"
         "INSERT INTO Items (code) VALUES ('ru');\n"
-        "INSERT INTO Items (code) VALUES ('xx');\n"));
-    Connection connection;
+        "INSERT INTO Items (code) VALUES ('xx');\n");
+    // The server's varchar is a wide string: its codes are text, to stay strings.
+    EngineBase base(engine(),
+                    QStringLiteral("CREATE TABLE Codes (id INTEGER PRIMARY KEY, code VARCHAR(5), title NVARCHAR(80));\n"
+                                   "CREATE TABLE Items (id INTEGER PRIMARY KEY, code VARCHAR(5));\n") + rows,
+                    QStringLiteral("CREATE TABLE Codes (id integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,"
+                                   " code text, title varchar(80));\n"
+                                   "CREATE TABLE Items (id integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,"
+                                   " code text);\n") + rows);
+    Connection connection(base.location());
     Table codes(connection, QStringLiteral("tbCodes"), QStringLiteral("Codes"));
     Table items(connection, QStringLiteral("tbItems"), QStringLiteral("Items"));
     items.setFieldList({
@@ -1068,12 +1079,15 @@ void TestTable::lookupThroughOtherColumn()
 
 void TestTable::oddNamesAreQuoted()
 {
-    TestBase base;
-    // Quotes, a dot and a space in the names: each is one name, quoted whole.
-    base.create(QStringLiteral(
-        "CREATE TABLE \"Odd \"\"one\"\".x\" (id INTEGER PRIMARY KEY, \"a.b \"\"c\"\"\" VARCHAR(10));\n"
-        "INSERT INTO \"Odd \"\"one\"\".x\" VALUES (1, 'первое');\n"));
-    Connection connection;
+    // Quotes, a dot and a space in the names: each is one name, quoted whole. The
+    // server's names are in lower case: the program folds names as SQL does unquoted.
+    EngineBase base(engine(),
+                    QStringLiteral("CREATE TABLE \"Odd \"\"one\"\".x\" (id INTEGER PRIMARY KEY, \"a.b \"\"c\"\"\" VARCHAR(10));\n"
+                                   "INSERT INTO \"Odd \"\"one\"\".x\" VALUES (1, 'первое');\n"),
+                    QStringLiteral("CREATE TABLE \"odd \"\"one\"\".x\" (id integer GENERATED BY DEFAULT AS IDENTITY"
+                                   " PRIMARY KEY, \"a.b \"\"c\"\"\" varchar(10));\n"
+                                   "INSERT INTO \"odd \"\"one\"\".x\" (\"a.b \"\"c\"\"\") VALUES ('первое');\n"));
+    Connection connection(base.location());
     Table odd(connection, QStringLiteral("tbOdd"), QStringLiteral("Odd \"one\".x"));
     odd.open();
     QCOMPARE(odd.fieldCount(), 2);
@@ -1084,23 +1098,24 @@ void TestTable::oddNamesAreQuoted()
     odd.append();
     odd.setValue(1, QStringLiteral("третье"));
     odd.post();
-    QCOMPARE(base.scalar(QStringLiteral("SELECT group_concat(\"a.b \"\"c\"\"\", '|') FROM \"Odd \"\"one\"\".x\"")),
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("SELECT group_concat(\"a.b \"\"c\"\"\", '|') FROM \"Odd \"\"one\"\".x\""),
+                                   QStringLiteral("SELECT string_agg(\"a.b \"\"c\"\"\", '|' ORDER BY id) FROM \"odd \"\"one\"\".x\""))),
              QVariant(QStringLiteral("второе|третье")));
     odd.first();
     odd.remove();
-    QCOMPARE(base.scalar(QStringLiteral("SELECT count(*) FROM \"Odd \"\"one\"\".x\"")).toInt(), 1);
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("SELECT count(*) FROM \"Odd \"\"one\"\".x\""),
+                                   QStringLiteral("SELECT count(*) FROM \"odd \"\"one\"\".x\""))).toInt(), 1);
 }
 
 void TestTable::manyRowsAcrossPages()
 {
-    TestBase base;
     // More rows than the table keeps fetched at once; every third one gone.
-    base.create(TestBase::schema() + QStringLiteral(
+    EngineBase base(engine(), QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
         " INSERT INTO Questions (q_id, q_text, category_id, q_cost) SELECT i, CASE WHEN i % 2 = 0 THEN 't' END,"
         " i % 7, i * 3 FROM n;\n"
         "DELETE FROM Questions WHERE q_id % 3 = 0;\n"));
-    Tables t;
+    Tables t(base);
     t.openAll();
     QCOMPARE(t.quest.recordCount(), 20000);
     const int id = t.quest.fieldIndex(QStringLiteral("q_id"));

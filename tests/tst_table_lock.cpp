@@ -1,7 +1,7 @@
 // Writes under a second writer: what the lock check compares, and writes the
-// base accepted without storing anything.
-#include "EditorTables.h"
-#include "TestBase.h"
+// base accepted without storing anything; on the file, and on the server where
+// the case is not the file's own.
+#include "EngineBase.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
@@ -24,11 +24,21 @@ const QString rows = QStringLiteral(
 
 const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
 
-// The editor's tables, opened.
-struct Tables : EditorTables
+// The editor's tables, opened: on the file in the current folder, or on an engine's base.
+struct Tables : EngineTables
 {
     Tables() { openAll(); }
+    explicit Tables(const EngineBase &base) : EngineTables(base) { openAll(); }
 };
+
+// A trigger that keeps a row as it was (`when`: "INSERT", "UPDATE" or "DELETE").
+QString keepTrigger(const EngineBase &base, const QString &when)
+{
+    return base.pick(QStringLiteral("CREATE TRIGGER keep BEFORE %1 ON Questions BEGIN SELECT RAISE(IGNORE); END"),
+                     QStringLiteral("CREATE FUNCTION keep() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
+                                    "CREATE TRIGGER keep BEFORE %1 ON Questions FOR EACH ROW EXECUTE FUNCTION keep()"))
+        .arg(when);
+}
 
 // Every stored column of one row, as the other connection reads it, bytes exact.
 QString rowDump(TestBase &base, const QString &table, qint64 key)
@@ -46,6 +56,15 @@ QString rowDump(TestBase &base, const QString &table, qint64 key)
     return values.join(u'|');
 }
 
+// The same on either engine: the server's row in its text form, pictures in hex.
+QString rowDump(EngineBase &base, const QString &table, const QString &key, qint64 value)
+{
+    if (!base.onServer())
+        return rowDump(base.file(), table, value);
+    const QVariant row = base.scalar(QStringLiteral("select t::text from %1 t where %2 = ?").arg(table, key), {value});
+    return row.isValid() ? row.toString() : QStringLiteral("(no row)");
+}
+
 } // namespace
 
 class TestTableLock : public QObject
@@ -61,6 +80,7 @@ private slots:
     void ignoredChangeOrDeletionIsRefused();
     void longValueChangedMeanwhileIsRefused_data();
     void longValueChangedMeanwhileIsRefused();
+    void untouchedLongValuesLetTheWriteThrough_data() { engines::engineColumn(); }
     void untouchedLongValuesLetTheWriteThrough();
     void wholeCharactersUpToTheSize_data();
     void wholeCharactersUpToTheSize();
@@ -71,22 +91,30 @@ private slots:
 
 void TestTableLock::insertThatStoresNothingIsRefused_data()
 {
-    QTest::addColumn<QString>("trigger");
-    QTest::newRow("ignored before insert")
-        << "CREATE TRIGGER keep_out BEFORE INSERT ON Questions BEGIN SELECT RAISE(IGNORE); END";
-    QTest::newRow("removed after insert")
-        << "CREATE TRIGGER take_back AFTER INSERT ON Questions BEGIN"
-           " DELETE FROM Questions WHERE q_id = new.q_id; END";
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("trigger");  // empty: the one keepTrigger() makes
+    for (const QString &engine : engines::names()) {
+        const bool file = engine == QLatin1String("file");
+        QTest::newRow(engines::rowName(engine, QStringLiteral("ignored before insert"))) << engine << QString();
+        QTest::newRow(engines::rowName(engine, QStringLiteral("removed after insert")))
+            << engine
+            << (file ? QStringLiteral("CREATE TRIGGER take_back AFTER INSERT ON Questions BEGIN"
+                                      " DELETE FROM Questions WHERE q_id = new.q_id; END")
+                     : QStringLiteral("CREATE FUNCTION take_back() RETURNS trigger LANGUAGE plpgsql AS"
+                                      " $$BEGIN DELETE FROM Questions WHERE q_id = new.q_id; RETURN NULL; END$$;\n"
+                                      "CREATE TRIGGER take_back AFTER INSERT ON Questions FOR EACH ROW"
+                                      " EXECUTE FUNCTION take_back()"));
+    }
 }
 
 void TestTableLock::insertThatStoresNothingIsRefused()
 {
+    QFETCH(QString, engine);
     QFETCH(QString, trigger);
 
-    TestBase base;
-    base.create(TestBase::schema() + rows);
-    Tables t;
-    QVERIFY(base.exec(trigger));
+    EngineBase base(engine, rows);
+    Tables t(base);
+    QVERIFY(base.exec(trigger.isEmpty() ? keepTrigger(base, QStringLiteral("INSERT")) : trigger));
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     t.quest.append();
     t.quest.setValue(cost, 300);
@@ -102,6 +130,7 @@ void TestTableLock::insertThatStoresNothingIsRefused()
     QCOMPARE(t.quest.displayValue(1, 0).toLongLong(), 101);
 }
 
+// The file only: AUTOINCREMENT's last key and the file's bytes (the server's keys: tst_engines).
 void TestTableLock::insertPastTheLargestKeyIsRefused_data()
 {
     QTest::addColumn<QString>("sql");
@@ -148,24 +177,24 @@ void TestTableLock::insertPastTheLargestKeyIsRefused()
 
 void TestTableLock::ignoredChangeOrDeletionIsRefused_data()
 {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("remove");
-    QTest::newRow("change") << "CREATE TRIGGER keep BEFORE UPDATE ON Questions BEGIN SELECT RAISE(IGNORE); END"
-                            << false;
-    QTest::newRow("deletion") << "CREATE TRIGGER keep BEFORE DELETE ON Questions BEGIN SELECT RAISE(IGNORE); END"
-                              << true;
+    for (const QString &engine : engines::names()) {
+        QTest::newRow(engines::rowName(engine, QStringLiteral("change"))) << engine << false;
+        QTest::newRow(engines::rowName(engine, QStringLiteral("deletion"))) << engine << true;
+    }
 }
 
 void TestTableLock::ignoredChangeOrDeletionIsRefused()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, engine);
     QFETCH(bool, remove);
 
-    TestBase base;
-    base.create(TestBase::schema() + rows);
-    Tables t;
-    QVERIFY(base.exec(trigger));
-    const QString before = rowDump(base, QStringLiteral("Questions"), 100);
+    EngineBase base(engine, rows);
+    Tables t(base);
+    QVERIFY(base.exec(keepTrigger(base, remove ? QStringLiteral("DELETE") : QStringLiteral("UPDATE"))));
+    const QString before = rowDump(base, QStringLiteral("Questions"), QStringLiteral("q_id"), 100);
+    QVERIFY(before.contains(QStringLiteral("Нил")));
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     if (remove) {
         QCOMPARE(errorOf([&] { t.quest.remove(); }), refusal);
@@ -176,23 +205,33 @@ void TestTableLock::ignoredChangeOrDeletionIsRefused()
         QCOMPARE(t.quest.state(), Table::State::Editing);
         QCOMPARE(t.quest.value(cost).toInt(), 555);
     }
-    QCOMPARE(rowDump(base, QStringLiteral("Questions"), 100), before);
+    QCOMPARE(rowDump(base, QStringLiteral("Questions"), QStringLiteral("q_id"), 100), before);
 }
 
 void TestTableLock::longValueChangedMeanwhileIsRefused_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<bool>("looked");   // the record's long values shown before the edit began
     QTest::addColumn<QString>("action"); // "text", "cost" or "delete"
-    const QStringList writes{QStringLiteral("UPDATE Questions SET q_text = 'Чужой текст' WHERE q_id = 100"),
-                             QStringLiteral("UPDATE Questions SET q_text = NULL WHERE q_id = 100"),
-                             QStringLiteral("UPDATE Questions SET q_img = x'FFD8FE' WHERE q_id = 100"),
-                             QStringLiteral("UPDATE Questions SET q_img = 'FFD8FF' WHERE q_id = 100")};
-    const QStringList names{"text", "text to NULL", "picture", "picture to text"};
-    for (int i = 0; i < writes.size(); ++i) {
-        for (const char *action : {"text", "cost", "delete"}) {
-            QTest::addRow("%s, shown, %s", qPrintable(names[i]), action) << writes[i] << true << action;
-            QTest::addRow("%s, while editing, %s", qPrintable(names[i]), action) << writes[i] << false << action;
+    for (const QString &engine : engines::names()) {
+        const bool file = engine == QLatin1String("file");
+        QStringList writes{QStringLiteral("UPDATE Questions SET q_text = 'Чужой текст' WHERE q_id = 100"),
+                           QStringLiteral("UPDATE Questions SET q_text = NULL WHERE q_id = 100"),
+                           QStringLiteral("UPDATE Questions SET q_img = x'FFD8FE' WHERE q_id = 100")};
+        QStringList names{"text", "text to NULL", "picture"};
+        // A text in a picture column: SQLite keeps any kind in any column.
+        if (file) {
+            writes << QStringLiteral("UPDATE Questions SET q_img = 'FFD8FF' WHERE q_id = 100");
+            names << QStringLiteral("picture to text");
+        }
+        for (int i = 0; i < writes.size(); ++i) {
+            for (const QString action : {"text", "cost", "delete"}) {
+                QTest::newRow(engines::rowName(engine, names[i] + QStringLiteral(", shown, ") + action))
+                    << engine << writes[i] << true << action;
+                QTest::newRow(engines::rowName(engine, names[i] + QStringLiteral(", while editing, ") + action))
+                    << engine << writes[i] << false << action;
+            }
         }
     }
 }
@@ -201,13 +240,13 @@ void TestTableLock::longValueChangedMeanwhileIsRefused_data()
 // before the change or deletion is written.
 void TestTableLock::longValueChangedMeanwhileIsRefused()
 {
+    QFETCH(QString, engine);
     QFETCH(QString, meanwhile);
     QFETCH(bool, looked);
     QFETCH(QString, action);
 
-    TestBase base;
-    base.create(TestBase::schema() + rows);
-    Tables t;
+    EngineBase base(engine, rows);
+    Tables t(base);
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
     const int image = t.quest.fieldIndex(QStringLiteral("q_img"));
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
@@ -218,7 +257,8 @@ void TestTableLock::longValueChangedMeanwhileIsRefused()
         t.quest.edit();
     }
     QVERIFY(base.exec(meanwhile));
-    const QString theirs = rowDump(base, QStringLiteral("Questions"), 100);
+    const QString theirs = rowDump(base, QStringLiteral("Questions"), QStringLiteral("q_id"), 100);
+    QVERIFY(theirs.contains(QStringLiteral("Нил")));
 
     if (action == QLatin1String("delete")) {
         QCOMPARE(errorOf([&] { t.quest.remove(); }), refusal);
@@ -232,14 +272,15 @@ void TestTableLock::longValueChangedMeanwhileIsRefused()
         QCOMPARE(t.quest.state(), Table::State::Editing);
         QCOMPARE(t.quest.value(field), mine);
     }
-    QCOMPARE(rowDump(base, QStringLiteral("Questions"), 100), theirs);
+    QCOMPARE(rowDump(base, QStringLiteral("Questions"), QStringLiteral("q_id"), 100), theirs);
 }
 
 void TestTableLock::untouchedLongValuesLetTheWriteThrough()
 {
-    TestBase base;
-    base.create(TestBase::schema() + rows);
-    Tables t;
+    QFETCH(QString, engine);
+
+    EngineBase base(engine, rows);
+    Tables t(base);
     const int text = t.quest.fieldIndex(QStringLiteral("q_text"));
     const int cost = t.quest.fieldIndex(QStringLiteral("q_cost"));
     QVERIFY(t.quest.value(text).isValid());
@@ -264,29 +305,35 @@ void TestTableLock::untouchedLongValuesLetTheWriteThrough()
 void TestTableLock::wholeCharactersUpToTheSize_data()
 {
     const QString emoji = QStringLiteral("😀");
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("49 letters and an emoji") << QString(49, u'ж') + emoji << QString(49, u'ж') + emoji;
-    QTest::newRow("50 emoji") << emoji.repeated(50) << emoji.repeated(50);
-    QTest::newRow("49 letters and two emoji") << QString(49, u'ж') + emoji + emoji << QString(49, u'ж') + emoji;
-    QTest::newRow("50 letters and an emoji") << QString(50, u'ж') + emoji << QString(50, u'ж');
-    QTest::newRow("51 emoji") << emoji.repeated(51) << emoji.repeated(50);
+    for (const QString &engine : engines::names()) {
+        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine; };
+        row("49 letters and an emoji") << QString(49, u'ж') + emoji << QString(49, u'ж') + emoji;
+        row("50 emoji") << emoji.repeated(50) << emoji.repeated(50);
+        row("49 letters and two emoji") << QString(49, u'ж') + emoji + emoji << QString(49, u'ж') + emoji;
+        row("50 letters and an emoji") << QString(50, u'ж') + emoji << QString(50, u'ж');
+        row("51 emoji") << emoji.repeated(51) << emoji.repeated(50);
+    }
 }
 
 // The size counts characters as the base's length() does, and no character is cut in half.
 void TestTableLock::wholeCharactersUpToTheSize()
 {
+    QFETCH(QString, engine);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
 
-    TestBase base;
-    base.create(TestBase::schema() + rows);
-    Tables t;
+    EngineBase base(engine, rows);
+    Tables t(base);
     const int name = t.cat.fieldIndex(QStringLiteral("cat_name"));
     t.cat.setValue(name, typed);
     t.cat.post();
     QCOMPARE(t.cat.displayValue(0, name).toString(), stored);
-    QCOMPARE(base.scalar(QStringLiteral("select hex(cat_name) from Categories where cat_id = 10")).toString(),
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("select hex(cat_name) from Categories where cat_id = 10"),
+                                   QStringLiteral("select upper(encode(convert_to(cat_name, 'UTF8'), 'hex'))"
+                                                  " from Categories where cat_id = 10"))).toString(),
              QString::fromLatin1(stored.toUtf8().toHex().toUpper()));
     QVERIFY(base.scalar(QStringLiteral("select length(cat_name) from Categories where cat_id = 10")).toInt() <= 50);
     // And the row stays editable.
@@ -296,6 +343,7 @@ void TestTableLock::wholeCharactersUpToTheSize()
     QCOMPARE(base.scalar(QStringLiteral("select count(*) from Categories where cat_id = 10")).toInt(), 0);
 }
 
+// The file only: a server in UTF-8 refuses invalid text before it is stored.
 void TestTableLock::invalidUtf8RowCanBeChangedAndDeleted_data()
 {
     QTest::addColumn<QString>("bytes");  // cat_name as another program wrote it, in hex
