@@ -99,8 +99,6 @@ void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
     const QByteArray maps = fileContents(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.contains("libsqlite3"));
     QVERIFY2(!maps.contains("/sqldrivers/"), maps.constData());
-    // Nor the server's library: it is loaded for a server base only.
-    QVERIFY2(!maps.contains("libpq"), maps.constData());
 }
 
 void TestQuestionBase::missingBaseFailsAndIsNotCreated()

@@ -43,6 +43,21 @@ class TestCli : public QObject
     Q_OBJECT
 
 private slots:
+    // libpq and the twenty libraries it brings are loaded for a server base
+    // only: a base in a file never pays for them at start-up.
+    void aFileBaseNeverLoadsTheServersLibrary()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        const Run r = runProgram(QStringLiteral("/bin/sh"), base.dir(),
+                                 {QStringLiteral("-c"), QStringLiteral("LD_DEBUG=libs exec \"$0\" --export all.csv"),
+                                  QStringLiteral(TARVELLA_PROGRAM)});
+        QCOMPARE(r.status, 0);
+        // The dynamic loader's own account of what it loaded.
+        QVERIFY2(r.err.contains(QStringLiteral("libsqlite3.so")), qPrintable(r.err.left(2000)));
+        QVERIFY2(!r.err.contains(QStringLiteral("libpq.so")), qPrintable(r.err.left(2000)));
+    }
+
     void exportsAllAndOneTheme()
     {
         TestBase base;
