@@ -145,6 +145,11 @@ void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }
 QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }
 QString Connection::fingerprint(const QString &column) const { return m_engine->fingerprint(column); }
 bool Connection::rowKeysExhausted(const QString &table) { return m_engine->rowKeysExhausted(table); }
+bool Connection::reservesKeys() const { return m_engine->reservesKeys(); }
+QList<qint64> Connection::reserveKeys(const QString &table, qsizetype count)
+{
+    return m_engine->reserveKeys(table, count);
+}
 void Connection::begin() { m_engine->begin(); }
 void Connection::commit() { m_engine->commit(); }
 void Connection::rollback() { m_engine->rollback(); }

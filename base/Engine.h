@@ -76,6 +76,8 @@ public:
     virtual QStringList baseTables() const = 0;
     virtual void keysTaken(const QString &table) = 0;
     virtual bool rowKeysExhausted(const QString &table) = 0;
+    virtual bool reservesKeys() const = 0;
+    virtual QList<qint64> reserveKeys(const QString &table, qsizetype count) = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -272,6 +272,27 @@ bool PgEngine::rowKeysExhausted(const QString &table)
     return read.step() && read.int64(0) != 0;
 }
 
+QList<qint64> PgEngine::reserveKeys(const QString &table, qsizetype count)
+{
+    const TableInfo &t = info(table);
+    if (!t.addressable || count <= 0)
+        return {};
+    PgStatement take(m_session,
+                     "select nextval(pg_get_serial_sequence($1, $2)) from generate_series(1, $3::bigint)", 3,
+                     false, false);
+    take.bind(0, quoted(table));
+    take.bind(1, t.key);
+    take.bind(2, qint64(count));
+    QList<qint64> keys;
+    keys.reserve(count);
+    while (take.step()) {
+        if (take.value(0).isNull())
+            return {};  // a key without a sequence: the table's own rows choose it
+        keys.append(take.int64(0));
+    }
+    return keys;
+}
+
 void PgEngine::begin()
 {
     m_session->command("begin");

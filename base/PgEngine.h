@@ -43,6 +43,10 @@ public:
     QStringList baseTables() const override;
     void keysTaken(const QString &table) override;
     bool rowKeysExhausted(const QString &table) override;
+    // From the key column's sequence (nextval), so a transaction's inserts
+    // can all go without waiting for the keys they would return.
+    bool reservesKeys() const override { return true; }
+    QList<qint64> reserveKeys(const QString &table, qsizetype count) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -15,6 +15,9 @@ constexpr int nameLength = 50;
 
 const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
+// The same with a key reserved ahead: sent without waiting for one back.
+const QString insertKeyedTheme = QStringLiteral("insert into Themes (%1, th_name) values (?, ?)");
+const QString insertKeyedCategory = QStringLiteral("insert into Categories (%1, cat_name, theme_id) values (?, ?, ?)");
 const QString insertQuestion = QStringLiteral(
     "insert into Questions (q_text, category_id, q_cost, q_answer, q_en) values (?, ?, ?, ?, ?)");
 
@@ -98,7 +101,7 @@ public:
                 // The engine rolls back by itself when the transaction failed.
             }
         }
-        for (auto *statement : {&m_theme, &m_category, &m_question})
+        for (auto *statement : {&m_theme, &m_category, &m_question, &m_keyedTheme, &m_keyedCategory})
             m_connection.recycle(std::move(*statement));
     }
 
@@ -115,14 +118,38 @@ public:
         m_done = true;
     }
 
+    // Keys for the themes and categories still to be made, where the engine
+    // gives them ahead: then no insert waits for the key it made.
+    void reserve(const QuestionCounts &toAdd)
+    {
+        m_themeKeys = m_connection.reserveKeys(QStringLiteral("Themes"), toAdd.themes);
+        m_categoryKeys = m_connection.reserveKeys(QStringLiteral("Categories"), toAdd.categories);
+        if (!m_themeKeys.isEmpty())
+            m_keyedTheme = m_connection.statement(insertKeyedTheme.arg(m_connection.rowKey(QStringLiteral("Themes"))));
+        if (!m_categoryKeys.isEmpty()) {
+            m_keyedCategory =
+                m_connection.statement(insertKeyedCategory.arg(m_connection.rowKey(QStringLiteral("Categories"))));
+        }
+    }
+
     qint64 theme(const QString &name)
     {
+        if (m_usedThemeKeys < m_themeKeys.size()) {
+            const qint64 id = m_themeKeys.at(m_usedThemeKeys++);
+            m_keyedTheme->execute({id, name});
+            return id;
+        }
         m_theme->execute({name});
         return m_theme->lastInsertId();
     }
 
     qint64 category(const QString &name, qint64 themeId)
     {
+        if (m_usedCategoryKeys < m_categoryKeys.size()) {
+            const qint64 id = m_categoryKeys.at(m_usedCategoryKeys++);
+            m_keyedCategory->execute({id, name, themeId});
+            return id;
+        }
         m_category->execute({name, themeId});
         return m_category->lastInsertId();
     }
@@ -145,6 +172,12 @@ private:
     std::unique_ptr<Statement> m_theme;
     std::unique_ptr<Statement> m_category;
     std::unique_ptr<Statement> m_question;
+    std::unique_ptr<Statement> m_keyedTheme;
+    std::unique_ptr<Statement> m_keyedCategory;
+    QList<qint64> m_themeKeys;
+    QList<qint64> m_categoryKeys;
+    qsizetype m_usedThemeKeys = 0;
+    qsizetype m_usedCategoryKeys = 0;
     bool m_begun = false;
     bool m_done = false;
 };
@@ -169,6 +202,13 @@ QuestionCounts QuestionImport::commit()
     Writer writer(m_connection);
     writer.begin();
     loadNames();
+    if (m_connection.reservesKeys()) {
+        // What is new, counted within the transaction; a bad row fails here
+        // before anything is sent. A file changed in between only takes
+        // fewer reserved keys, or keys returned by its inserts.
+        writer.reserve(pass(nullptr));
+        loadNames();
+    }
     const QuestionCounts counts = pass(&writer);
     writer.finish();
     return counts;

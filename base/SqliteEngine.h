@@ -41,6 +41,9 @@ public:
     // AUTOINCREMENT keeps the largest key written, given or not.
     void keysTaken(const QString &) override {}
     bool rowKeysExhausted(const QString &table) override;
+    // An insert's key is there at once (sqlite3_last_insert_rowid): nothing to wait for.
+    bool reservesKeys() const override { return false; }
+    QList<qint64> reserveKeys(const QString &, qsizetype) override { return {}; }
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace serverTests;
 
 class TestServerWrites : public QObject
@@ -35,6 +37,7 @@ private slots:
     void secondProgramsPostIsRefused();
     void serverGoneInTheMiddleOfAnEdit();
     void importRefusedByTheServerLeavesTheBase();
+    void reservedKeysMissRowsOthersInsert();
     void copyGoesToTheServerAndBack();
     void copyRefusesATargetWithTables();
 };
@@ -139,6 +142,38 @@ void TestServerWrites::importRefusedByTheServerLeavesTheBase()
     csv.write("theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
     csv.close();
     QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
+}
+
+void TestServerWrites::reservedKeysMissRowsOthersInsert()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows + QStringLiteral("create table plain (id integer primary key, v text);\n")));
+    QVERIFY(server.keysTaken());
+    Connection connection(server.location());
+    connection.open();
+    QVERIFY(connection.reservesKeys());
+    connection.begin();
+    const QList<qint64> keys = connection.reserveKeys(QStringLiteral("Categories"), 3);
+    QCOMPARE(keys.size(), 3);
+    // Another author adds a category meanwhile, on a connection of its own.
+    QVERIFY(server.exec(QStringLiteral("insert into categories (cat_name, theme_id) values ('Чужая', 1)")));
+    const qint64 theirs = server.scalar(QStringLiteral("select cat_id from categories where cat_name = 'Чужая'")).toLongLong();
+    QVERIFY(!keys.contains(theirs));
+    Statement insert(connection, QStringLiteral("insert into Categories (cat_id, cat_name, theme_id) values (?, ?, 1)"));
+    for (qint64 key : keys)
+        insert.execute({key, QStringLiteral("Своя")});
+    connection.commit();
+    QCOMPARE(server.scalar(QStringLiteral("select count(distinct cat_id) from categories where cat_id <> 10")).toString(),
+             QStringLiteral("4"));
+    // Keys of a transaction rolled back are not given again.
+    connection.begin();
+    const QList<qint64> lost = connection.reserveKeys(QStringLiteral("Categories"), 2);
+    connection.rollback();
+    const QList<qint64> next = connection.reserveKeys(QStringLiteral("Categories"), 2);
+    QCOMPARE(lost.size(), 2);
+    QVERIFY(next.first() > std::max({lost.last(), theirs, keys.last()}));
+    // A table whose keys no sequence gives has none ahead.
+    QVERIFY(connection.reserveKeys(QStringLiteral("plain"), 2).isEmpty());
 }
 
 void TestServerWrites::copyGoesToTheServerAndBack()
