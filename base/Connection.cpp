@@ -122,6 +122,14 @@ std::unique_ptr<Statement> Connection::statement(const QString &sql)
     return std::make_unique<Statement>(*this, sql);
 }
 
+std::unique_ptr<Statement> Connection::bulkInsert(const QString &table, const QStringList &columns)
+{
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return std::unique_ptr<Statement>(new Statement(m_engine->prepareBulk(sql, table, columns), sql, m_opening));
+}
+
 void Connection::recycle(std::unique_ptr<Statement> statement)
 {
     // One prepared on a base closed since is dropped, not kept for the next.

@@ -86,6 +86,12 @@ public:
     // is there. Boards of the same theme run the same texts over and over, and
     // preparing costs more than running them. The base must be open.
     std::unique_ptr<Statement> statement(const QString &sql);
+    // An insert of one row of `table` per run (its `columns`, bound in order),
+    // whose runs within a transaction the engine may send as one stream: then
+    // nothing comes back per row (no lastInsertId(), no changes()), and a row
+    // the base refuses fails the next other statement or commit(), the
+    // transaction with it. Outside a transaction, and on SQLite, the plain insert.
+    std::unique_ptr<Statement> bulkInsert(const QString &table, const QStringList &columns);
     // Hands a statement back when its result is closed (null is ignored).
     void recycle(std::unique_ptr<Statement> statement);
 

@@ -125,6 +125,17 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
     return std::make_unique<PgStatement>(m_session, text, marks, insert, write);
 }
 
+std::unique_ptr<EngineStatement> PgEngine::prepareBulk(const QString &insert, const QString &table,
+                                                       const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    const QByteArray copy = "copy " + quoted(table).toUtf8() + " (" + names.join(QStringLiteral(", ")).toUtf8() +
+                            ") from stdin";
+    return std::make_unique<PgCopyStatement>(m_session, copy, prepare(insert));
+}
+
 QString PgEngine::quoted(const QString &identifier) const
 {
     QString name = identifier.toLower();

@@ -30,6 +30,9 @@ public:
     bool isReplaced() const override { return false; }
     bool canWrite() const override;
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    // Within a transaction the rows go as one COPY ... FROM STDIN (PgCopyStatement).
+    std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &table,
+                                                 const QStringList &columns) override;
 
     QString quoted(const QString &identifier) const override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;

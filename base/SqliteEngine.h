@@ -27,6 +27,11 @@ public:
     bool isReplaced() const override;
     bool canWrite() const override;
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    // Each row its own insert: SQLite writes it without a round trip.
+    std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &, const QStringList &) override
+    {
+        return prepare(insert);
+    }
 
     QString quoted(const QString &identifier) const override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
