@@ -316,15 +316,22 @@ bool PgCopyStatement::step()
         } else if (p.binary) {
             m_line += "\\\\x" + p.bytes.toHex();
         } else {
-            for (const char c : p.bytes) {
-                switch (c) {
-                case '\\': m_line += "\\\\"; break;
-                case '\n': m_line += "\\n"; break;
-                case '\r': m_line += "\\r"; break;
-                case '\t': m_line += "\\t"; break;
-                default: m_line += c;
+            // Runs between the characters to escape go whole.
+            const char *bytes = p.bytes.constData();
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < p.bytes.size(); ++i) {
+                const char *escape = nullptr;
+                switch (bytes[i]) {
+                case '\\': escape = "\\\\"; break;
+                case '\n': escape = "\\n"; break;
+                case '\r': escape = "\\r"; break;
+                case '\t': escape = "\\t"; break;
+                default: continue;
                 }
+                m_line.append(bytes + from, i - from).append(escape);
+                from = i + 1;
             }
+            m_line.append(bytes + from, p.bytes.size() - from);
         }
     }
     m_line += '\n';
