@@ -38,6 +38,7 @@ private slots:
     void serverGoneInTheMiddleOfAnEdit();
     void importRefusedByTheServerLeavesTheBase();
     void reservedKeysMissRowsOthersInsert();
+    void importSendsEveryCharacterAsItIs();
     void copyGoesToTheServerAndBack();
     void copyRefusesATargetWithTables();
 };
@@ -174,6 +175,30 @@ void TestServerWrites::reservedKeysMissRowsOthersInsert()
     QVERIFY(next.first() > std::max({lost.last(), theirs, keys.last()}));
     // A table whose keys no sequence gives has none ahead.
     QVERIFY(connection.reserveKeys(QStringLiteral("plain"), 2).isEmpty());
+}
+
+void TestServerWrites::importSendsEveryCharacterAsItIs()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows));
+    QVERIFY(server.keysTaken());
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("q.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    // Tabs, line ends and backslashes are what a stream of rows separates and escapes with.
+    csv.write("theme,category,cost,question,answer\n"
+              "История,Реки,300,\"a\tb\\N\\\\c\r\nd\",\\N\n"
+              "История,Новая,,\"\\.\",\n");
+    csv.close();
+    Connection connection(server.location());
+    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("0 тем, 1 категория, 2 вопроса"));
+    const QList<QVariantList> got = server.rows(QStringLiteral(
+        "select q_text, q_answer, q_cost, cat_name from questions join categories on cat_id = category_id"
+        " where q_id > 101 order by q_id"));
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0], (QVariantList{QStringLiteral("a\tb\\N\\\\c\r\nd"), QStringLiteral("\\N"), QStringLiteral("300"),
+                                   QStringLiteral("Реки")}));
+    QCOMPARE(got[1], (QVariantList{QStringLiteral("\\."), QVariant(), QVariant(), QStringLiteral("Новая")}));
 }
 
 void TestServerWrites::copyGoesToTheServerAndBack()
