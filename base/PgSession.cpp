@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <libpq-fe.h>
+#include "base/PgLibrary.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QString uriOption(PQconninfoOption *options, const char *keyword)
 
 void PgResultDeleter::operator()(pg_result *result) const
 {
-    PQclear(result);
+    PQ(PQclear)(result);
 }
 
 PgSession::PgSession(QString uri) : m_uri(std::move(uri)), m_where(whereOf(m_uri)) {}
@@ -58,8 +58,8 @@ QString PgSession::whereOf(const QString &uri)
 PgSession::Address PgSession::addressOf(const QString &uri)
 {
     char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(uri.toUtf8().constData(), &error);
-    PQfreemem(error);
+    PQconninfoOption *options = PQ(PQconninfoParse)(uri.toUtf8().constData(), &error);
+    PQ(PQfreemem)(error);
     if (!options)
         return {};
     QString host = uriOption(options, "host");
@@ -75,7 +75,7 @@ PgSession::Address PgSession::addressOf(const QString &uri)
         database = uriOption(options, "user");
     if (database.isEmpty())
         database = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
-    PQconninfoFree(options);
+    PQ(PQconninfoFree)(options);
     return {host, port, database};
 }
 
@@ -150,10 +150,10 @@ void PgSession::connect()
                               "tcp_user_timeout", "dbname", nullptr};
     const char *values[] = {timeout.constData(), "UTF8", options.constData(), "tarvella", "1", "5", "2", "2",
                             userTimeout.constData(), uri.constData(), nullptr};
-    pg_conn *conn = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        QString text = oneLine(PQerrorMessage(conn));
-        PQfinish(conn);
+    pg_conn *conn = PQ(PQconnectdbParams)(keywords, values, 1);
+    if (PQ(PQstatus)(conn) != CONNECTION_OK) {
+        QString text = oneLine(PQ(PQerrorMessage)(conn));
+        PQ(PQfinish)(conn);
         // libpq quotes a part of the URI it cannot read, a password's too.
         for (const QString &secret : passwordsOf(m_uri))
             text.replace(secret, QStringLiteral("***"));
@@ -169,20 +169,20 @@ void PgSession::connect()
     m_released.clear();
     m_inTransaction = m_transactionLost = false;
     PgResult mode = run("select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'", {});
-    m_readOnly = PQgetvalue(mode.get(), 0, 0)[0] == 't';
+    m_readOnly = PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
 }
 
 void PgSession::disconnect()
 {
     m_pipeline = false;
     m_copy.clear();
-    PQfinish(m_conn);
+    PQ(PQfinish)(m_conn);
     m_conn = nullptr;
 }
 
 void PgSession::failConnection(const char *why)
 {
-    const QString text = oneLine(why ? why : PQerrorMessage(m_conn));
+    const QString text = oneLine(why ? why : PQ(PQerrorMessage)(m_conn));
     throw DataError(QStringLiteral("Нет связи с сервером базы вопросов %1: %2. Проверьте сервер и сеть: "
                                    "следующее действие подключится снова")
                         .arg(m_where, text.isEmpty() ? QStringLiteral("соединение разорвано") : text));
@@ -192,10 +192,10 @@ void PgSession::ensureConnected()
 {
     if (!m_conn)
         throw DataError(QStringLiteral("База вопросов на сервере %1 закрыта").arg(m_where));
-    if (PQstatus(m_conn) == CONNECTION_OK && !m_broken)
+    if (PQ(PQstatus)(m_conn) == CONNECTION_OK && !m_broken)
         return;
-    PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
+    PQ(PQreset)(m_conn);
+    if (PQ(PQstatus)(m_conn) != CONNECTION_OK)
         failConnection();
     // A new server session: nothing prepared or sent, and an open transaction is gone.
     m_broken = m_pipeline = false;
@@ -205,30 +205,30 @@ void PgSession::ensureConnected()
     m_released.clear();
     if (m_inTransaction)
         m_transactionLost = true;
-    PgResult mode = checked(PQexec(m_conn, "select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'"));
-    m_readOnly = PQgetvalue(mode.get(), 0, 0)[0] == 't';
+    PgResult mode = checked(PQ(PQexec)(m_conn, "select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'"));
+    m_readOnly = PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
 }
 
 PgResult PgSession::checked(pg_result *raw)
 {
     PgResult result(raw);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    const ExecStatusType status = result ? PQ(PQresultStatus)(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        const QByteArray command(PQcmdStatus(result.get()));
+        const QByteArray command(PQ(PQcmdStatus)(result.get()));
         if (command.startsWith("INSERT") || command.startsWith("UPDATE") || command.startsWith("DELETE"))
-            changes = QByteArray(PQcmdTuples(result.get())).toInt();
+            changes = QByteArray(PQ(PQcmdTuples)(result.get())).toInt();
         return result;
     }
     // The connection is gone when libpq says so, when it made the error itself
     // (the server's own errors carry a code), or when the server says it is
     // going away.
-    const QByteArray code(result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr);
-    if (PQstatus(m_conn) != CONNECTION_OK || code.isEmpty() || code.startsWith("08") || code.startsWith("57P")) {
+    const QByteArray code(result ? PQ(PQresultErrorField)(result.get(), PG_DIAG_SQLSTATE) : nullptr);
+    if (PQ(PQstatus)(m_conn) != CONNECTION_OK || code.isEmpty() || code.startsWith("08") || code.startsWith("57P")) {
         m_broken = true;
-        failConnection(code.isEmpty() ? nullptr : PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
+        failConnection(code.isEmpty() ? nullptr : PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY));
     }
-    const char *primary = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    throw DataError(oneLine(primary ? primary : PQerrorMessage(m_conn)));
+    const char *primary = result ? PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    throw DataError(oneLine(primary ? primary : PQ(PQerrorMessage)(m_conn)));
 }
 
 namespace {
@@ -257,7 +257,7 @@ PgResult PgSession::run(const QByteArray &sql, const std::vector<PgParameter> &p
         throw DataError(QStringLiteral("Связь с сервером %1 прервалась посреди записи: сервер её не сохранил")
                             .arg(m_where));
     const Marshalled m(parameters);
-    return checked(PQexecParams(m_conn, sql.constData(), int(parameters.size()), nullptr, m.values.data(),
+    return checked(PQ(PQexecParams)(m_conn, sql.constData(), int(parameters.size()), nullptr, m.values.data(),
                                 m.lengths.data(), m.formats.data(), 0));
 }
 
@@ -270,7 +270,7 @@ PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, q
         return run(sql, parameters);  // raises
     prepare(name, sql, prepared, int(parameters.size()));
     const Marshalled m(parameters);
-    return checked(PQexecPrepared(m_conn, name.constData(), int(parameters.size()), m.values.data(),
+    return checked(PQ(PQexecPrepared)(m_conn, name.constData(), int(parameters.size()), m.values.data(),
                                   m.lengths.data(), m.formats.data(), 0));
 }
 
@@ -291,7 +291,7 @@ void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &
     ensureConnected();
     if (prepared == m_generation)
         return;
-    checked(PQprepare(m_conn, name.constData(), sql.constData(), parameters, nullptr));
+    checked(PQ(PQprepare)(m_conn, name.constData(), sql.constData(), parameters, nullptr));
     prepared = m_generation;
 }
 
@@ -301,14 +301,14 @@ void PgSession::queue(const QByteArray &name, const QByteArray &sql, quint64 &pr
     endCopy(true);
     if (!m_pipeline) {
         ensureConnected();
-        if (m_transactionLost || prepared != m_generation || PQenterPipelineMode(m_conn) != 1) {
+        if (m_transactionLost || prepared != m_generation || PQ(PQenterPipelineMode)(m_conn) != 1) {
             runPrepared(name, sql, prepared, parameters);  // waits, as without a transaction
             return;
         }
         m_pipeline = true;
     }
     const Marshalled m(parameters);
-    if (PQsendQueryPrepared(m_conn, name.constData(), int(parameters.size()), m.values.data(), m.lengths.data(),
+    if (PQ(PQsendQueryPrepared)(m_conn, name.constData(), int(parameters.size()), m.values.data(), m.lengths.data(),
                             m.formats.data(), 0) != 1) {
         sync();
         m_broken = true;
@@ -327,12 +327,12 @@ void PgSession::copyRow(const QByteArray &copy, const QByteArray &line)
         ensureConnected();
         if (m_transactionLost)
             run(copy, {});  // raises
-        PgResult started(PQexec(m_conn, copy.constData()));
-        if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+        PgResult started(PQ(PQexec)(m_conn, copy.constData()));
+        if (PQ(PQresultStatus)(started.get()) != PGRES_COPY_IN)
             checked(started.release());  // raises
         m_copy = copy;
     }
-    if (PQputCopyData(m_conn, line.constData(), int(line.size())) != 1) {
+    if (PQ(PQputCopyData)(m_conn, line.constData(), int(line.size())) != 1) {
         m_copy.clear();
         m_broken = true;
         failConnection();
@@ -344,15 +344,15 @@ void PgSession::endCopy(bool raise)
     if (m_copy.isEmpty())
         return;
     m_copy.clear();
-    if (PQputCopyEnd(m_conn, raise ? nullptr : "abandoned") != 1) {
+    if (PQ(PQputCopyEnd)(m_conn, raise ? nullptr : "abandoned") != 1) {
         m_broken = true;
         if (raise)
             failConnection();
         return;
     }
     PgResult failure;
-    while (PgResult result{PQgetResult(m_conn)}) {
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && !failure)
+    while (PgResult result{PQ(PQgetResult)(m_conn)}) {
+        if (PQ(PQresultStatus)(result.get()) != PGRES_COMMAND_OK && !failure)
             failure = std::move(result);
     }
     if (raise && failure)
@@ -367,26 +367,26 @@ void PgSession::sync(bool raise)
     m_pipeline = false;
     m_queued = 0;
     PgResult failure;
-    bool lost = PQpipelineSync(m_conn) != 1;
+    bool lost = PQ(PQpipelineSync)(m_conn) != 1;
     while (!lost) {
-        PgResult result(PQgetResult(m_conn));
+        PgResult result(PQ(PQgetResult)(m_conn));
         if (!result) {
-            lost = PQstatus(m_conn) != CONNECTION_OK;
+            lost = PQ(PQstatus)(m_conn) != CONNECTION_OK;
             continue;
         }
-        const ExecStatusType status = PQresultStatus(result.get());
+        const ExecStatusType status = PQ(PQresultStatus)(result.get());
         if (status == PGRES_PIPELINE_SYNC)
             break;
         if (status == PGRES_FATAL_ERROR && !failure) {
             failure = std::move(result);
         } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-            changes = QByteArray(PQcmdTuples(result.get())).toInt();
-            if (PQntuples(result.get()) > 0 && QByteArray(PQcmdStatus(result.get())).startsWith("INSERT"))
-                lastInsertId = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+            changes = QByteArray(PQ(PQcmdTuples)(result.get())).toInt();
+            if (PQ(PQntuples)(result.get()) > 0 && QByteArray(PQ(PQcmdStatus)(result.get())).startsWith("INSERT"))
+                lastInsertId = QByteArray(PQ(PQgetvalue)(result.get(), 0, 0)).toLongLong();
         }
     }
     if (!lost)
-        PQexitPipelineMode(m_conn);
+        PQ(PQexitPipelineMode)(m_conn);
     if (!raise)
         return;
     if (lost) {
@@ -401,7 +401,7 @@ void PgSession::command(const QByteArray &sql)
 {
     sync();
     ensureConnected();
-    checked(PQexec(m_conn, sql.constData()));
+    checked(PQ(PQexec)(m_conn, sql.constData()));
 }
 
 QByteArray PgSession::newName()
@@ -411,7 +411,7 @@ QByteArray PgSession::newName()
 
 void PgSession::release(const QByteArray &name, quint64 prepared)
 {
-    if (!m_conn || prepared != m_generation || PQstatus(m_conn) != CONNECTION_OK)
+    if (!m_conn || prepared != m_generation || PQ(PQstatus)(m_conn) != CONNECTION_OK)
         return;
     m_released << QString::fromLatin1(name);
     // Released in batches: one round trip for many.

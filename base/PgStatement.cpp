@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include <libpq-fe.h>
+#include "base/PgLibrary.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ bool PgStatement::step()
         execute();
     if (m_sent)
         return false;
-    return ++m_row < PQntuples(m_result.get());
+    return ++m_row < PQ(PQntuples)(m_result.get());
 }
 
 void PgStatement::reset()
@@ -192,22 +192,22 @@ void PgStatement::bindUtf8(int index, QByteArrayView text)
 int PgStatement::columnCount() const
 {
     described();
-    return PQnfields(m_result.get());
+    return PQ(PQnfields)(m_result.get());
 }
 QString PgStatement::columnName(int column) const
 {
     described();
-    return QString::fromUtf8(PQfname(m_result.get(), column));
+    return QString::fromUtf8(PQ(PQfname)(m_result.get(), column));
 }
 
 QVariant PgStatement::value(int column) const
 {
     pg_result *r = m_result.get();
-    if (PQgetisnull(r, m_row, column))
+    if (PQ(PQgetisnull)(r, m_row, column))
         return {};
-    const char *text = PQgetvalue(r, m_row, column);
-    const int length = PQgetlength(r, m_row, column);
-    switch (PQftype(r, column)) {
+    const char *text = PQ(PQgetvalue)(r, m_row, column);
+    const int length = PQ(PQgetlength)(r, m_row, column);
+    switch (PQ(PQftype)(r, column)) {
     case boolOid:
         return qint64(text[0] == 't' ? 1 : 0);
     case int2Oid:
@@ -221,9 +221,9 @@ QVariant PgStatement::value(int column) const
         return QByteArray(text, length).toDouble();
     case byteaOid: {
         size_t size = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        unsigned char *bytes = PQ(PQunescapeBytea)(reinterpret_cast<const unsigned char *>(text), &size);
         QByteArray data(reinterpret_cast<const char *>(bytes), qsizetype(size));
-        PQfreemem(bytes);
+        PQ(PQfreemem)(bytes);
         return data;
     }
     default:
@@ -234,13 +234,13 @@ QVariant PgStatement::value(int column) const
 qint64 PgStatement::int64(int column) const
 {
     pg_result *r = m_result.get();
-    if (PQgetisnull(r, m_row, column))
+    if (PQ(PQgetisnull)(r, m_row, column))
         return 0;
-    const char *text = PQgetvalue(r, m_row, column);
-    if (PQftype(r, column) == boolOid)
+    const char *text = PQ(PQgetvalue)(r, m_row, column);
+    if (PQ(PQftype)(r, column) == boolOid)
         return text[0] == 't' ? 1 : 0;
     bool ok = false;
-    const QByteArray number(text, PQgetlength(r, m_row, column));
+    const QByteArray number(text, PQ(PQgetlength)(r, m_row, column));
     const qint64 whole = number.toLongLong(&ok);
     return ok ? whole : qint64(number.toDouble());
 }
@@ -248,9 +248,9 @@ qint64 PgStatement::int64(int column) const
 QByteArrayView PgStatement::utf8(int column) const
 {
     pg_result *r = m_result.get();
-    if (PQgetisnull(r, m_row, column))
+    if (PQ(PQgetisnull)(r, m_row, column))
         return {};
-    return QByteArrayView(PQgetvalue(r, m_row, column), PQgetlength(r, m_row, column));
+    return QByteArrayView(PQ(PQgetvalue)(r, m_row, column), PQ(PQgetlength)(r, m_row, column));
 }
 
 PgParameter &PgStatement::parameter(int index)
@@ -282,8 +282,8 @@ void PgStatement::execute() const
         m_result = m_session->runPrepared(m_name, m_sql, m_prepared, m_parameters);
     }
     m_row = -1;
-    if (m_insert && PQntuples(m_result.get()) > 0 && PQnfields(m_result.get()) > 0)
-        m_session->lastInsertId = QByteArray(PQgetvalue(m_result.get(), 0, 0)).toLongLong();
+    if (m_insert && PQ(PQntuples)(m_result.get()) > 0 && PQ(PQnfields)(m_result.get()) > 0)
+        m_session->lastInsertId = QByteArray(PQ(PQgetvalue)(m_result.get(), 0, 0)).toLongLong();
 }
 
 void PgStatement::described() const
