@@ -122,6 +122,14 @@ std::unique_ptr<Statement> Connection::statement(const QString &sql)
     return std::make_unique<Statement>(*this, sql);
 }
 
+std::unique_ptr<Statement> Connection::bulkInsert(const QString &table, const QStringList &columns)
+{
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    return std::unique_ptr<Statement>(new Statement(m_engine->prepareBulk(sql, table, columns), sql, m_opening));
+}
+
 void Connection::recycle(std::unique_ptr<Statement> statement)
 {
     // One prepared on a base closed since is dropped, not kept for the next.
@@ -145,6 +153,11 @@ void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }
 QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }
 QString Connection::fingerprint(const QString &column) const { return m_engine->fingerprint(column); }
 bool Connection::rowKeysExhausted(const QString &table) { return m_engine->rowKeysExhausted(table); }
+bool Connection::reservesKeys() const { return m_engine->reservesKeys(); }
+QList<qint64> Connection::reserveKeys(const QString &table, qsizetype count)
+{
+    return m_engine->reserveKeys(table, count);
+}
 void Connection::begin() { m_engine->begin(); }
 void Connection::commit() { m_engine->commit(); }
 void Connection::rollback() { m_engine->rollback(); }

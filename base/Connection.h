@@ -86,6 +86,12 @@ public:
     // is there. Boards of the same theme run the same texts over and over, and
     // preparing costs more than running them. The base must be open.
     std::unique_ptr<Statement> statement(const QString &sql);
+    // An insert of one row of `table` per run (its `columns`, bound in order),
+    // whose runs within a transaction the engine may send as one stream: then
+    // nothing comes back per row (no lastInsertId(), no changes()), and a row
+    // the base refuses fails the next other statement or commit(), the
+    // transaction with it. Outside a transaction, and on SQLite, the plain insert.
+    std::unique_ptr<Statement> bulkInsert(const QString &table, const QStringList &columns);
     // Hands a statement back when its result is closed (null is ignored).
     void recycle(std::unique_ptr<Statement> statement);
 
@@ -129,6 +135,15 @@ public:
     // Whether `table` can take no new row because its row keys are used up
     // (the largest key taken). Asked after an insert failed, to say why.
     bool rowKeysExhausted(const QString &table);
+    // Whether reserveKeys() gives keys ahead. False for an engine whose
+    // insert hands its new key back at once, without a wait (SQLite).
+    bool reservesKeys() const;
+    // `count` keys for new rows of `table`, from the base's own source of new
+    // keys, in one round trip: given to no other row, whoever inserts, also
+    // after a rollback; rows inserted with them (rowKey() named) need not wait
+    // for a key each. Empty when !reservesKeys() or when `table` has no such
+    // source (a key it does not make itself): insert without a key then.
+    QList<qint64> reserveKeys(const QString &table, qsizetype count);
     // A write transaction, taken at once: a base another program holds is
     // refused here, before anything is written. commit() writes it whole;
     // rollback() leaves the base as it was before begin().

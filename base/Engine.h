@@ -62,6 +62,10 @@ public:
     virtual bool isReplaced() const = 0;
     virtual bool canWrite() const = 0;
     virtual std::unique_ptr<EngineStatement> prepare(const QString &sql) = 0;
+    // `insert` ("insert into T (columns) values (?, ...)") of `table`'s
+    // `columns`, whose rows may go in bulk (Connection::bulkInsert).
+    virtual std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &table,
+                                                         const QStringList &columns) = 0;
 
     // --- the dialect (Connection's functions of the same names) ----------------
     virtual QString quoted(const QString &identifier) const = 0;
@@ -76,6 +80,8 @@ public:
     virtual QStringList baseTables() const = 0;
     virtual void keysTaken(const QString &table) = 0;
     virtual bool rowKeysExhausted(const QString &table) = 0;
+    virtual bool reservesKeys() const = 0;
+    virtual QList<qint64> reserveKeys(const QString &table, qsizetype count) = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -126,6 +126,17 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
     return std::make_unique<PgStatement>(m_session, text, marks, insert, write);
 }
 
+std::unique_ptr<EngineStatement> PgEngine::prepareBulk(const QString &insert, const QString &table,
+                                                       const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    const QByteArray copy = "copy " + quoted(table).toUtf8() + " (" + names.join(QStringLiteral(", ")).toUtf8() +
+                            ") from stdin";
+    return std::make_unique<PgCopyStatement>(m_session, copy, prepare(insert));
+}
+
 QString PgEngine::quoted(const QString &identifier) const
 {
     QString name = identifier.toLower();
@@ -271,6 +282,27 @@ bool PgEngine::rowKeysExhausted(const QString &table)
     read.bind(0, quoted(table));
     read.bind(1, t.key);
     return read.step() && read.int64(0) != 0;
+}
+
+QList<qint64> PgEngine::reserveKeys(const QString &table, qsizetype count)
+{
+    const TableInfo &t = info(table);
+    if (!t.addressable || count <= 0)
+        return {};
+    PgStatement take(m_session,
+                     "select nextval(pg_get_serial_sequence($1, $2)) from generate_series(1, $3::bigint)", 3,
+                     false, false);
+    take.bind(0, quoted(table));
+    take.bind(1, t.key);
+    take.bind(2, qint64(count));
+    QList<qint64> keys;
+    keys.reserve(count);
+    while (take.step()) {
+        if (take.value(0).isNull())
+            return {};  // a key without a sequence: the table's own rows choose it
+        keys.append(take.int64(0));
+    }
+    return keys;
 }
 
 void PgEngine::begin()

@@ -30,6 +30,9 @@ public:
     bool isReplaced() const override { return false; }
     bool canWrite() const override;
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    // Within a transaction the rows go as one COPY ... FROM STDIN (PgCopyStatement).
+    std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &table,
+                                                 const QStringList &columns) override;
 
     QString quoted(const QString &identifier) const override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
@@ -43,6 +46,10 @@ public:
     QStringList baseTables() const override;
     void keysTaken(const QString &table) override;
     bool rowKeysExhausted(const QString &table) override;
+    // From the key column's sequence (nextval), so a transaction's inserts
+    // can all go without waiting for the keys they would return.
+    bool reservesKeys() const override { return true; }
+    QList<qint64> reserveKeys(const QString &table, qsizetype count) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -47,6 +47,8 @@ PgLibrary load()
     resolve(library, handle, "PQntuples", library.PQntuples);
     resolve(library, handle, "PQpipelineSync", library.PQpipelineSync);
     resolve(library, handle, "PQprepare", library.PQprepare);
+    resolve(library, handle, "PQputCopyData", library.PQputCopyData);
+    resolve(library, handle, "PQputCopyEnd", library.PQputCopyEnd);
     resolve(library, handle, "PQreset", library.PQreset);
     resolve(library, handle, "PQresultErrorField", library.PQresultErrorField);
     resolve(library, handle, "PQresultStatus", library.PQresultStatus);

@@ -31,6 +31,8 @@ struct PgLibrary
     decltype(&::PQntuples) PQntuples = nullptr;
     decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
     decltype(&::PQprepare) PQprepare = nullptr;
+    decltype(&::PQputCopyData) PQputCopyData = nullptr;
+    decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
     decltype(&::PQreset) PQreset = nullptr;
     decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
     decltype(&::PQresultStatus) PQresultStatus = nullptr;

@@ -164,6 +164,7 @@ void PgSession::connect()
     m_conn = conn;
     m_broken = m_pipeline = false;
     m_queued = 0;
+    m_copy.clear();
     ++m_generation;
     m_released.clear();
     m_inTransaction = m_transactionLost = false;
@@ -174,6 +175,7 @@ void PgSession::connect()
 void PgSession::disconnect()
 {
     m_pipeline = false;
+    m_copy.clear();
     PQ(PQfinish)(m_conn);
     m_conn = nullptr;
 }
@@ -198,6 +200,7 @@ void PgSession::ensureConnected()
     // A new server session: nothing prepared or sent, and an open transaction is gone.
     m_broken = m_pipeline = false;
     m_queued = 0;
+    m_copy.clear();
     ++m_generation;
     m_released.clear();
     if (m_inTransaction)
@@ -295,6 +298,7 @@ void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &
 void PgSession::queue(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
                       const std::vector<PgParameter> &parameters)
 {
+    endCopy(true);
     if (!m_pipeline) {
         ensureConnected();
         if (m_transactionLost || prepared != m_generation || PQ(PQenterPipelineMode)(m_conn) != 1) {
@@ -316,8 +320,48 @@ void PgSession::queue(const QByteArray &name, const QByteArray &sql, quint64 &pr
         sync();
 }
 
+void PgSession::copyRow(const QByteArray &copy, const QByteArray &line)
+{
+    if (copy != m_copy) {
+        sync();
+        ensureConnected();
+        if (m_transactionLost)
+            run(copy, {});  // raises
+        PgResult started(PQ(PQexec)(m_conn, copy.constData()));
+        if (PQ(PQresultStatus)(started.get()) != PGRES_COPY_IN)
+            checked(started.release());  // raises
+        m_copy = copy;
+    }
+    if (PQ(PQputCopyData)(m_conn, line.constData(), int(line.size())) != 1) {
+        m_copy.clear();
+        m_broken = true;
+        failConnection();
+    }
+}
+
+void PgSession::endCopy(bool raise)
+{
+    if (m_copy.isEmpty())
+        return;
+    m_copy.clear();
+    if (PQ(PQputCopyEnd)(m_conn, raise ? nullptr : "abandoned") != 1) {
+        m_broken = true;
+        if (raise)
+            failConnection();
+        return;
+    }
+    PgResult failure;
+    while (PgResult result{PQ(PQgetResult)(m_conn)}) {
+        if (PQ(PQresultStatus)(result.get()) != PGRES_COMMAND_OK && !failure)
+            failure = std::move(result);
+    }
+    if (raise && failure)
+        checked(failure.release());  // raises
+}
+
 void PgSession::sync(bool raise)
 {
+    endCopy(raise);
     if (!m_pipeline)
         return;
     m_pipeline = false;

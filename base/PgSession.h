@@ -86,6 +86,11 @@ public:
     // (`raise` false: forgets it, for a rollback).
     void sync(bool raise = true);
     bool inTransaction() const { return m_inTransaction; }
+    // Sends `line` (COPY's text form, "\n" at its end) as a row of the COPY
+    // FROM STDIN `copy`, begun when it is not the one under way: many rows, no
+    // wait. The COPY ends before any other statement, in sync(); its error
+    // (a row refused) is raised there.
+    void copyRow(const QByteArray &copy, const QByteArray &line);
     // Runs statements without parameters (";" between them), for their effect.
     void command(const QByteArray &sql);
     // A name for a prepared statement, and its release when no longer used.
@@ -103,6 +108,8 @@ private:
     PgResult checked(pg_result *result);
     // Raises the lost connection's error, in `why`'s words or libpq's.
     [[noreturn]] void failConnection(const char *why = nullptr);
+    // Ends a COPY under way; raises its error (`raise` false: abandons it).
+    void endCopy(bool raise);
 
     QString m_uri;
     QString m_failure;             // the last connection's failure, and when it ended
@@ -113,6 +120,7 @@ private:
     bool m_broken = false;  // a statement found the connection gone
     bool m_pipeline = false;  // writes sent whose results are not read yet
     int m_queued = 0;
+    QByteArray m_copy;  // the COPY under way, empty for none
     bool m_inTransaction = false;
     bool m_transactionLost = false;
     quint64 m_generation = 0;

@@ -291,3 +291,50 @@ void PgStatement::described() const
     if (!m_result)
         execute();
 }
+
+PgCopyStatement::PgCopyStatement(std::shared_ptr<PgSession> session, QByteArray copy,
+                                 std::unique_ptr<EngineStatement> insert)
+    : m_session(std::move(session)), m_copy(std::move(copy)),
+      m_insert(static_cast<PgStatement *>(insert.release()))
+{
+}
+
+bool PgCopyStatement::step()
+{
+    if (!m_session->inTransaction())
+        return m_insert->step();
+    // COPY's text form: fields between tabs, \N for NULL, a backslash before
+    // the characters that would end a field or a line; bytea as hex.
+    m_line.clear();
+    bool first = true;
+    for (const PgParameter &p : m_insert->parameters()) {
+        if (!first)
+            m_line += '\t';
+        first = false;
+        if (p.null) {
+            m_line += "\\N";
+        } else if (p.binary) {
+            m_line += "\\\\x" + p.bytes.toHex();
+        } else {
+            // Runs between the characters to escape go whole.
+            const char *bytes = p.bytes.constData();
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < p.bytes.size(); ++i) {
+                const char *escape = nullptr;
+                switch (bytes[i]) {
+                case '\\': escape = "\\\\"; break;
+                case '\n': escape = "\\n"; break;
+                case '\r': escape = "\\r"; break;
+                case '\t': escape = "\\t"; break;
+                default: continue;
+                }
+                m_line.append(bytes + from, i - from).append(escape);
+                from = i + 1;
+            }
+            m_line.append(bytes + from, p.bytes.size() - from);
+        }
+    }
+    m_line += '\n';
+    m_session->copyRow(m_copy, m_line);
+    return false;
+}

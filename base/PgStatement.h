@@ -41,6 +41,7 @@ public:
     QVariant value(int column) const override;
     qint64 int64(int column) const override;
     QByteArrayView utf8(int column) const override;
+    const std::vector<PgParameter> &parameters() const { return m_parameters; }
 
 private:
     PgParameter &parameter(int index);
@@ -61,4 +62,32 @@ private:
     mutable int m_runs = 0;
     mutable QByteArray m_name;
     mutable quint64 m_prepared = 0;
+};
+
+// An insert whose runs within a transaction go as lines of one COPY ... FROM
+// STDIN (PgSession::copyRow): no round trip and no statement per row. Outside
+// a transaction it is the insert itself, which is prepared on the server at
+// once, so a wrong column fails when it is made.
+class PgCopyStatement : public EngineStatement
+{
+public:
+    PgCopyStatement(std::shared_ptr<PgSession> session, QByteArray copy, std::unique_ptr<EngineStatement> insert);
+
+    bool step() override;
+    void reset() override { m_insert->reset(); }
+    void bind(int index, const QVariant &value) override { m_insert->bind(index, value); }
+    void bindUtf8(int index, QByteArrayView text) override { m_insert->bindUtf8(index, text); }
+    int changes() const override { return m_insert->changes(); }
+    qint64 lastInsertId() const override { return m_insert->lastInsertId(); }
+    int columnCount() const override { return m_insert->columnCount(); }
+    QString columnName(int column) const override { return m_insert->columnName(column); }
+    QVariant value(int column) const override { return m_insert->value(column); }
+    qint64 int64(int column) const override { return m_insert->int64(column); }
+    QByteArrayView utf8(int column) const override { return m_insert->utf8(column); }
+
+private:
+    std::shared_ptr<PgSession> m_session;
+    QByteArray m_copy;
+    std::unique_ptr<PgStatement> m_insert;
+    QByteArray m_line;
 };

@@ -9,14 +9,19 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 constexpr int nameLength = 50;
 
 const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
-const QString insertQuestion = QStringLiteral(
-    "insert into Questions (q_text, category_id, q_cost, q_answer, q_en) values (?, ?, ?, ?, ?)");
+// The same with a key reserved ahead: sent without waiting for one back.
+const QString insertKeyedTheme = QStringLiteral("insert into Themes (%1, th_name) values (?, ?)");
+const QString insertKeyedCategory = QStringLiteral("insert into Categories (%1, cat_name, theme_id) values (?, ?, ?)");
+const QStringList questionColumns{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
+                                  QStringLiteral("q_answer"), QStringLiteral("q_en")};
 
 [[noreturn]] void badValue(int line, const QString &column, const QString &value, const QString &why)
 {
@@ -85,7 +90,7 @@ public:
         : m_connection(connection),
           m_theme(connection.statement(insertTheme)),
           m_category(connection.statement(insertCategory)),
-          m_question(connection.statement(insertQuestion))
+          m_question(connection.bulkInsert(QStringLiteral("Questions"), questionColumns))
     {
     }
 
@@ -98,7 +103,8 @@ public:
                 // The engine rolls back by itself when the transaction failed.
             }
         }
-        for (auto *statement : {&m_theme, &m_category, &m_question})
+        // The questions' bulk insert is not kept: a plain insert of its text would find it.
+        for (auto *statement : {&m_theme, &m_category, &m_keyedTheme, &m_keyedCategory})
             m_connection.recycle(std::move(*statement));
     }
 
@@ -111,18 +117,48 @@ public:
 
     void finish()
     {
+        // The rows with reserved keys go last, so the questions' stream runs
+        // unbroken: nothing ties a question to its category before the commit.
+        for (const auto &[id, name] : std::as_const(m_newThemes))
+            send(*m_keyedTheme, {id, name});
+        for (const auto &[id, name, themeId] : std::as_const(m_newCategories))
+            send(*m_keyedCategory, {id, name, themeId});
         m_connection.commit();
         m_done = true;
     }
 
+    // Keys for the themes and categories still to be made, where the engine
+    // gives them ahead: then no insert waits for the key it made.
+    void reserve(const QuestionCounts &toAdd)
+    {
+        m_themeKeys = m_connection.reserveKeys(QStringLiteral("Themes"), toAdd.themes);
+        m_categoryKeys = m_connection.reserveKeys(QStringLiteral("Categories"), toAdd.categories);
+        if (!m_themeKeys.isEmpty())
+            m_keyedTheme = m_connection.statement(insertKeyedTheme.arg(m_connection.rowKey(QStringLiteral("Themes"))));
+        if (!m_categoryKeys.isEmpty()) {
+            m_keyedCategory =
+                m_connection.statement(insertKeyedCategory.arg(m_connection.rowKey(QStringLiteral("Categories"))));
+        }
+    }
+
     qint64 theme(const QString &name)
     {
+        if (m_usedThemeKeys < m_themeKeys.size()) {
+            const qint64 id = m_themeKeys.at(m_usedThemeKeys++);
+            m_newThemes.append({id, name});
+            return id;
+        }
         m_theme->execute({name});
         return m_theme->lastInsertId();
     }
 
     qint64 category(const QString &name, qint64 themeId)
     {
+        if (m_usedCategoryKeys < m_categoryKeys.size()) {
+            const qint64 id = m_categoryKeys.at(m_usedCategoryKeys++);
+            m_newCategories.append({id, name, themeId});
+            return id;
+        }
         m_category->execute({name, themeId});
         return m_category->lastInsertId();
     }
@@ -141,10 +177,28 @@ public:
     }
 
 private:
+    // Runs a write without asking what it changed, which would wait for it.
+    static void send(Statement &statement, const QVariantList &values)
+    {
+        statement.reset();
+        for (int i = 0; i < values.size(); ++i)
+            statement.bind(i, values.at(i));
+        while (statement.step()) {
+        }
+    }
+
     Connection &m_connection;
     std::unique_ptr<Statement> m_theme;
     std::unique_ptr<Statement> m_category;
     std::unique_ptr<Statement> m_question;
+    std::unique_ptr<Statement> m_keyedTheme;
+    std::unique_ptr<Statement> m_keyedCategory;
+    QList<qint64> m_themeKeys;
+    QList<qint64> m_categoryKeys;
+    QList<std::pair<qint64, QString>> m_newThemes;
+    QList<std::tuple<qint64, QString, qint64>> m_newCategories;
+    qsizetype m_usedThemeKeys = 0;
+    qsizetype m_usedCategoryKeys = 0;
     bool m_begun = false;
     bool m_done = false;
 };
@@ -169,6 +223,13 @@ QuestionCounts QuestionImport::commit()
     Writer writer(m_connection);
     writer.begin();
     loadNames();
+    if (m_connection.reservesKeys()) {
+        // What is new, counted within the transaction; a bad row fails here
+        // before anything is sent. A file changed in between only takes
+        // fewer reserved keys, or keys returned by its inserts.
+        writer.reserve(pass(nullptr));
+        loadNames();
+    }
     const QuestionCounts counts = pass(&writer);
     writer.finish();
     return counts;

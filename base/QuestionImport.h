@@ -16,8 +16,10 @@ class Connection;
 //
 // The file is read twice, one record at a time: check() validates every row
 // and counts what would be added without writing anything; commit() reads it
-// again and writes it in one transaction, all or nothing. Only the names of
-// themes and categories are held meanwhile. Every error is a DataError naming
+// again and writes it in one transaction, all or nothing (where the engine
+// reserves keys ahead, it first counts the new themes and categories, to take
+// their keys in one go: no row waits for the key of the one before). Only the
+// names of themes and categories are held meanwhile. Every error is a DataError naming
 // the line and the column.
 class QuestionImport
 {

@@ -27,6 +27,11 @@ public:
     bool isReplaced() const override;
     bool canWrite() const override;
     std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    // Each row its own insert: SQLite writes it without a round trip.
+    std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &, const QStringList &) override
+    {
+        return prepare(insert);
+    }
 
     QString quoted(const QString &identifier) const override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
@@ -41,6 +46,9 @@ public:
     // AUTOINCREMENT keeps the largest key written, given or not.
     void keysTaken(const QString &) override {}
     bool rowKeysExhausted(const QString &table) override;
+    // An insert's key is there at once (sqlite3_last_insert_rowid): nothing to wait for.
+    bool reservesKeys() const override { return false; }
+    QList<qint64> reserveKeys(const QString &, qsizetype) override { return {}; }
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -7,6 +7,11 @@ Statement::Statement(Connection &connection, const QString &sql)
 {
 }
 
+Statement::Statement(std::unique_ptr<EngineStatement> engine, QString sql, quint64 opening)
+    : m_engine(std::move(engine)), m_sql(std::move(sql)), m_opening(opening)
+{
+}
+
 Statement::~Statement() = default;
 
 bool Statement::step() { return m_engine->step(); }

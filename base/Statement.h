@@ -59,6 +59,7 @@ public:
 
 private:
     friend class Connection;
+    Statement(std::unique_ptr<EngineStatement> engine, QString sql, quint64 opening);
 
     std::unique_ptr<EngineStatement> m_engine;
     QString m_sql;

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace serverTests;
 
 class TestServerWrites : public QObject
@@ -35,6 +37,8 @@ private slots:
     void secondProgramsPostIsRefused();
     void serverGoneInTheMiddleOfAnEdit();
     void importRefusedByTheServerLeavesTheBase();
+    void reservedKeysMissRowsOthersInsert();
+    void importSendsEveryCharacterAsItIs();
     void copyGoesToTheServerAndBack();
     void copyRefusesATargetWithTables();
 };
@@ -139,6 +143,62 @@ void TestServerWrites::importRefusedByTheServerLeavesTheBase()
     csv.write("theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
     csv.close();
     QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
+}
+
+void TestServerWrites::reservedKeysMissRowsOthersInsert()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows + QStringLiteral("create table plain (id integer primary key, v text);\n")));
+    QVERIFY(server.keysTaken());
+    Connection connection(server.location());
+    connection.open();
+    QVERIFY(connection.reservesKeys());
+    connection.begin();
+    const QList<qint64> keys = connection.reserveKeys(QStringLiteral("Categories"), 3);
+    QCOMPARE(keys.size(), 3);
+    // Another author adds a category meanwhile, on a connection of its own.
+    QVERIFY(server.exec(QStringLiteral("insert into categories (cat_name, theme_id) values ('Чужая', 1)")));
+    const qint64 theirs = server.scalar(QStringLiteral("select cat_id from categories where cat_name = 'Чужая'")).toLongLong();
+    QVERIFY(!keys.contains(theirs));
+    Statement insert(connection, QStringLiteral("insert into Categories (cat_id, cat_name, theme_id) values (?, ?, 1)"));
+    for (qint64 key : keys)
+        insert.execute({key, QStringLiteral("Своя")});
+    connection.commit();
+    QCOMPARE(server.scalar(QStringLiteral("select count(distinct cat_id) from categories where cat_id <> 10")).toString(),
+             QStringLiteral("4"));
+    // Keys of a transaction rolled back are not given again.
+    connection.begin();
+    const QList<qint64> lost = connection.reserveKeys(QStringLiteral("Categories"), 2);
+    connection.rollback();
+    const QList<qint64> next = connection.reserveKeys(QStringLiteral("Categories"), 2);
+    QCOMPARE(lost.size(), 2);
+    QVERIFY(next.first() > std::max({lost.last(), theirs, keys.last()}));
+    // A table whose keys no sequence gives has none ahead.
+    QVERIFY(connection.reserveKeys(QStringLiteral("plain"), 2).isEmpty());
+}
+
+void TestServerWrites::importSendsEveryCharacterAsItIs()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows));
+    QVERIFY(server.keysTaken());
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("q.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    // Tabs, line ends and backslashes are what a stream of rows separates and escapes with.
+    csv.write("theme,category,cost,question,answer\n"
+              "История,Реки,300,\"a\tb\\N\\\\c\r\nd\",\\N\n"
+              "История,Новая,,\"\\.\",\n");
+    csv.close();
+    Connection connection(server.location());
+    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("0 тем, 1 категория, 2 вопроса"));
+    const QList<QVariantList> got = server.rows(QStringLiteral(
+        "select q_text, q_answer, q_cost, cat_name from questions join categories on cat_id = category_id"
+        " where q_id > 101 order by q_id"));
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0], (QVariantList{QStringLiteral("a\tb\\N\\\\c\r\nd"), QStringLiteral("\\N"), QStringLiteral("300"),
+                                   QStringLiteral("Реки")}));
+    QCOMPARE(got[1], (QVariantList{QStringLiteral("\\."), QVariant(), QVariant(), QStringLiteral("Новая")}));
 }
 
 void TestServerWrites::copyGoesToTheServerAndBack()
