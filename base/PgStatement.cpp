@@ -22,6 +22,20 @@ DataError nulRefused()
                                     "уберите этот символ из текста"));
 }
 
+// A quoted string or name starting at `i` copied to `out` as it is, `i` left
+// on its closing quote (the text's end when there is none); false, changing
+// nothing, when `i` starts no quote.
+bool copiedQuoted(const QByteArray &text, qsizetype &i, QByteArray &out)
+{
+    const char c = text[i];
+    if (c != '\'' && c != '"')
+        return false;
+    const qsizetype end = text.indexOf(c, i + 1);
+    const qsizetype stop = end < 0 ? text.size() - 1 : end;
+    out += text.mid(i, stop - i + 1);
+    i = stop;
+    return true;
+}
 } // namespace
 
 QByteArray literalsAsMarks(const QByteArray &text, int count, std::vector<PgParameter> &values)
@@ -31,13 +45,8 @@ QByteArray literalsAsMarks(const QByteArray &text, int count, std::vector<PgPara
     const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\'' || c == '"') {
-            const qsizetype end = text.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? text.size() - 1 : end;
-            out += text.mid(i, stop - i + 1);
-            i = stop;
+        if (copiedQuoted(text, i, out))
             continue;
-        }
         out += c;
         if (c != '=' || (i > 0 && (text[i - 1] == '<' || text[i - 1] == '>' || text[i - 1] == '!')))
             continue;
@@ -66,13 +75,10 @@ QByteArray numberedMarks(const QString &sql, int *count)
     out.reserve(text.size() + 16);
     *count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (copiedQuoted(text, i, out))
+            continue;
         const char c = text[i];
-        if (c == '\'' || c == '"') {
-            const qsizetype end = text.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? text.size() - 1 : end;
-            out += text.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+        if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
             const qsizetype end = text.indexOf('\n', i);
             const qsizetype stop = end < 0 ? text.size() - 1 : end;
             out += text.mid(i, stop - i + 1);

@@ -4,8 +4,9 @@
 #include "base/Table.h"
 #include "ui/EditorFields.h"
 
-// The editor's three table objects over one connection, with the editor's
-// field lists, not yet opened.
+// The editor's three table objects over one connection to `location` (by
+// default base.mdb of the current folder), with the editor's field lists, not
+// yet opened.
 struct EditorTables
 {
     Connection connection;
@@ -13,7 +14,7 @@ struct EditorTables
     Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
     Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
 
-    EditorTables()
+    explicit EditorTables(const QString &location = Connection::defaultBase()) : connection(location)
     {
         cat.setFieldList(EditorFields::categories(&themes));
         quest.setFieldList(EditorFields::questions(&cat));

@@ -126,5 +126,5 @@ private:
 struct EngineTables : EditorTables
 {
     EngineTables() = default;  // on base.mdb of the current folder
-    explicit EngineTables(const EngineBase &base) { connection.relocate(base.location()); }
+    explicit EngineTables(const EngineBase &base) : EditorTables(base.location()) {}
 };

@@ -2,6 +2,7 @@
 
 // The tests of a server base: its rows, the editor's tables on it, and a
 // cluster of a test's own.
+#include "EditorTables.h"
 #include "TestBase.h"
 #include "TestServer.h"
 
@@ -22,26 +23,18 @@ inline const QString rows = QStringLiteral(
 
 inline const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
 
-struct Tables
+struct Tables : EditorTables
 {
-    Connection connection;
-    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
-    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
-    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
-
-    explicit Tables(const QString &location) : connection(location)
-    {
-        cat.setFieldList(EditorFields::categories(&themes));
-        quest.setFieldList(EditorFields::questions(&cat));
-    }
-    void openAll()
-    {
-        themes.open();
-        cat.open();
-        quest.open();
-    }
+    using EditorTables::EditorTables;
     int field(const char *name) { return quest.fieldIndex(QString::fromLatin1(name)); }
 };
+
+// Only what a test gives: no password file or PGPASSWORD of the user running the tests.
+inline void onlyGivenPasswords()
+{
+    qputenv("PGPASSFILE", "/nonexistent/pgpass");
+    qunsetenv("PGPASSWORD");
+}
 
 // A cluster of the test's own, stopped and started by it; removed at the end.
 struct OwnCluster

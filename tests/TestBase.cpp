@@ -9,6 +9,19 @@
 
 #include <sqlite3.h>
 
+QStringList sqlStatements(const QString &sql)
+{
+    QStringList statements;
+    for (QString statement : sql.split(QRegularExpression(QStringLiteral(";\\s*\\n")), Qt::SkipEmptyParts)) {
+        statement = statement.trimmed();
+        if (statement.endsWith(u';'))
+            statement.chop(1);
+        if (!statement.isEmpty())
+            statements << statement;
+    }
+    return statements;
+}
+
 QString errorOf(const std::function<void()> &action)
 {
     try {
@@ -79,13 +92,7 @@ bool execIn(sqlite3 *db, const QString &sql)
 {
     if (!db)
         return fail(db, sql);
-    const QStringList statements = sql.split(QRegularExpression(QStringLiteral(";\\s*\\n")), Qt::SkipEmptyParts);
-    for (QString statement : statements) {
-        statement = statement.trimmed();
-        if (statement.endsWith(u';'))
-            statement.chop(1);
-        if (statement.isEmpty())
-            continue;
+    for (const QString &statement : sqlStatements(sql)) {
         if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(db, statement);
     }

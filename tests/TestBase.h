@@ -15,6 +15,10 @@ struct sqlite3_stmt;
 // raised, "(empty message)" when the error says nothing.
 QString errorOf(const std::function<void()> &action);
 
+// The statements of an SQL text, one per ";" at a line's end, without it;
+// empty ones left out.
+QStringList sqlStatements(const QString &sql);
+
 // A file's bytes ("" when it cannot be read), and their SHA-256: a file that
 // must not change is hashed before and after.
 QByteArray fileContents(const QString &path);

@@ -1,8 +1,8 @@
 #include "TestServer.h"
+#include "TestBase.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -89,13 +89,7 @@ QString TestServer::schema()
 
 bool TestServer::exec(const QString &sql)
 {
-    const QStringList statements = sql.split(QRegularExpression(QStringLiteral(";\\s*\\n")), Qt::SkipEmptyParts);
-    for (QString statement : statements) {
-        statement = statement.trimmed();
-        if (statement.endsWith(u';'))
-            statement.chop(1);
-        if (statement.isEmpty())
-            continue;
+    for (const QString &statement : sqlStatements(sql)) {
         PGresult *r = PQexec(m_conn, statement.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(r);
         PQclear(r);

@@ -1,6 +1,7 @@
 // The base's behaviours on both engines: a file, and a PostgreSQL server (the
 // tests' own throwaway cluster). Each test runs once per engine; another
 // program is another Connection to the same base.
+#include "EditorTables.h"
 #include "TestBase.h"
 #include "TestServer.h"
 
@@ -75,21 +76,9 @@ QVariant readBack(const QString &location, const QString &sql)
 }
 
 // The editor's three tables on `location`, opened.
-struct Tables
+struct Tables : EditorTables
 {
-    Connection connection;
-    Table themes{connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")};
-    Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
-    Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
-
-    explicit Tables(const QString &location) : connection(location)
-    {
-        cat.setFieldList(EditorFields::categories(&themes));
-        quest.setFieldList(EditorFields::questions(&cat));
-        themes.open();
-        cat.open();
-        quest.open();
-    }
+    explicit Tables(const QString &location) : EditorTables(location) { openAll(); }
     int field(Table &t, const char *name) { return t.fieldIndex(QString::fromLatin1(name)); }
     // Makes the row with key `key` current.
     void to(Table &t, qint64 key)

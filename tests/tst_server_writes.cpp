@@ -30,9 +30,7 @@ private slots:
     {
         if (!TestServer::available())
             QSKIP("the tests' server is not running (CTest starts it)");
-        // Only what a test gives: no password file of the user running the tests.
-        qputenv("PGPASSFILE", "/nonexistent/pgpass");
-        qunsetenv("PGPASSWORD");
+        onlyGivenPasswords();
     }
     void secondProgramsPostIsRefused();
     void serverGoneInTheMiddleOfAnEdit();
