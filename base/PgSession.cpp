@@ -29,6 +29,17 @@ QString uriOption(PQconninfoOption *options, const char *keyword)
     return {};
 }
 
+// The value of `keyword` the URI itself gives, empty when it gives none.
+QString givenOption(const QString &uri, const char *keyword)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQ(PQconninfoParse)(uri.toUtf8().constData(), &error);
+    PQ(PQfreemem)(error);
+    const QString value = uriOption(options, keyword);
+    PQ(PQconninfoFree)(options);
+    return value;
+}
+
 } // namespace
 
 void PgResultDeleter::operator()(pg_result *result) const
@@ -139,17 +150,22 @@ void PgSession::connect()
         m_lastFailure.start();
         throw DataError(m_failure);
     }
-    // Ours first: what the URI says overrides them.
-    const QByteArray options = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
-                                   .arg(statementTimeoutMs).arg(statementTimeoutMs / 2).toUtf8();
+    // Ours first: what the URI says overrides them. Its "options" would replace
+    // our timeouts whole, so they go after ours (a later -c wins) and after the URI.
+    QString serverOptions = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
+                                .arg(statementTimeoutMs).arg(statementTimeoutMs / 2);
+    const QString given = givenOption(m_uri, "options");
+    if (!given.isEmpty())
+        serverOptions += u' ' + given;
+    const QByteArray options = serverOptions.toUtf8();
     const QByteArray timeout = QByteArray::number(connectTimeoutSeconds);
     const QByteArray userTimeout = QByteArray::number(statementTimeoutMs);
     const QByteArray uri = m_uri.toUtf8();
-    const char *keywords[] = {"connect_timeout", "client_encoding", "options", "fallback_application_name",
-                              "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                              "tcp_user_timeout", "dbname", nullptr};
-    const char *values[] = {timeout.constData(), "UTF8", options.constData(), "tarvella", "1", "5", "2", "2",
-                            userTimeout.constData(), uri.constData(), nullptr};
+    const char *keywords[] = {"connect_timeout", "client_encoding", "fallback_application_name", "keepalives",
+                              "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+                              "dbname", "options", nullptr};
+    const char *values[] = {timeout.constData(), "UTF8", "tarvella", "1", "5", "2", "2",
+                            userTimeout.constData(), uri.constData(), options.constData(), nullptr};
     pg_conn *conn = PQ(PQconnectdbParams)(keywords, values, 1);
     if (PQ(PQstatus)(conn) != CONNECTION_OK) {
         QString text = oneLine(PQ(PQerrorMessage)(conn));
