@@ -43,29 +43,37 @@ inline void engineColumn()
 class EngineBase
 {
 public:
-    // The three tables, and `rows` (INSERTs both engines read alike) in them.
-    EngineBase(const QString &engine, const QString &rows)
+    // A place for a base, nothing in it yet: a folder without base.mdb, or a
+    // schema without tables.
+    explicit EngineBase(const QString &engine)
     {
-        if (engine == QLatin1String("file")) {
+        if (engine == QLatin1String("file"))
             m_file = std::make_unique<TestBase>();
+        else
+            m_server = std::make_unique<TestServer>();
+    }
+
+    // The three tables, and `rows` (INSERTs both engines read alike) in them.
+    EngineBase(const QString &engine, const QString &rows) : EngineBase(engine) { make(rows); }
+
+    // Makes the three tables with `rows` in them, the server's keys past those rows.
+    void make(const QString &rows)
+    {
+        if (m_file) {
             m_file->create(TestBase::schema() + rows);
             return;
         }
-        m_server = std::make_unique<TestServer>();
         QVERIFY(m_server->exec(TestServer::schema() + onServer(rows)));
         QVERIFY(m_server->keysTaken());
     }
 
     // Tables of the test's own: `fileSql` or `serverSql`, as they are.
-    EngineBase(const QString &engine, const QString &fileSql, const QString &serverSql)
+    EngineBase(const QString &engine, const QString &fileSql, const QString &serverSql) : EngineBase(engine)
     {
-        if (engine == QLatin1String("file")) {
-            m_file = std::make_unique<TestBase>();
+        if (m_file)
             m_file->create(fileSql);
-            return;
-        }
-        m_server = std::make_unique<TestServer>();
-        QVERIFY(m_server->exec(serverSql));
+        else
+            QVERIFY(m_server->exec(serverSql));
     }
 
     bool onServer() const { return m_server != nullptr; }

@@ -1,3 +1,6 @@
+// The connection, the game's reads and statements, once per engine: the file
+// and the tests' server. What only a file does (a missing, foreign or damaged
+// file) is in tst_opening.
 #include "EngineBase.h"
 
 #include "base/Connection.h"
@@ -7,8 +10,7 @@
 #include "base/Statement.h"
 #include "base/Values.h"
 
-#include <QCryptographicHash>
-#include <QFile>
+#include <memory>
 
 namespace {
 const char sampleRows[] =
@@ -40,14 +42,15 @@ class TestQuestionBase : public QObject
     Q_OBJECT
 
 private slots:
-    void defaultBaseIsBaseMdbOfTheCurrentFolder();
+    void baseOpensReadsAndCloses_data() { engines::engineColumn(); }
+    void baseOpensReadsAndCloses();
+    void baseIsReadWithoutAnyDriverPlugin_data() { engines::engineColumn(); }
     void baseIsReadWithoutAnyDriverPlugin();
-    void missingBaseFailsAndIsNotCreated();
-    void badFilesFailWithoutBeingChanged_data();
-    void badFilesFailWithoutBeingChanged();
-    void damagedBaseFailsWithoutBeingChanged();
-    void lockedBaseIsWaitedForThenFails();
-    void baseCopiedInLaterIsPickedUp();
+    void readDuringAnotherProgramsWrite_data() { engines::engineColumn(); }
+    void readDuringAnotherProgramsWrite();
+    void serverOptionsOfTheUriKeepTheTimeouts();
+    void basePutInPlaceLaterIsPickedUp_data() { engines::engineColumn(); }
+    void basePutInPlaceLaterIsPickedUp();
     void categoriesOfThemeInDeliveredOrder_data() { engines::engineColumn(); }
     void categoriesOfThemeInDeliveredOrder();
     void enabledQuestionsTakeOnlyQEnOne_data() { engines::engineColumn(); }
@@ -56,166 +59,122 @@ private slots:
     void questionWithCategoryJoinsItsCategory();
     void deletedQuestionReadsAsEmpty_data() { engines::engineColumn(); }
     void deletedQuestionReadsAsEmpty();
+    void missingFieldNamesItsQueryObject_data() { engines::engineColumn(); }
     void missingFieldNamesItsQueryObject();
+    void namesMatchWithoutRegardToCase_data() { engines::engineColumn(); }
     void namesMatchWithoutRegardToCase();
     void engineTextIsCleaned_data();
     void engineTextIsCleaned();
     void valuesReadAsTheProgramShowsThem_data();
     void valuesReadAsTheProgramShowsThem();
+    void accessLayerMissingIsItsOwnError_data() { engines::engineColumn(); }
     void accessLayerMissingIsItsOwnError();
     void statementBindsValuesExactly_data();
     void statementBindsValuesExactly();
+    void statementCountsChangedRowsAndNewKeys_data() { engines::engineColumn(); }
     void statementCountsChangedRowsAndNewKeys();
 };
 
-void TestQuestionBase::defaultBaseIsBaseMdbOfTheCurrentFolder()
+void TestQuestionBase::baseOpensReadsAndCloses()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection connection;
-    QCOMPARE(connection.location(), QStringLiteral("base.mdb"));
-    QVERIFY(!connection.isOpen());
-    connection.ensureOpen();
-    QVERIFY(connection.isOpen());
-    QVERIFY(connection.canWrite());
-    Statement themes(connection, QStringLiteral("select th_name from Themes where th_id = ?"));
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    // Nothing said, the base is base.mdb of the current folder (the file's folder here).
+    const auto connection = base.onServer() ? std::make_unique<Connection>(base.location())
+                                            : std::make_unique<Connection>();
+    QCOMPARE(connection->location(), base.pick(QStringLiteral("base.mdb"), base.location()));
+    QVERIFY(!connection->isOpen());
+    connection->ensureOpen();
+    QVERIFY(connection->isOpen());
+    QVERIFY(connection->canWrite());
+    Statement themes(*connection, QStringLiteral("select th_name from Themes where th_id = ?"));
     themes.bind(0, 4);
     QVERIFY(themes.step());
     QCOMPARE(themes.value(0), QVariant(QStringLiteral("Другая")));
-    connection.close();
-    QVERIFY(!connection.isOpen());
-    QVERIFY(!connection.canWrite());
+    connection->close();
+    QVERIFY(!connection->isOpen());
+    QVERIFY(!connection->canWrite());
 }
 
 void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
 {
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
-    // SQLite's own library reads it: no database driver plugin is in the process.
+    // The engine's own library reads it: no database driver plugin is in the process.
     const QByteArray maps = fileContents(QStringLiteral("/proc/self/maps"));
-    QVERIFY(maps.contains("libsqlite3"));
+    QVERIFY(maps.contains(base.pick(QStringLiteral("libsqlite3"), QStringLiteral("libpq")).toLatin1()));
     QVERIFY2(!maps.contains("/sqldrivers/"), maps.constData());
 }
 
-void TestQuestionBase::missingBaseFailsAndIsNotCreated()
+// Another program's write under way: the file is locked while it lasts, so a
+// read waits a while and then fails; the server's readers never wait for a
+// writer (they see what was committed), and only a write of the same row does.
+void TestQuestionBase::readDuringAnotherProgramsWrite()
 {
-    TestBase base;
-    Connection connection;
-    // The file's full name, what is wrong and what to do, in the host's words.
-    const QString missing = QStringLiteral(
-        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
-        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно")
-        .arg(base.basePath(), base.dir());
-    QCOMPARE(errorOf([&] { connection.open(); }), missing);
-    QVERIFY(!connection.isOpen());
-    QVERIFY(!QFile::exists(base.basePath()));
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    QVERIFY(base.exec(base.pick(QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("BEGIN"))
+                      + QStringLiteral(";\nUPDATE Categories SET cat_name = 'x' WHERE cat_id = 2;\n")));
 
+    Connection connection(base.location());
     Query query(connection, "ADOQuery1");
-    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), missing);
-    QVERIFY(!QFile::exists(base.basePath()));
-}
-
-void TestQuestionBase::badFilesFailWithoutBeingChanged_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty file") << QByteArray() << "no such table: categories";
-    // {base} stands for the base file's full name.
-    const QString notABase = QStringLiteral(
-        "Не удалось открыть базу вопросов {base}: это не база SQLite. Положите на место этого файла "
-        "базу вопросов (образец базы делает команда tarvella-make-base)");
-    QTest::newRow("text file") << QByteArray("Это не база данных, а просто текст.\n").repeated(200)
-                               << notABase;
-    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) << notABase;
-}
-
-void TestQuestionBase::badFilesFailWithoutBeingChanged()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(QString, message);
-    TestBase base;
-    {
-        QFile file(base.basePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    const QByteArray before = fileHash(base.basePath());
-    {
-        Connection connection;
-        Query query(connection, "ADOQuery1");
+    if (base.onServer()) {
+        CategoriesOfTheme(query, 3);
+        QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
+        query.close();
+        Statement rename(connection, QStringLiteral("update Categories set cat_name = 'y' where cat_id = 2"));
+        QCOMPARE(errorOf([&] { rename.execute(); }), QStringLiteral("canceling statement due to lock timeout"));
+    } else {
         QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }),
-                 QString(message).replace(QLatin1String("{base}"), base.basePath()));
-        QVERIFY(!query.isOpen());
+                 QStringLiteral("Не удалось открыть базу вопросов %1: база занята другой программой. "
+                                "Дождитесь, пока та закончит запись, или закройте её, и повторите команду")
+                     .arg(base.location()));
     }
-    QCOMPARE(fileHash(base.basePath()), before);
-    QCOMPARE(QFileInfo(base.basePath()).size(), qint64(content.size()));
-}
-
-void TestQuestionBase::damagedBaseFailsWithoutBeingChanged()
-{
-    TestBase base;
-    QString rows;
-    for (int i = 1; i <= 400; ++i)
-        rows += QStringLiteral("INSERT INTO Categories VALUES (%1, 'Категория с длинным именем %1', 3);\n").arg(i);
-    base.create(TestBase::schema() + rows);
-    const qint64 size = QFileInfo(base.basePath()).size();
-    QVERIFY(size > 4 * 4096);
-    {
-        // Garble every page after the schema's, keeping the header and the schema intact.
-        QFile file(base.basePath());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        for (qint64 page = 1; page * 4096 < size; ++page) {
-            file.seek(page * 4096);
-            file.write(QByteArray(4096, '\x5a'));
-        }
-    }
-    const QByteArray before = fileHash(base.basePath());
-    {
-        Connection connection;
-        Query query(connection, "ADOQuery1");
-        QCOMPARE(errorOf([&] {
-                     CategoriesOfTheme(query, 3);
-                     while (!query.eof())
-                         query.next();
-                 }),
-                 QStringLiteral("database disk image is malformed"));
-        QVERIFY(!query.isOpen());
-    }
-    QCOMPARE(fileHash(base.basePath()), before);
-}
-
-void TestQuestionBase::lockedBaseIsWaitedForThenFails()
-{
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    QVERIFY(base.exec("BEGIN EXCLUSIVE;\nUPDATE Categories SET cat_name = 'x' WHERE cat_id = 7;\n"));
-
-    Connection connection;
-    Query query(connection, "ADOQuery1");
-    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }),
-             QStringLiteral("Не удалось открыть базу вопросов %1: база занята другой программой. "
-                            "Дождитесь, пока та закончит запись, или закройте её, и повторите команду")
-                 .arg(base.basePath()));
 
     QVERIFY(base.exec("ROLLBACK"));
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
 }
 
-void TestQuestionBase::baseCopiedInLaterIsPickedUp()
+// The server only: its URI's "options" (here the tests' schema) add to the
+// program's timeouts rather than replace them; a setting given there wins.
+void TestQuestionBase::serverOptionsOfTheUriKeepTheTimeouts()
 {
-    TestBase base;
-    Connection connection;
+    if (!TestServer::available())
+        QSKIP("the tests' server is not there");
+    EngineBase base(QStringLiteral("server"), rowsOf(QStringLiteral("server")));
+    const auto settings = [](const QString &location) {
+        Connection connection(location);
+        connection.open();
+        Statement read(connection, QStringLiteral("select current_setting('statement_timeout') || ' '"
+                                                  " || current_setting('lock_timeout') || ' ' || current_schema()"));
+        return read.step() ? read.value(0).toString() : QString();
+    };
+    const QString schema = base.server().schemaName();
+    QCOMPARE(settings(base.location()), QStringLiteral("10s 5s ") + schema);
+    QCOMPARE(settings(base.location() + QStringLiteral("%20-clock_timeout%3D250")), QStringLiteral("10s 250ms ") + schema);
+}
+
+// A read that failed for want of a base is tried again: a file copied in, or
+// the tables made on the server, are read without a new connection.
+void TestQuestionBase::basePutInPlaceLaterIsPickedUp()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine);
+    Connection connection(base.location());
     Query query(connection, "ADOQuery1");
     QVERIFY_THROWS_EXCEPTION(DataError, CategoriesOfTheme(query, 3));
-    base.create(TestBase::schema() + sampleRows);
+    QVERIFY(!query.isOpen());
+    base.make(rowsOf(engine));
     CategoriesOfTheme(query, 3);
     QVERIFY(connection.isOpen());
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
+    query.next();
+    QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Звери"));
 }
 
 void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
@@ -302,13 +261,19 @@ void TestQuestionBase::deletedQuestionReadsAsEmpty()
 
 void TestQuestionBase::missingFieldNamesItsQueryObject()
 {
-    TestBase base;
-    base.create("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY, cat_name NVARCHAR(50), theme_id INTEGER);\n"
-                "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, category_id INTEGER,"
-                " q_img BLOB, q_cost INTEGER, q_en INTEGER);\n"
-                "INSERT INTO Categories VALUES (1, 'А', 3);\n"
-                "INSERT INTO Questions VALUES (1, 'Вопрос', 1, NULL, 100, 1);\n");
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine,
+                    QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY, cat_name NVARCHAR(50), theme_id INTEGER);\n"
+                                   "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, category_id INTEGER,"
+                                   " q_img BLOB, q_cost INTEGER, q_en INTEGER);\n"
+                                   "INSERT INTO Categories VALUES (1, 'А', 3);\n"
+                                   "INSERT INTO Questions VALUES (1, 'Вопрос', 1, NULL, 100, 1);\n"),
+                    QStringLiteral("CREATE TABLE Categories (cat_id integer PRIMARY KEY, cat_name varchar(50), theme_id integer);\n"
+                                   "CREATE TABLE Questions (q_id integer PRIMARY KEY, q_text text, category_id integer,"
+                                   " q_img bytea, q_cost integer, q_en integer);\n"
+                                   "INSERT INTO Categories VALUES (1, 'А', 3);\n"
+                                   "INSERT INTO Questions VALUES (1, 'Вопрос', 1, NULL, 100, 1);\n"));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
@@ -320,17 +285,22 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
 
     // A base without q_en fails the read that needs it, with the engine's words.
     QVERIFY(base.exec("ALTER TABLE Questions DROP COLUMN q_en"));
-    Connection fresh;
+    Connection fresh(base.location());
     Query second(fresh, "ADOQuery2");
-    QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }), QStringLiteral("no such column: q_en"));
+    QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }),
+             base.pick(QStringLiteral("no such column: q_en"), QStringLiteral("column \"q_en\" does not exist")));
 }
 
 void TestQuestionBase::namesMatchWithoutRegardToCase()
 {
-    TestBase base;
-    base.create("CREATE TABLE CATEGORIES (CAT_ID INTEGER PRIMARY KEY, Cat_Name NVARCHAR(50), THEME_ID INTEGER);\n"
-                "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n");
-    Connection connection;
+    QFETCH(QString, engine);
+    // The server folds names it is not given in quotes: the one quoted keeps its capitals.
+    EngineBase base(engine,
+                    QStringLiteral("CREATE TABLE CATEGORIES (CAT_ID INTEGER PRIMARY KEY, Cat_Name NVARCHAR(50), THEME_ID INTEGER);\n"
+                                   "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"),
+                    QStringLiteral("CREATE TABLE CATEGORIES (CAT_ID integer PRIMARY KEY, \"Cat_Name\" varchar(50), THEME_ID integer);\n"
+                                   "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"));
+    Connection connection(base.location());
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Большие"));
@@ -379,6 +349,7 @@ void TestQuestionBase::valuesReadAsTheProgramShowsThem()
 
 void TestQuestionBase::accessLayerMissingIsItsOwnError()
 {
+    QFETCH(QString, engine);
     try {
         Connection connection(Connection::defaultBase(), "QNOSUCHDRIVER");
         QFAIL("a connection was made without its driver");
@@ -386,10 +357,9 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
         QCOMPARE(e.message(), QStringLiteral("Error creating object.  Движка базы данных «QNOSUCHDRIVER» в этой "
                                              "программе нет: она собрана без него"));
     }
-    // SQLite by its name is the engine a file gets anyway.
-    TestBase base;
-    base.create(TestBase::schema() + sampleRows);
-    Connection named(Connection::defaultBase(), Connection::sqliteEngine());
+    // The engine by its name is the one the location gets anyway.
+    EngineBase base(engine, rowsOf(engine));
+    Connection named(base.location(), base.pick(Connection::sqliteEngine(), Connection::serverEngine()));
     named.open();
     QVERIFY(named.canWrite());
     QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
@@ -398,51 +368,63 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
 
 void TestQuestionBase::statementBindsValuesExactly_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<QString>("storedType");  // the file: typeof() of its untyped column
+    QTest::addColumn<QString>("serverType");  // the server: its column's type
     QTest::addColumn<QVariant>("readBack");
     const QVariant largest = qint64(9223372036854775807LL);
     const QVariant text = QStringLiteral("Вопрос 😀");
     const QVariant fragment = QStringLiteral("'); DROP TABLE Themes; --");
     const QVariant binary = QByteArray("\xff\0\x01", 3);
     const QVariant empty = QString("");
-    QTest::newRow("null") << QVariant() << "null" << QVariant();
-    QTest::newRow("largest integer") << largest << "integer" << largest;
-    QTest::newRow("boolean") << QVariant(true) << "integer" << QVariant(qint64(1));
-    QTest::newRow("real") << QVariant(2.5) << "real" << QVariant(2.5);
-    QTest::newRow("Russian text with an emoji") << text << "text" << text;
-    QTest::newRow("SQL fragment") << fragment << "text" << fragment;
-    QTest::newRow("binary with NUL") << binary << "blob" << binary;
-    QTest::newRow("empty text") << empty << "text" << empty;
+    for (const QString &engine : engines::names()) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine;
+        };
+        row("null") << QVariant() << "null" << "text" << QVariant();
+        row("largest integer") << largest << "integer" << "bigint" << largest;
+        row("boolean") << QVariant(true) << "integer" << "bigint" << QVariant(qint64(1));
+        row("real") << QVariant(2.5) << "real" << "double precision" << QVariant(2.5);
+        row("Russian text with an emoji") << text << "text" << "text" << text;
+        row("SQL fragment") << fragment << "text" << "text" << fragment;
+        row("binary with NUL") << binary << "blob" << "bytea" << binary;
+        row("empty text") << empty << "text" << "text" << empty;
+    }
 }
 
 void TestQuestionBase::statementBindsValuesExactly()
 {
+    QFETCH(QString, engine);
     QFETCH(QVariant, value);
     QFETCH(QString, storedType);
+    QFETCH(QString, serverType);
     QFETCH(QVariant, readBack);
-    TestBase base;
-    base.create(QStringLiteral("CREATE TABLE T (v);"));
-    Connection connection;
+    const QString table = QStringLiteral("CREATE TABLE T (v %1);").arg(serverType);
+    EngineBase base(engine, QStringLiteral("CREATE TABLE T (v);"), table);
+    Connection connection(base.location());
     connection.open();
     Statement insert(connection, QStringLiteral("insert into T values (?)"));
     QCOMPARE(insert.execute({value}), 1);
 
-    QCOMPARE(base.scalar("select typeof(v) from T").toString(), storedType);
-    Statement read(connection, QStringLiteral("select v from T where v is ? or v = ?"));
+    QCOMPARE(base.scalar(base.pick(QStringLiteral("select typeof(v) from T"),
+                                   QStringLiteral("select case when v is null then 'null' else pg_typeof(v)::text end"
+                                                  " from T"))).toString(),
+             base.onServer() && !value.isNull() ? serverType : storedType);
+    Statement read(connection, QStringLiteral("select v from T where %1 or v = ?").arg(connection.matches("v")));
     read.bind(0, value);
     read.bind(1, value);
     QVERIFY(read.step());
     QCOMPARE(read.value(0), readBack);
+    QVERIFY(!read.step());
 }
 
 void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
 {
-    TestBase base;
-    base.create(TestBase::schema() + QStringLiteral(
-        "INSERT INTO Themes VALUES (3, 'Один');\n"
-        "INSERT INTO Themes VALUES (4, 'Два');\n"));
-    Connection connection;
+    QFETCH(QString, engine);
+    EngineBase base(engine, QStringLiteral("INSERT INTO Themes VALUES (3, 'Один');\n"
+                                           "INSERT INTO Themes VALUES (4, 'Два');\n"));
+    Connection connection(base.location());
     connection.open();
     Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)"));
     QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
@@ -456,9 +438,11 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
 
     Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
     QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
-             QStringLiteral("UNIQUE constraint failed: Themes.th_id"));
+             base.pick(QStringLiteral("UNIQUE constraint failed: Themes.th_id"),
+                       QStringLiteral("duplicate key value violates unique constraint \"themes_pkey\"")));
     // The statement is usable again after a failure.
     QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);
+    QCOMPARE(broken.lastInsertId(), 9);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionBase)

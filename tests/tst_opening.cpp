@@ -1,9 +1,12 @@
-// What the host reads when the question base cannot be opened: the file's full
-// name, what is wrong and what to do.
+// What the host reads when the question base file cannot be opened or read:
+// the file's full name, what is wrong and what to do; the file left as it was.
+// All about a file by nature (the server's refusals: tst_server).
 #include "TestBase.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
+#include "base/Query.h"
+#include "base/QuestionReads.h"
 #include "base/SqliteEngine.h"
 
 #include <QDir>
@@ -16,6 +19,10 @@ class TestOpening : public QObject
     Q_OBJECT
 
 private slots:
+    void missingBaseFailsAndIsNotCreated();
+    void badFilesFailWithoutBeingChanged_data();
+    void badFilesFailWithoutBeingChanged();
+    void damagedBaseFailsWithoutBeingChanged();
     void folderInPlaceOfTheFile();
     void baseInAnotherFolderIsNamedInFull();
     void eachCauseSaysWhatToDo_data();
@@ -32,6 +39,93 @@ QString openingError(Connection &connection)
     }
     return {};
 }
+}
+
+void TestOpening::missingBaseFailsAndIsNotCreated()
+{
+    TestBase base;
+    Connection connection;
+    // The file's full name, what is wrong and what to do, in the host's words.
+    const QString missing = QStringLiteral(
+        "Не удалось открыть базу вопросов %1: файла нет. Положите файл base.mdb в папку %2 "
+        "(образец базы делает команда tarvella-make-base); перезапускать игру не нужно")
+        .arg(base.basePath(), base.dir());
+    QCOMPARE(errorOf([&] { connection.open(); }), missing);
+    QVERIFY(!connection.isOpen());
+    QVERIFY(!QFile::exists(base.basePath()));
+
+    Query query(connection, "ADOQuery1");
+    QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }), missing);
+    QVERIFY(!QFile::exists(base.basePath()));
+}
+
+void TestOpening::badFilesFailWithoutBeingChanged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty file") << QByteArray() << "no such table: categories";
+    // {base} stands for the base file's full name.
+    const QString notABase = QStringLiteral(
+        "Не удалось открыть базу вопросов {base}: это не база SQLite. Положите на место этого файла "
+        "базу вопросов (образец базы делает команда tarvella-make-base)");
+    QTest::newRow("text file") << QByteArray("Это не база данных, а просто текст.\n").repeated(200)
+                               << notABase;
+    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16) << notABase;
+}
+
+void TestOpening::badFilesFailWithoutBeingChanged()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    TestBase base;
+    {
+        QFile file(base.basePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray before = fileHash(base.basePath());
+    {
+        Connection connection;
+        Query query(connection, "ADOQuery1");
+        QCOMPARE(errorOf([&] { CategoriesOfTheme(query, 3); }),
+                 QString(message).replace(QLatin1String("{base}"), base.basePath()));
+        QVERIFY(!query.isOpen());
+    }
+    QCOMPARE(fileHash(base.basePath()), before);
+    QCOMPARE(QFileInfo(base.basePath()).size(), qint64(content.size()));
+}
+
+void TestOpening::damagedBaseFailsWithoutBeingChanged()
+{
+    TestBase base;
+    QString rows;
+    for (int i = 1; i <= 400; ++i)
+        rows += QStringLiteral("INSERT INTO Categories VALUES (%1, 'Категория с длинным именем %1', 3);\n").arg(i);
+    base.create(TestBase::schema() + rows);
+    const qint64 size = QFileInfo(base.basePath()).size();
+    QVERIFY(size > 4 * 4096);
+    {
+        // Garble every page after the schema's, keeping the header and the schema intact.
+        QFile file(base.basePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        for (qint64 page = 1; page * 4096 < size; ++page) {
+            file.seek(page * 4096);
+            file.write(QByteArray(4096, '\x5a'));
+        }
+    }
+    const QByteArray before = fileHash(base.basePath());
+    {
+        Connection connection;
+        Query query(connection, "ADOQuery1");
+        QCOMPARE(errorOf([&] {
+                     CategoriesOfTheme(query, 3);
+                     while (!query.eof())
+                         query.next();
+                 }),
+                 QStringLiteral("database disk image is malformed"));
+        QVERIFY(!query.isOpen());
+    }
+    QCOMPARE(fileHash(base.basePath()), before);
 }
 
 void TestOpening::folderInPlaceOfTheFile()
