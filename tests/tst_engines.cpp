@@ -1,9 +1,7 @@
 // The base's behaviours on both engines: a file, and a PostgreSQL server (the
 // tests' own throwaway cluster). Each test runs once per engine; another
 // program is another Connection to the same base.
-#include "EditorTables.h"
-#include "TestBase.h"
-#include "TestServer.h"
+#include "EngineBase.h"
 
 #include "base/BaseCopy.h"
 #include "base/Connection.h"
@@ -38,34 +36,6 @@ const QString rows = QStringLiteral(
 
 const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by another user");
 
-// One base of either engine, with the usual three tables and `rows`.
-class EngineBase
-{
-public:
-    explicit EngineBase(const QString &engine, const QString &sql = TestBase::schema() + rows)
-    {
-        if (engine == QLatin1String("file")) {
-            m_file = std::make_unique<TestBase>();
-            m_file->create(sql);
-            return;
-        }
-        m_server = std::make_unique<TestServer>();
-        QString serverSql = sql;
-        serverSql.replace(TestBase::schema(), TestServer::schema());
-        QVERIFY(m_server->exec(serverSql));
-        QVERIFY(m_server->keysTaken());
-    }
-
-    bool onServer() const { return m_server != nullptr; }
-    QString location() const { return m_server ? m_server->location() : m_file->basePath(); }
-    QString dir() const { return m_file ? m_file->dir() : QDir::tempPath(); }
-    TestServer &server() { return *m_server; }
-
-private:
-    std::unique_ptr<TestBase> m_file;
-    std::unique_ptr<TestServer> m_server;
-};
-
 // One value read by another program's connection.
 QVariant readBack(const QString &location, const QString &sql)
 {
@@ -75,10 +45,10 @@ QVariant readBack(const QString &location, const QString &sql)
     return read.step() ? read.value(0) : QVariant(QStringLiteral("(no row)"));
 }
 
-// The editor's three tables on `location`, opened.
-struct Tables : EditorTables
+// The editor's three tables on an engine's base, opened.
+struct Tables : EngineTables
 {
-    explicit Tables(const QString &location) : EditorTables(location) { openAll(); }
+    explicit Tables(const EngineBase &base) : EngineTables(base) { openAll(); }
     int field(Table &t, const char *name) { return t.fieldIndex(QString::fromLatin1(name)); }
     // Makes the row with key `key` current.
     void to(Table &t, qint64 key)
@@ -93,14 +63,6 @@ struct Tables : EditorTables
     }
 };
 
-void bothEngines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("file") << "file";
-    if (TestServer::available())
-        QTest::newRow("server") << "server";
-}
-
 } // namespace
 
 class TestEngines : public QObject
@@ -108,32 +70,32 @@ class TestEngines : public QObject
     Q_OBJECT
 
 private slots:
-    void gameReadsTheBoard_data() { bothEngines(); }
+    void gameReadsTheBoard_data() { engines::engineColumn(); }
     void gameReadsTheBoard();
-    void editsAreStored_data() { bothEngines(); }
+    void editsAreStored_data() { engines::engineColumn(); }
     void editsAreStored();
     void anotherProgramsChangeIsRefused_data();
     void anotherProgramsChangeIsRefused();
-    void rowsOfAnotherProgramAppearOnRefresh_data() { bothEngines(); }
+    void rowsOfAnotherProgramAppearOnRefresh_data() { engines::engineColumn(); }
     void rowsOfAnotherProgramAppearOnRefresh();
     void oddTextsAreKeptExactly_data();
     void oddTextsAreKeptExactly();
-    void largePictureIsKeptExactly_data() { bothEngines(); }
+    void largePictureIsKeptExactly_data() { engines::engineColumn(); }
     void largePictureIsKeptExactly();
-    void csvGoesInAndOut_data() { bothEngines(); }
+    void csvGoesInAndOut_data() { engines::engineColumn(); }
     void csvGoesInAndOut();
-    void failedImportLeavesTheBase_data() { bothEngines(); }
+    void failedImportLeavesTheBase_data() { engines::engineColumn(); }
     void failedImportLeavesTheBase();
-    void insertPastTheLastKeyIsRefused_data() { bothEngines(); }
+    void insertPastTheLastKeyIsRefused_data() { engines::engineColumn(); }
     void insertPastTheLastKeyIsRefused();
-    void viewOpensReadOnly_data() { bothEngines(); }
+    void viewOpensReadOnly_data() { engines::engineColumn(); }
     void viewOpensReadOnly();
 };
 
 void TestEngines::gameReadsTheBoard()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     Connection connection(base.location());
     // A row changed keeps its place on the board (a server may move it where it stores it).
     connection.open();
@@ -162,8 +124,8 @@ void TestEngines::gameReadsTheBoard()
 void TestEngines::editsAreStored()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
-    Tables t(base.location());
+    EngineBase base(engine, rows);
+    Tables t(base);
     QVERIFY(t.quest.canModify());
 
     t.themes.append();
@@ -209,14 +171,12 @@ void TestEngines::anotherProgramsChangeIsRefused_data()
         QStringLiteral("update Questions set q_img = ? where q_id = 100"),
         QStringLiteral("delete from Questions where q_id = 100")};
     const QStringList names{"cost", "answer", "text", "text to NULL", "picture", "deletion"};
-    QStringList engines{QStringLiteral("file")};
-    if (TestServer::available())
-        engines << QStringLiteral("server");
-    for (const QString &engine : engines) {
+    for (const QString &engine : engines::names()) {
         for (int i = 0; i < writes.size(); ++i) {
-            for (const char *action : {"cost", "text", "delete"})
-                QTest::addRow("%s: %s, then %s", qPrintable(engine), qPrintable(names[i]), action)
-                    << engine << writes[i] << action;
+            for (const char *action : {"cost", "text", "delete"}) {
+                const QString name = QStringLiteral("%1, then %2").arg(names[i], QLatin1String(action));
+                QTest::newRow(engines::rowName(engine, name)) << engine << writes[i] << action;
+            }
         }
     }
 }
@@ -226,8 +186,8 @@ void TestEngines::anotherProgramsChangeIsRefused()
     QFETCH(QString, engine);
     QFETCH(QString, meanwhile);
     QFETCH(QString, action);
-    EngineBase base(engine);
-    Tables t(base.location());
+    EngineBase base(engine, rows);
+    Tables t(base);
     t.to(t.quest, 100);
     // The record looked at as the editor does: its long values shown.
     QCOMPARE(t.quest.wholeValue(t.quest.recNo(), t.field(t.quest, "q_text")).toString(),
@@ -268,8 +228,8 @@ void TestEngines::anotherProgramsChangeIsRefused()
 void TestEngines::rowsOfAnotherProgramAppearOnRefresh()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
-    Tables t(base.location());
+    EngineBase base(engine, rows);
+    Tables t(base);
     QCOMPARE(t.cat.recordCount(), 3);
     {
         Connection other(base.location());
@@ -290,15 +250,12 @@ void TestEngines::oddTextsAreKeptExactly_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("text");
-    QStringList engines{QStringLiteral("file")};
-    if (TestServer::available())
-        engines << QStringLiteral("server");
-    for (const QString &engine : engines) {
-        QTest::addRow("%s: quotes", qPrintable(engine)) << engine << "Кто сказал \"мяу\"? О'Хара; --'";
-        QTest::addRow("%s: backslashes", qPrintable(engine)) << engine << "C:\\путь\\n \\x41 \\\\";
-        QTest::addRow("%s: emoji", qPrintable(engine)) << engine << "Кот 🐈 и 👨‍👩‍👧";
-        QTest::addRow("%s: marks", qPrintable(engine)) << engine << "? $1 ?? $2 %s";
-        QTest::addRow("%s: line breaks", qPrintable(engine)) << engine << "Строка\r\nещё\tодна";
+    for (const QString &engine : engines::names()) {
+        QTest::newRow(engines::rowName(engine, QStringLiteral("quotes"))) << engine << "Кто сказал \"мяу\"? О'Хара; --'";
+        QTest::newRow(engines::rowName(engine, QStringLiteral("backslashes"))) << engine << "C:\\путь\\n \\x41 \\\\";
+        QTest::newRow(engines::rowName(engine, QStringLiteral("emoji"))) << engine << "Кот 🐈 и 👨‍👩‍👧";
+        QTest::newRow(engines::rowName(engine, QStringLiteral("marks"))) << engine << "? $1 ?? $2 %s";
+        QTest::newRow(engines::rowName(engine, QStringLiteral("line breaks"))) << engine << "Строка\r\nещё\tодна";
     }
 }
 
@@ -306,9 +263,9 @@ void TestEngines::oddTextsAreKeptExactly()
 {
     QFETCH(QString, engine);
     QFETCH(QString, text);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     {
-        Tables t(base.location());
+        Tables t(base);
         t.to(t.quest, 100);
         t.quest.edit();
         t.quest.setValue(t.field(t.quest, "q_text"), text);
@@ -319,7 +276,7 @@ void TestEngines::oddTextsAreKeptExactly()
         t.quest.setValue(t.field(t.quest, "q_cost"), 700);
         t.quest.post();
     }
-    Tables again(base.location());
+    Tables again(base);
     again.to(again.quest, 100);
     QCOMPARE(again.quest.wholeValue(again.quest.recNo(), again.field(again.quest, "q_text")).toString(), text);
     QCOMPARE(again.quest.value(again.field(again.quest, "q_answer")).toString(), text);
@@ -330,12 +287,12 @@ void TestEngines::oddTextsAreKeptExactly()
 void TestEngines::largePictureIsKeptExactly()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     QByteArray picture(50 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < picture.size(); ++i)
         picture[i] = char((i * 7919) >> 3);
     {
-        Tables t(base.location());
+        Tables t(base);
         t.to(t.quest, 101);
         t.quest.edit();
         t.quest.setValue(t.field(t.quest, "q_img"), picture);
@@ -359,7 +316,7 @@ void TestEngines::largePictureIsKeptExactly()
 void TestEngines::csvGoesInAndOut()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.csv"));
     QFile file(in);
@@ -381,7 +338,7 @@ void TestEngines::csvGoesInAndOut()
 void TestEngines::failedImportLeavesTheBase()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.csv"));
     QFile file(in);
@@ -401,7 +358,7 @@ void TestEngines::failedImportLeavesTheBase()
 void TestEngines::insertPastTheLastKeyIsRefused()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine);
+    EngineBase base(engine, rows);
     {
         // The largest key the table's kind of key can take, given.
         Connection other(base.location());
@@ -412,7 +369,7 @@ void TestEngines::insertPastTheLastKeyIsRefused()
         else
             Statement(other, QStringLiteral("insert into Themes values (9223372036854775807, 'Последняя')")).execute();
     }
-    Tables t(base.location());
+    Tables t(base);
     const int count = t.themes.recordCount();
     t.themes.append();
     t.themes.setValue(t.field(t.themes, "th_name"), QStringLiteral("Новая"));
@@ -427,8 +384,7 @@ void TestEngines::insertPastTheLastKeyIsRefused()
 void TestEngines::viewOpensReadOnly()
 {
     QFETCH(QString, engine);
-    EngineBase base(engine, TestBase::schema() + rows
-                                + QStringLiteral("CREATE VIEW Costly AS SELECT q_id, q_cost FROM Questions WHERE q_cost >= 200;\n"));
+    EngineBase base(engine, rows + QStringLiteral("CREATE VIEW Costly AS SELECT q_id, q_cost FROM Questions WHERE q_cost >= 200;\n"));
     Connection connection(base.location());
     Table view(connection, QStringLiteral("tbCostly"), QStringLiteral("Costly"));
     view.open();
