@@ -373,6 +373,7 @@ void TestQuestionBase::statementBindsValuesExactly_data()
     QTest::addColumn<QString>("storedType");  // the file: typeof() of its untyped column
     QTest::addColumn<QString>("serverType");  // the server: its column's type
     QTest::addColumn<QVariant>("readBack");
+    QTest::addColumn<qint64>("whole");  // as int64() reads it
     const QVariant largest = qint64(9223372036854775807LL);
     const QVariant text = QStringLiteral("Вопрос 😀");
     const QVariant fragment = QStringLiteral("'); DROP TABLE Themes; --");
@@ -382,14 +383,14 @@ void TestQuestionBase::statementBindsValuesExactly_data()
         const auto row = [&](const char *name) -> QTestData & {
             return QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine;
         };
-        row("null") << QVariant() << "null" << "text" << QVariant();
-        row("largest integer") << largest << "integer" << "bigint" << largest;
-        row("boolean") << QVariant(true) << "integer" << "bigint" << QVariant(qint64(1));
-        row("real") << QVariant(2.5) << "real" << "double precision" << QVariant(2.5);
-        row("Russian text with an emoji") << text << "text" << "text" << text;
-        row("SQL fragment") << fragment << "text" << "text" << fragment;
-        row("binary with NUL") << binary << "blob" << "bytea" << binary;
-        row("empty text") << empty << "text" << "text" << empty;
+        row("null") << QVariant() << "null" << "text" << QVariant() << qint64(0);
+        row("largest integer") << largest << "integer" << "bigint" << largest << largest.toLongLong();
+        row("boolean") << QVariant(true) << "integer" << "bigint" << QVariant(qint64(1)) << qint64(1);
+        row("real") << QVariant(2.5) << "real" << "double precision" << QVariant(2.5) << qint64(2);
+        row("Russian text with an emoji") << text << "text" << "text" << text << qint64(0);
+        row("SQL fragment") << fragment << "text" << "text" << fragment << qint64(0);
+        row("binary with NUL") << binary << "blob" << "bytea" << binary << qint64(0);
+        row("empty text") << empty << "text" << "text" << empty << qint64(0);
     }
 }
 
@@ -400,6 +401,7 @@ void TestQuestionBase::statementBindsValuesExactly()
     QFETCH(QString, storedType);
     QFETCH(QString, serverType);
     QFETCH(QVariant, readBack);
+    QFETCH(qint64, whole);
     const QString table = QStringLiteral("CREATE TABLE T (v %1);").arg(serverType);
     EngineBase base(engine, QStringLiteral("CREATE TABLE T (v);"), table);
     Connection connection(base.location());
@@ -416,6 +418,9 @@ void TestQuestionBase::statementBindsValuesExactly()
     read.bind(1, value);
     QVERIFY(read.step());
     QCOMPARE(read.value(0), readBack);
+    QCOMPARE(read.int64(0), whole);
+    if (readBack.typeId() != QMetaType::QByteArray)  // text, numbers as written; NULL empty
+        QCOMPARE(read.utf8(0).toByteArray(), readBack.toString().toUtf8());
     QVERIFY(!read.step());
 }
 
