@@ -41,6 +41,7 @@ QString openingError(Connection &connection)
 }
 }
 
+// The file only: a file that is not there (a server without the base: tst_server).
 void TestOpening::missingBaseFailsAndIsNotCreated()
 {
     TestBase base;
@@ -59,6 +60,7 @@ void TestOpening::missingBaseFailsAndIsNotCreated()
     QVERIFY(!QFile::exists(base.basePath()));
 }
 
+// The file only: bytes in place of a base, hashed before and after.
 void TestOpening::badFilesFailWithoutBeingChanged_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -95,6 +97,7 @@ void TestOpening::badFilesFailWithoutBeingChanged()
     QCOMPARE(QFileInfo(base.basePath()).size(), qint64(content.size()));
 }
 
+// The file only: damaged pages of SQLite's own format.
 void TestOpening::damagedBaseFailsWithoutBeingChanged()
 {
     TestBase base;
