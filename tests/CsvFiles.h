@@ -38,9 +38,10 @@ inline QList<QStringList> readRecords(CsvReader &reader)
 }
 
 // A base's questions as the board orders them: theme, category, cost, text,
-// answer, in play.
+// answer, in play. Both engines read it.
 inline const QString boardOrder = QStringLiteral(
-    "select th_name, cat_name, q_cost, q_text, q_answer, ifnull(q_en = 1, 0) from Themes, Categories, Questions "
+    "select th_name, cat_name, q_cost, q_text, q_answer, case when q_en = 1 then 1 else 0 end"
+    " from Themes, Categories, Questions "
     "where theme_id = th_id and category_id = cat_id order by th_id, cat_id, q_id");
 
 

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -47,10 +48,12 @@ public:
     // schema without tables.
     explicit EngineBase(const QString &engine)
     {
-        if (engine == QLatin1String("file"))
+        if (engine == QLatin1String("file")) {
             m_file = std::make_unique<TestBase>();
-        else
+        } else {
             m_server = std::make_unique<TestServer>();
+            m_folder = std::make_unique<QTemporaryDir>();
+        }
     }
 
     // The three tables, and `rows` (INSERTs both engines read alike) in them.
@@ -78,6 +81,8 @@ public:
 
     bool onServer() const { return m_server != nullptr; }
     QString location() const { return m_server ? m_server->location() : m_file->basePath(); }
+    // A folder of the test's own for the files it reads and writes: the base file's folder.
+    QString dir() const { return m_server ? m_folder->path() : m_file->dir(); }
     TestBase &file() { return *m_file; }
     TestServer &server() { return *m_server; }
     // The SQL of this engine, where the two speak differently.
@@ -94,6 +99,19 @@ public:
     {
         return m_server ? m_server->rows(numbered(sql), values) : m_file->rows(sql, values);
     }
+    // What must stay as it was: the file's bytes (their hash), or every row of
+    // the server's three tables, in its text form.
+    QByteArray contents()
+    {
+        if (m_file)
+            return fileHash(m_file->basePath());
+        QByteArray rows;
+        for (const char *table : {"themes", "categories", "questions"})
+            rows += scalar(QStringLiteral("select string_agg(t::text, E'\\n' order by t::text) from %1 t")
+                               .arg(QLatin1String(table))).toString().toUtf8() + '\n';
+        return rows;
+    }
+
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
         const QList<QVariantList> all = rows(sql, values);
@@ -111,10 +129,10 @@ public:
     }
 
 private:
-    // SQLite's blob literals (x'FFD8') as the server's bytea ('\xFFD8'::bytea).
+    // SQLite's blob literals (x'FFD8', X'FFD8') as the server's bytea ('\xFFD8'::bytea).
     static QString onServer(QString sql)
     {
-        static const QRegularExpression blob(QStringLiteral("\\bx'([0-9A-Fa-f]*)'"));
+        static const QRegularExpression blob(QStringLiteral("\\b[xX]'([0-9A-Fa-f]*)'"));
         return sql.replace(blob, QStringLiteral("'\\x\\1'::bytea"));
     }
     // "?" marks as the server's "$1", "$2", ... (the tests' SQL has no "?" in its texts).
@@ -128,6 +146,7 @@ private:
 
     std::unique_ptr<TestBase> m_file;
     std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;  // the server's test's files
 };
 
 // The editor's three tables on an engine's base, not yet opened.

@@ -1,4 +1,5 @@
 #include "CsvFiles.h"
+#include "EngineBase.h"
 
 #include "base/Connection.h"
 #include "base/DataError.h"
@@ -30,6 +31,19 @@ const QString sampleRows = QStringLiteral(
     "INSERT INTO Questions VALUES (5, 'Ничья', 77, NULL, 100, 'x', 1);\n"
     "INSERT INTO Questions VALUES (6, 'Когда?', 2, NULL, 100, 'Давно', 1);\n");
 
+// Rows as texts, their values between "|": the engines' numbers alike.
+QStringList texts(const QList<QVariantList> &rows)
+{
+    QStringList lines;
+    for (const QVariantList &row : rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values << value.toString();
+        lines << values.join(u'|');
+    }
+    return lines;
+}
+
 const QByteArray sampleCsv =
     "\xEF\xBB\xBFtheme,category,cost,question,answer,in_play\r\n"
     "История,Россия,200,Кто основал Петербург?,Пётр I,1\r\n"
@@ -40,7 +54,8 @@ const QByteArray sampleCsv =
 
 }
 
-// Import and export of questions as CSV against a real base file.
+// Import and export of questions as CSV against a real base of either engine:
+// a file, and the tests' server.
 class TestImport : public QObject
 {
     Q_OBJECT
@@ -56,11 +71,12 @@ class TestImport : public QObject
     }
 
 private slots:
+    void exportsInBoardOrder_data() { engines::engineColumn(); }
     void exportsInBoardOrder()
     {
-        TestBase base;
-        base.create(TestBase::schema() + sampleRows);
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, sampleRows);
+        Connection connection(base.location());
         const QString path = base.dir() + QStringLiteral("/all.csv");
         const QuestionCounts counts = QuestionExport(connection).allThemes(path);
         QCOMPARE(fileContents(path), sampleCsv);
@@ -71,32 +87,33 @@ private slots:
         QCOMPARE(fileContents(one), sampleCsv.left(sampleCsv.indexOf("Варконий")));
     }
 
+    void exportOfAMissingThemeWritesNothing_data() { engines::engineColumn(); }
     void exportOfAMissingThemeWritesNothing()
     {
-        TestBase base;
-        base.create(TestBase::schema() + sampleRows);
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, sampleRows);
+        Connection connection(base.location());
         const QString path = base.dir() + QStringLiteral("/none.csv");
         QCOMPARE(failure([&] { QuestionExport(connection).theme(42, path); }),
                  QStringLiteral("Темы с номером 42 в базе нет"));
         QVERIFY(!QFile::exists(path));
     }
 
+    void roundTripIntoAnEmptyBase_data() { engines::engineColumn(); }
     void roundTripIntoAnEmptyBase()
     {
-        TestBase source;
-        source.create(TestBase::schema() + sampleRows);
+        QFETCH(QString, engine);
+        EngineBase source(engine, sampleRows);
         const QString path = source.dir() + QStringLiteral("/all.csv");
         {
-            Connection connection;
+            Connection connection(source.location());
             QuestionExport(connection).allThemes(path);
         }
         const QList<QVariantList> expected = source.rows(boardOrder);
         QCOMPARE(expected.size(), 5);
 
-        TestBase target;
-        target.create(TestBase::schema());
-        Connection connection;
+        EngineBase target(engine, QString());
+        Connection connection(target.location());
         QuestionImport import(connection, path);
         QCOMPARE(import.check().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
         QCOMPARE(import.commit().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
@@ -109,11 +126,11 @@ private slots:
 
     void separatorsAndLineEnds_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QByteArray>("bytes");
         QByteArray lf = sampleCsv;
         lf.replace("\r\n", "\n");
-        QTest::newRow("comma, CRLF, BOM") << sampleCsv;
-        QTest::newRow("comma, LF, no BOM") << lf.mid(3);
+        QList<std::pair<const char *, QByteArray>> files{{"comma, CRLF, BOM", sampleCsv}, {"comma, LF, no BOM", lf.mid(3)}};
         QByteArray semicolons = "theme;category;cost;question;answer;in_play\n"
                                 "История;Россия;200;Кто основал Петербург?;Пётр I;1\n"
                                 "История;Россия;100;Когда?;Давно;1\n"
@@ -122,31 +139,35 @@ private slots:
                                 "Варконий;Магия, и \"\"\"чары\"\"\";;Что за чары?;;0\n";
         semicolons.replace("Полосатый, \"\"\"тигр\"\"?\"", "\"Полосатый, \"\"тигр\"\"?\"");
         semicolons.replace("Магия, и \"\"\"чары\"\"\"", "\"Магия, и \"\"чары\"\"\"");
-        QTest::newRow("semicolon, LF") << semicolons;
+        files.append({"semicolon, LF", semicolons});
         QByteArray tabs = semicolons;
         tabs.replace("\"Тигр; да\"", "Тигр; да").replace(';', '\t').replace("Тигр\t да", "Тигр; да");
-        QTest::newRow("tab, CRLF, BOM") << "\xEF\xBB\xBF" + tabs.replace("\n", "\r\n").replace("воет\r\nна", "воет\nна");
+        files.append({"tab, CRLF, BOM", "\xEF\xBB\xBF" + tabs.replace("\n", "\r\n").replace("воет\r\nна", "воет\nна")});
+        for (const QString &engine : engines::names()) {
+            for (const auto &[name, bytes] : files)
+                QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine << bytes;
+        }
     }
 
     void separatorsAndLineEnds()
     {
+        QFETCH(QString, engine);
         QFETCH(QByteArray, bytes);
-        TestBase source;
-        source.create(TestBase::schema() + sampleRows);
+        EngineBase source(engine, sampleRows);
         const QList<QVariantList> expected = source.rows(boardOrder);
 
-        TestBase target;
-        target.create(TestBase::schema());
-        Connection connection;
+        EngineBase target(engine, QString());
+        Connection connection(target.location());
         QuestionImport(connection, writeFile(target.dir() + QStringLiteral("/in.csv"), bytes)).commit();
         QCOMPARE(target.rows(boardOrder), expected);
     }
 
+    void matchesNamesIgnoringCase_data() { engines::engineColumn(); }
     void matchesNamesIgnoringCase()
     {
-        TestBase base;
-        base.create(TestBase::schema() + sampleRows);
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, sampleRows);
+        Connection connection(base.location());
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "Theme,CATEGORY,cost,question\n"
                                        "варконий,ЗВЕРИ,400,Кто рычит?\n"
@@ -157,20 +178,23 @@ private slots:
         QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 4 вопроса"));
         import.commit();
         QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 1")).toInt(), 3);
-        QCOMPARE(base.rows(QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4")),
-                 (QList<QVariantList>{{QStringLiteral("Птицы"), 2}, {QStringLiteral("Физика"), 3}}));
+        QCOMPARE(texts(base.rows(QStringLiteral("select cat_name, theme_id from Categories where cat_id > 4"
+                                                " order by cat_id"))),
+                 QStringList({"Птицы|2", "Физика|3"}));
         QCOMPARE(base.scalar(QStringLiteral("select th_name from Themes where th_id = 3")).toString(),
                  QStringLiteral("Наука"));
         // Without in_play a question is in play; without answer it has none.
-        QCOMPARE(base.rows(QStringLiteral("select q_en, q_answer is null from Questions where q_id > 6")),
-                 (QList<QVariantList>(4, {1, 1})));
+        QCOMPARE(texts(base.rows(QStringLiteral("select q_en, case when q_answer is null then 1 else 0 end"
+                                                " from Questions where q_id > 6"))),
+                 QStringList(4, QStringLiteral("1|1")));
     }
 
+    void duplicateRowsAreImportedTwice_data() { engines::engineColumn(); }
     void duplicateRowsAreImportedTwice()
     {
-        TestBase base;
-        base.create(TestBase::schema());
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, QString());
+        Connection connection(base.location());
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "theme,category,cost,question,answer,in_play\n"
                                        "Т,К,100,Вопрос,Ответ,1\n"
@@ -179,11 +203,12 @@ private slots:
         QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where q_text = 'Вопрос'")).toInt(), 2);
     }
 
+    void valuesAreBoundNotPasted_data() { engines::engineColumn(); }
     void valuesAreBoundNotPasted()
     {
-        TestBase base;
-        base.create(TestBase::schema());
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, QString());
+        Connection connection(base.location());
         const QByteArray evil = "x'); drop table Themes; --";
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "theme,category,cost,question\n" + evil + "," + evil + ",1," + evil + "\n");
@@ -194,55 +219,65 @@ private slots:
 
     void badInputChangesNothing_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
+        for (const QString &engine : engines::names())
+            badInput(engine);
+    }
+
+    static void badInput(const QString &engine)
+    {
+        const auto newRow = [&](const char *name) -> QTestData & {
+            return QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine;
+        };
         const QByteArray header = "theme,category,cost,question,answer,in_play\n";
         QByteArray rows;
         for (int i = 2; i < 17; ++i)
             rows += "Новая тема,Категория " + QByteArray::number(i) + "," + QByteArray::number(i * 100) + ",Вопрос?,,1\n";
         const QString name51(51, u'Я');
-        QTest::newRow("cost not a whole number") << header + rows + "Новая тема,К,сто,Вопрос?,,1\n"
+        newRow("cost not a whole number") << header + rows + "Новая тема,К,сто,Вопрос?,,1\n"
                                                  << QStringLiteral("Строка 17, столбец cost: «сто» — не целое число");
-        QTest::newRow("cost with a fraction") << header + "Т,К,1.5,В,,1\n"
+        newRow("cost with a fraction") << header + "Т,К,1.5,В,,1\n"
                                               << QStringLiteral("Строка 2, столбец cost: «1.5» — не целое число");
-        QTest::newRow("empty theme") << header + rows + " ,К,100,В,,1\n"
+        newRow("empty theme") << header + rows + " ,К,100,В,,1\n"
                                      << QStringLiteral("Строка 17, столбец theme: пустое значение");
-        QTest::newRow("empty category") << header + "Т,,100,В,,1\n"
+        newRow("empty category") << header + "Т,,100,В,,1\n"
                                         << QStringLiteral("Строка 2, столбец category: пустое значение");
-        QTest::newRow("empty question") << header + "Т,К,100,\"\",,1\n"
+        newRow("empty question") << header + "Т,К,100,\"\",,1\n"
                                         << QStringLiteral("Строка 2, столбец question: пустое значение");
-        QTest::newRow("theme longer than 50") << header + name51.toUtf8() + ",К,100,В,,1\n"
+        newRow("theme longer than 50") << header + name51.toUtf8() + ",К,100,В,,1\n"
                                               << QStringLiteral("Строка 2, столбец theme: «%1» — длиннее 50 символов").arg(name51);
-        QTest::newRow("category longer than 50") << header + "Т," + name51.toUtf8() + ",100,В,,1\n"
+        newRow("category longer than 50") << header + "Т," + name51.toUtf8() + ",100,В,,1\n"
                                                  << QStringLiteral("Строка 2, столбец category: «%1» — длиннее 50 символов").arg(name51);
-        QTest::newRow("in_play not a flag") << header + "Т,К,100,В,,да\n"
+        newRow("in_play not a flag") << header + "Т,К,100,В,,да\n"
                                             << QStringLiteral("Строка 2, столбец in_play: «да» — ожидается 1 или 0");
-        QTest::newRow("too few fields") << header + rows + "Т,К,100\n"
+        newRow("too few fields") << header + rows + "Т,К,100\n"
                                         << QStringLiteral("Строка 17: полей 3, а в заголовке 6");
-        QTest::newRow("no rows") << header << QStringLiteral("В файле «in.csv» нет ни одного вопроса");
-        QTest::newRow("empty file") << QByteArray()
+        newRow("no rows") << header << QStringLiteral("В файле «in.csv» нет ни одного вопроса");
+        newRow("empty file") << QByteArray()
                                     << QStringLiteral("Строка 1: нет строки заголовка (theme,category,cost,question,answer,in_play)");
-        QTest::newRow("no header") << QByteArray("Т,К,100,В,,1\n")
+        newRow("no header") << QByteArray("Т,К,100,В,,1\n")
                                    << QStringLiteral("Строка 1: неизвестный столбец «Т»; столбцы файла: "
                                                      "theme, category, cost, question, answer, in_play");
-        QTest::newRow("unknown column") << QByteArray("theme,category,cost,question,notes\n")
+        newRow("unknown column") << QByteArray("theme,category,cost,question,notes\n")
                                         << QStringLiteral("Строка 1: неизвестный столбец «notes»; столбцы файла: "
                                                           "theme, category, cost, question, answer, in_play");
-        QTest::newRow("missing column") << QByteArray("theme,category,question\nТ,К,В\n")
+        newRow("missing column") << QByteArray("theme,category,question\nТ,К,В\n")
                                         << QStringLiteral("Строка 1: в заголовке нет столбца cost");
-        QTest::newRow("column twice") << QByteArray("theme,category,cost,question,Cost\n")
+        newRow("column twice") << QByteArray("theme,category,cost,question,Cost\n")
                                       << QStringLiteral("Строка 1: столбец cost указан дважды");
         const QString neither = QStringLiteral("Файл «in.csv» не читается как текст ни в UTF-8, ни в Windows-1251, "
                                                "ни в UTF-16 (строка %1). Сохраните его как CSV в кодировке UTF-8: "
                                                "в LibreOffice Calc — «Текст CSV» с кодировкой UTF-8, в Excel — "
                                                "«CSV UTF-8»");
-        QTest::newRow("not UTF-8") << header + rows + "\xD2\xE5\xEC\xE0,К,100,В,,1\n" << neither.arg(17);
-        QTest::newRow("KOI8-R") << header + "\xF4\xC5\xCD\xC1,\xE7\xCF\xD2\xCF\xC4,100,\xEB\xD4\xCF?,,1\n" << neither.arg(2);
-        QTest::newRow("Latin-1") << header + "Caf\xE9" ",Cr\xE8" "me,100,Qu'est-ce?,,1\n" << neither.arg(2);
+        newRow("not UTF-8") << header + rows + "\xD2\xE5\xEC\xE0,К,100,В,,1\n" << neither.arg(17);
+        newRow("KOI8-R") << header + "\xF4\xC5\xCD\xC1,\xE7\xCF\xD2\xCF\xC4,100,\xEB\xD4\xCF?,,1\n" << neither.arg(2);
+        newRow("Latin-1") << header + "Caf\xE9" ",Cr\xE8" "me,100,Qu'est-ce?,,1\n" << neither.arg(2);
         const QString emoji51 = QString(QStringLiteral("😀")).repeated(51);
-        QTest::newRow("theme of 51 emoji") << header + emoji51.toUtf8() + ",К,100,В,,1\n"
+        newRow("theme of 51 emoji") << header + emoji51.toUtf8() + ",К,100,В,,1\n"
                                            << QStringLiteral("Строка 2, столбец theme: «%1» — длиннее 50 символов").arg(emoji51);
-        QTest::newRow("not text") << header + QByteArrayLiteral("\x89PNG\x00\x01,К,100,В,,1\n")
+        newRow("not text") << header + QByteArrayLiteral("\x89PNG\x00\x01,К,100,В,,1\n")
                                   << QStringLiteral("Строка 2: файл не текстовый (в нём есть нулевые байты)");
     }
 
@@ -250,27 +285,28 @@ private slots:
     // bad row comes after good ones, so commit() must undo what it wrote.
     void badInputChangesNothing()
     {
+        QFETCH(QString, engine);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        TestBase base;
-        base.create(TestBase::schema() + sampleRows);
+        EngineBase base(engine, sampleRows);
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), bytes);
-        const QByteArray before = fileHash(base.basePath());
-        Connection connection;
+        const QByteArray before = base.contents();
+        Connection connection(base.location());
         const QString expected = QString(message).replace(QStringLiteral("«in.csv»"), QStringLiteral("«%1»").arg(path));
         QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }), expected);
         QCOMPARE(failure([&] { QuestionImport(connection, path).commit(); }), expected);
         connection.close();
-        QCOMPARE(fileHash(base.basePath()), before);
+        QCOMPARE(base.contents(), before);
         QCOMPARE(fileHash(path), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     }
 
+    void missingUnreadableAndHugeFilesChangeNothing_data() { engines::engineColumn(); }
     void missingUnreadableAndHugeFilesChangeNothing()
     {
-        TestBase base;
-        base.create(TestBase::schema() + sampleRows);
-        const QByteArray before = fileHash(base.basePath());
-        Connection connection;
+        QFETCH(QString, engine);
+        EngineBase base(engine, sampleRows);
+        const QByteArray before = base.contents();
+        Connection connection(base.location());
         const QString missing = base.dir() + QStringLiteral("/none.csv");
         QCOMPARE(failure([&] { QuestionImport(connection, missing).commit(); }),
                  QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки").arg(missing));
@@ -288,9 +324,11 @@ private slots:
         }
         QVERIFY(failure([&] { QuestionImport(connection, huge).check(); }).contains(QStringLiteral("слишком велик")));
         connection.close();
-        QCOMPARE(fileHash(base.basePath()), before);
+        QCOMPARE(base.contents(), before);
     }
 
+    // The file only: SQLite's write lock (on the server another writer does not
+    // hold an import back: tst_server_writes).
     void lockedBaseWritesNothing()
     {
         TestBase base;
@@ -308,18 +346,23 @@ private slots:
         QCOMPARE(fileHash(base.basePath()), before);
     }
 
+    void baseWithoutAnswersIsRefusedBeforeConfirming_data() { engines::engineColumn(); }
     void baseWithoutAnswersIsRefusedBeforeConfirming()
     {
-        TestBase base;
-        base.create(QStringLiteral(
+        QFETCH(QString, engine);
+        QString server = TestServer::schema();
+        server.replace(QStringLiteral(", q_answer varchar(255), q_en integer DEFAULT 1"), QString());
+        EngineBase base(engine, QStringLiteral(
             "CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50));\n"
             "CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50), theme_id INTEGER);\n"
             "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT, category_id INTEGER,"
-            " q_img BLOB, q_cost INTEGER);\n"));
+            " q_img BLOB, q_cost INTEGER);\n"), server);
+        QVERIFY(!server.contains(QLatin1String("q_answer")));
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), sampleCsv);
-        Connection connection;
+        Connection connection(base.location());
         QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }),
-                 QStringLiteral("table Questions has no column named q_answer"));
+                 base.pick(QStringLiteral("table Questions has no column named q_answer"),
+                           QStringLiteral("column \"q_answer\" of relation \"questions\" does not exist")));
     }
 };
 
