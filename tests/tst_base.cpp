@@ -104,9 +104,10 @@ void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
-    // The engine's own library reads it: no database driver plugin is in the process.
+    // No database driver plugin is in the process. (That a file base never
+    // loads libpq is checked on the program itself, in tst_cli: this test
+    // links both engines' libraries.)
     const QByteArray maps = fileContents(QStringLiteral("/proc/self/maps"));
-    QVERIFY(maps.contains(base.pick(QStringLiteral("libsqlite3"), QStringLiteral("libpq")).toLatin1()));
     QVERIFY2(!maps.contains("/sqldrivers/"), maps.constData());
 }
 
