@@ -20,6 +20,8 @@ QVariant LookupIndex::shownText(const Field &f, const Table *other, const QVaria
 
 int LookupIndex::row(int keyField, const QString &text, int insertRow)
 {
+    // Every key first: reading the rest signals rows moved, which clears the maps.
+    m_keys();
     auto it = m_maps.find(keyField);
     if (it == m_maps.end())
         it = m_maps.insert(keyField, build(keyField, insertRow));
@@ -34,7 +36,7 @@ QHash<QString, int> LookupIndex::build(int keyField, int insertRow) const
             map.insert(text, row);
     };
     const auto rowOf = [insertRow](int index) { return insertRow >= 0 && index >= insertRow ? index + 1 : index; };
-    const std::vector<qint64> &keys = m_rows.keys();
+    const std::vector<qint64> &keys = m_keys();
     if (m_fields.at(keyField).kind == Kind::AutoInc) {
         // The row key itself: no statement needed.
         for (size_t i = 0; i < keys.size(); ++i)

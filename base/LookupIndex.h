@@ -3,6 +3,9 @@
 #include "base/Fields.h"
 
 #include <QHash>
+
+#include <functional>
+#include <vector>
 #include <QString>
 #include <QVariant>
 
@@ -16,7 +19,9 @@ class RowCache;
 class LookupIndex
 {
 public:
-    LookupIndex(RowCache &rows, const FieldList &fields) : m_rows(rows), m_fields(fields) {}
+    // `keys`: every row's key, in row order (those not read yet read then).
+    LookupIndex(RowCache &rows, std::function<const std::vector<qint64> &()> keys, const FieldList &fields)
+        : m_rows(rows), m_keys(std::move(keys)), m_fields(fields) {}
 
     // The row whose `keyField` reads `text`, or -1. `insertRow` is the row of
     // a record being inserted (-1 for none), which holds no key yet.
@@ -31,6 +36,7 @@ private:
     QHash<QString, int> build(int keyField, int insertRow) const;
 
     RowCache &m_rows;
+    std::function<const std::vector<qint64> &()> m_keys;
     const FieldList &m_fields;
     QHash<int, QHash<QString, int>> m_maps;
 };

@@ -212,6 +212,9 @@ void DbGrid::moveToRecord(int row)
     closeCell();
     if (t->isEmpty() || row < 0)
         return;
+    // Past the rows read so far, the rest are read first (Ctrl+End: the last row).
+    if (row >= t->recordCount() && t->rowsPending() && !attempt([t] { t->readAllRows(); }))
+        return;
     // Staying on the same record leaves it as it is.
     row = std::min(row, t->recordCount() - 1);
     if (row == t->recNo() || !submitChanged())
