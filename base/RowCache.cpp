@@ -16,9 +16,10 @@ namespace {
 constexpr int pageSize = 256;
 constexpr int maxCachedRows = 64 * pageSize;
 // Keys read at once when the rows are first needed (more than a grid shows),
-// and per later page: a page of a million-row table takes a few milliseconds.
+// and per later page: on a file of long rows a page of them takes some 12 ms
+// (their table's pages are read), a frame or so of the event loop.
 constexpr qint64 firstKeys = 2048;
-constexpr qint64 laterKeys = 32768;
+constexpr qint64 laterKeys = 8192;
 
 // Rowids sorted by 16-bit digits, least significant first: an index scan
 // delivers them in the index's order, and sorting a million of them so takes

@@ -45,6 +45,7 @@ int main(int argc, char *argv[])
     opening.start();
     editor.show();
     editor.repaint();
+    const double paintedMs = double(opening.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
     const double openingMs = double(opening.nsecsElapsed()) / 1e6;
     const int firstRows = editor.questionTable.recordCount();
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
                 firstRows);
     std::printf("bench_scroll: every key in after %.1f ms, the longest turn of the event loop meanwhile %.2f ms\n",
                 allRowsMs, longestTurnMs);
+    std::printf("painted_ms=%.3f\n", paintedMs);
     std::printf("opening_ms=%.3f\n", openingMs);
     std::printf("all_rows_ms=%.3f\n", allRowsMs);
     std::printf("keys_turn_ms=%.3f\n", longestTurnMs);
