@@ -20,9 +20,9 @@ struct Table::Impl
 {
     Impl(Table *table, Connection &connection, QString tableName)
         : q(table), connection(connection), tableName(std::move(tableName)),
-          rows(connection), writer(connection, fields), lookups(rows, [this]() -> const std::vector<qint64> & { return keys(); }, fields)
+          rows(connection), writer(connection, fields), lookups(rows, [this](bool every) -> const std::vector<qint64> & { return every ? keys() : known(); }, fields)
     {
-        keyReader.setInterval(0);
+        keyReader.setInterval(1);
         QObject::connect(&keyReader, &QTimer::timeout, q, [this] { readMoreKeys(); });
     }
 

@@ -16,11 +16,51 @@
 #include "ui_EditorWindow.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// When the viewport of the grid named `grid` first finished a paint that
+// showed rows: watched from the application (the grid is made as the editor
+// opens), its paint run inside the filter, so the time taken is when it is done.
+class FirstRowsPainted : public QObject
+{
+public:
+    FirstRowsPainted(QString grid, const QElapsedTimer &clock) : m_name(std::move(grid)), m_clock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    double ms() const { return m_ms; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside || m_ms >= 0)
+            return false;
+        auto *grid = qobject_cast<DbGrid *>(watched->parent());
+        if (!grid || grid->objectName() != m_name || watched != grid->viewport())
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        if (grid->rowAt(0) >= 0 && grid->model()->rowCount() > 1)
+            m_ms = double(m_clock.nsecsElapsed()) / 1e6;
+        return true;
+    }
+
+private:
+    QString m_name;
+    const QElapsedTimer &m_clock;
+    bool m_inside = false;
+    double m_ms = -1;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,10 +82,10 @@ int main(int argc, char *argv[])
     // The first opening of the editor reads the first page of each table's
     // keys and makes its controls: how long until its first rows are painted.
     QElapsedTimer opening;
+    FirstRowsPainted painted(QStringLiteral("DBGrid3"), opening);
     opening.start();
     editor.show();
     editor.repaint();
-    const double paintedMs = double(opening.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
     const double openingMs = double(opening.nsecsElapsed()) / 1e6;
     const int firstRows = editor.questionTable.recordCount();
@@ -86,7 +126,7 @@ int main(int argc, char *argv[])
                 firstRows);
     std::printf("bench_scroll: every key in after %.1f ms, the longest turn of the event loop meanwhile %.2f ms\n",
                 allRowsMs, longestTurnMs);
-    std::printf("painted_ms=%.3f\n", paintedMs);
+    std::printf("first_rows_ms=%.3f\n", painted.ms());
     std::printf("opening_ms=%.3f\n", openingMs);
     std::printf("all_rows_ms=%.3f\n", allRowsMs);
     std::printf("keys_turn_ms=%.3f\n", longestTurnMs);
