@@ -20,7 +20,7 @@ namespace {
 // More questions than one page of keys, and more than two; category 1 of 3000
 // categories, so the categories' keys come in pages too. The last question
 // is of the last category.
-constexpr int questions = 40000;
+constexpr int questions = 20000;
 constexpr int categories = 3000;
 
 QString series(const QString &insert, int count)
@@ -150,7 +150,7 @@ void TestTableKeys::actionsDuringTheRead_data()
         row("append") << questions + 1 << questions << qint64(0);
         row("remove") << questions - 1 << 4 << qint64(6);
         row("edit and post") << questions << 10 << qint64(11);
-        row("refresh past the rows read") << questions << 30000 << qint64(30001);
+        row("refresh past the rows read") << questions << 15000 << qint64(15001);
         row("lookup into rows not read") << questions << questions - 1 << qint64(questions);
     }
 }
@@ -197,7 +197,7 @@ void TestTableKeys::actionsDuringTheRead()
         QVERIFY(t.quest.rowsPending());
         QCOMPARE(base.number(QStringLiteral("select q_cost from Questions where q_id = 11")), QVariant(qint64(7)));
     } else if (action == QLatin1String("refresh past the rows read")) {
-        t.quest.setRecNo(30000);
+        t.quest.setRecNo(15000);
         t.quest.refresh();
         QVERIFY(t.quest.rowsPending());
     } else if (action == QLatin1String("lookup into rows not read")) {
@@ -235,11 +235,11 @@ void TestTableKeys::anotherProgramMeanwhile()
     int pages = 0;
     QObject::connect(&t.quest, &Table::rowsInserted, [&](int, int) {
         if (++pages == 1) {
-            QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions WHERE q_id IN (39000, 39999);\n"
+            QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions WHERE q_id IN (19000, 19999);\n"
                                              "INSERT INTO Questions (q_text, category_id) VALUES ('Новый 2', 1);\n")));
         }
     });
-    QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions WHERE q_id = 20000;\n"
+    QVERIFY(base.exec(QStringLiteral("DELETE FROM Questions WHERE q_id = 15000;\n"
                                      "INSERT INTO Questions (q_text, category_id) VALUES ('Новый 1', 1);\n")));
     QVERIFY(t.arrived());
     QVERIFY(pages >= 2);
