@@ -13,8 +13,9 @@ class Connection;
 class DataError;
 class FieldList;
 
-// The stored rows of an open table: their keys (Connection::rowKey) in row order, read on
-// first need a page at a time (the first page at once, the rest as asked for), and
+// The stored rows of an open table: their keys (Connection::rowKey) in row order,
+// read on first need (all at once, or once a control shows the table a page at a
+// time in key order, the first page at once and the others as asked for), and
 // their small values fetched in pages as rows are asked for;
 // long text and binary columns are held only as "has a value" until one
 // record's whole value is asked for. Errors raise DataError.

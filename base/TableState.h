@@ -20,8 +20,11 @@ struct Table::Impl
 {
     Impl(Table *table, Connection &connection, QString tableName)
         : q(table), connection(connection), tableName(std::move(tableName)),
-          rows(connection), writer(connection, fields), lookups(rows, [this](bool every) -> const std::vector<qint64> & { return every ? keys() : known(); }, fields)
+          rows(connection), writer(connection, fields),
+          lookups(rows, [this](bool every) -> const std::vector<qint64> & { return every ? keys() : known(); }, fields)
     {
+        // A millisecond apart, not at once: a view's own layout and first
+        // paint, due at once when it is shown, come before the next page.
         keyReader.setInterval(1);
         QObject::connect(&keyReader, &QTimer::timeout, q, [this] { readMoreKeys(); });
     }
@@ -39,8 +42,8 @@ struct Table::Impl
     RowWriter writer;
     mutable LookupIndex lookups;
     EditBuffer buffer;                // the current record while editing or inserting
-    // Reads the keys after the first page in the event loop's idle time, a
-    // page a turn, once a control shows the table.
+    // Reads the keys after the first page between the event loop's other
+    // work, a page a turn, once a control shows the table.
     mutable QTimer keyReader;
     int current = -1;
     int insertRow = -1;               // row of the record being inserted, or -1
