@@ -176,6 +176,7 @@ void Table::Impl::rereadKeys()
             rows.takeKeys(rows.readKeyPage());
     } catch (...) {
         // Nothing was changed, or the keys read are kept: the reset ends on them.
+        current = std::min(current, rowCount() - 1);
         emit q->rowsReset();
         emit q->currentChanged();
         throw;
