@@ -79,6 +79,19 @@ QList<qint64> storedKeys(EngineBase &base)
     return keys;
 }
 
+// The questions' last leaf page damaged: past every page of keys but the last.
+std::unique_ptr<PageDamage> lastLeafDamaged(TestBase &base)
+{
+    const qint64 root = base.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'Questions'")).toLongLong();
+    const qint64 leaf = base.scalar(QStringLiteral("select max(pageno) from dbstat where name = 'Questions'"
+                                                   " and pagetype = 'leaf'")).toLongLong();
+    const qint64 pageSize = base.scalar(QStringLiteral("pragma page_size")).toLongLong();
+    if (leaf <= root)
+        return nullptr;
+    return std::make_unique<PageDamage>(base, QStringLiteral("Questions"), QByteArray(8, '\xff'),
+                                        int((leaf - root) * pageSize));
+}
+
 } // namespace
 
 class TestTableKeys : public QObject
@@ -95,6 +108,7 @@ private slots:
     void closedMidRead_data() { engines::engineColumn(); }
     void closedMidRead();
     void damageFoundLateShownOnce();
+    void refreshMeetingDamageKeepsRows();
     void editorClosedMidRead();
     void gridKeysPastTheRowsRead_data();
     void gridKeysPastTheRowsRead();
@@ -278,13 +292,8 @@ void TestTableKeys::damageFoundLateShownOnce()
     EditorFixture f(manyRows, TestBase::schema());
     Table &quest = f.form->questionTable;
     QVERIFY(quest.rowsPending());
-    // The questions' last leaf page, past every page of keys read so far.
-    const qint64 root = f.base.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'Questions'")).toLongLong();
-    const qint64 leaf = f.base.scalar(QStringLiteral("select max(pageno) from dbstat where name = 'Questions'"
-                                                     " and pagetype = 'leaf'")).toLongLong();
-    const qint64 pageSize = f.base.scalar(QStringLiteral("pragma page_size")).toLongLong();
-    QVERIFY(leaf > root);
-    PageDamage damage(f.base, QStringLiteral("Questions"), QByteArray(8, '\xff'), int((leaf - root) * pageSize));
+    std::unique_ptr<PageDamage> damage = lastLeafDamaged(f.base);
+    QVERIFY(damage);
     f.boxes.clear();
     QVERIFY(f.show());
     for (int turn = 0; turn < 100000 && quest.rowsPending(); ++turn)
@@ -300,13 +309,33 @@ void TestTableKeys::damageFoundLateShownOnce()
     QCOMPARE(f.boxes.count(), 1);
 
     // Mended, "Обновить данные" reads it again.
-    damage.mend();
+    damage->mend();
     f.form->refreshData();
     QVERIFY(quest.isOpen());
     for (int turn = 0; turn < 100000 && quest.rowsPending(); ++turn)
         QCoreApplication::processEvents();
     QCOMPARE(quest.recordCount(), questions);
     QCOMPARE(f.boxes.count(), 1);
+}
+
+void TestTableKeys::refreshMeetingDamageKeepsRows()
+{
+    EngineBase base(QStringLiteral("file"), manyRows);
+    Shown t(base);
+    QVERIFY(t.arrived());
+    t.quest.setRecNo(questions - 1);
+    std::unique_ptr<PageDamage> damage = lastLeafDamaged(base.file());
+    QVERIFY(damage);
+    // Read again as far as the current row, which lies on the damaged page.
+    QVERIFY(errorOf([&] { t.quest.refresh(); }).contains(QStringLiteral("database disk image is malformed")));
+    QVERIFY(t.quest.isOpen());
+    QVERIFY(t.quest.recordCount() > 0 && t.quest.recordCount() < questions);
+    QCOMPARE(t.quest.recNo(), t.quest.recordCount() - 1);
+    QCOMPARE(t.model->rowCount(), t.quest.recordCount());
+    damage->mend();
+    t.quest.refresh();
+    QVERIFY(t.arrived());
+    QCOMPARE(t.keys(), storedKeys(base));
 }
 
 void TestTableKeys::editorClosedMidRead()
