@@ -8,12 +8,18 @@
 #include "base/Values.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // Rows fetched per statement when a row is asked for, and the most rows kept.
 constexpr int pageSize = 256;
 constexpr int maxCachedRows = 64 * pageSize;
+// Keys read at once when the rows are first needed (more than a grid shows),
+// and per later page: on a file of long rows a page of them takes some 12 ms
+// (their table's pages are read), a frame or so of the event loop.
+constexpr qint64 firstKeys = 2048;
+constexpr qint64 laterKeys = 8192;
 
 // Rowids sorted by 16-bit digits, least significant first: an index scan
 // delivers them in the index's order, and sorting a million of them so takes
@@ -47,6 +53,8 @@ void RowCache::reset(const FieldList *fields)
     m_fields = fields;
     m_keys.clear();
     m_keysPending = true;
+    m_keysDone = true;
+    m_lastRead.reset();
     m_rows.clear();
     forgetLongValues();
 }
@@ -55,6 +63,8 @@ void RowCache::clear()
 {
     m_keys = {};
     m_keysPending = false;
+    m_keysDone = true;
+    m_lastRead.reset();
     m_rows.clear();
     forgetLongValues();
 }
@@ -66,21 +76,103 @@ bool RowCache::anyRow(Connection &connection, const QString &tableName, bool vie
         .step();
 }
 
-std::vector<qint64> &RowCache::keys()
+std::vector<qint64> &RowCache::knownKeys()
 {
     if (m_keysPending) {
-        m_keys = readKeys();
+        // Nothing is changed until the first page is read.
+        std::vector<qint64> none;
+        m_keys.swap(none);
+        m_keysDone = false;
+        try {
+            takeKeys(readKeyPage());
+        } catch (...) {
+            m_keys.swap(none);
+            m_keysDone = true;
+            throw;
+        }
         m_keysPending = false;
     }
     return m_keys;
 }
 
+std::vector<qint64> &RowCache::keys()
+{
+    knownKeys();
+    while (!m_keysDone)
+        takeKeys(readKeyPage());
+    return m_keys;
+}
+
 void RowCache::rereadKeys()
 {
-    m_keys = readKeys();
+    // The first page is read before anything is forgotten: a failure keeps the rows.
+    std::vector<qint64> known;
+    m_keys.swap(known);
+    const bool done = std::exchange(m_keysDone, false);
+    const std::optional<qint64> lastRead = std::exchange(m_lastRead, std::nullopt);
+    try {
+        takeKeys(readKeyPage());
+    } catch (...) {
+        m_keys.swap(known);
+        m_keysDone = done;
+        m_lastRead = lastRead;
+        throw;
+    }
     m_keysPending = false;
     m_rows.clear();
     forgetLongValues();
+}
+
+bool RowCache::pagedKeys() const
+{
+    // Only where the key is the rows' own: a view's row numbers are counted
+    // anew by every statement, so its keys are read in one.
+    return !m_fields->isView() && source() == m_connection.quoted(m_fields->tableName());
+}
+
+RowCache::KeyPage RowCache::readKeyPage() const
+{
+    if (m_keysDone)
+        return {};
+    if (!m_paged || !pagedKeys())
+        return {readKeys(), true};
+    // From the rows themselves, as the whole scan reads them, in key order.
+    const QString scan = m_connection.keyScan(m_fields->tableName(), false);
+    const bool first = !m_lastRead;
+    RecentStatement page(m_connection, first ? QStringLiteral("%1 order by %2 limit ?").arg(scan, keyName())
+                                             : QStringLiteral("%1 where %2 > ? order by %2 limit ?").arg(scan, keyName()));
+    const qint64 limit = first ? firstKeys : laterKeys;
+    int at = 0;
+    if (!first)
+        page->bind(at++, *m_lastRead);
+    page->bind(at, limit);
+    KeyPage result;
+    result.keys.reserve(size_t(limit));
+    qint64 rows = 0;
+    qint64 last = first ? std::numeric_limits<qint64>::min() : *m_lastRead;
+    while (page->step()) {
+        ++rows;
+        // A damaged table may deliver keys out of order: each is taken once.
+        const qint64 key = page->int64(0);
+        if (key > last) {
+            result.keys.push_back(key);
+            last = key;
+        }
+    }
+    result.last = rows < limit || result.keys.empty();
+    return result;
+}
+
+void RowCache::takeKeys(KeyPage page)
+{
+    if (!page.keys.empty()) {
+        m_lastRead = page.keys.back();
+        if (m_keys.empty())
+            m_keys = std::move(page.keys);
+        else
+            m_keys.insert(m_keys.end(), page.keys.begin(), page.keys.end());
+    }
+    m_keysDone = m_keysDone || page.last;
 }
 
 std::vector<qint64> RowCache::readKeys() const
@@ -164,7 +256,7 @@ DataError RowCache::rowMissing(qint64 key) const
 
 const QList<QVariant> &RowCache::values(int index)
 {
-    const qint64 key = keys()[size_t(index)];
+    const qint64 key = knownKeys()[size_t(index)];
     auto it = m_rows.constFind(key);
     if (it != m_rows.constEnd())
         return it->values;

@@ -6,14 +6,17 @@
 
 #include "base/Fingerprint.h"
 
+#include <optional>
 #include <vector>
 
 class Connection;
 class DataError;
 class FieldList;
 
-// The stored rows of an open table: their keys (Connection::rowKey) in row order, read on
-// first need, and their small values fetched in pages as rows are asked for;
+// The stored rows of an open table: their keys (Connection::rowKey) in row order,
+// read on first need (all at once, or once a control shows the table a page at a
+// time in key order, the first page at once and the others as asked for), and
+// their small values fetched in pages as rows are asked for;
 // long text and binary columns are held only as "has a value" until one
 // record's whole value is asked for. Errors raise DataError.
 class RowCache
@@ -27,9 +30,32 @@ public:
     // Whether `tableName` has a row; proves it readable without reading the keys.
     static bool anyRow(Connection &connection, const QString &tableName, bool view);
 
+    // The keys read so far, in row order: the first page is read on first need.
+    // Keys are put among them only once every key is read (none is read twice).
+    std::vector<qint64> &knownKeys();
+    // Every key: those not read yet are read now.
     std::vector<qint64> &keys();
-    bool keysRead() const { return !m_keysPending; }
-    void rereadKeys();         // and forgets every fetched value
+    bool keysRead() const { return !m_keysPending; }              // the first page at least
+    bool keysComplete() const { return !m_keysPending && m_keysDone; }
+    // Starts over on the first page of keys, and forgets every fetched value.
+    void rereadKeys();
+
+    // The next keys after those known, read but not yet taken in (so a view
+    // can be told before its rows change); `last`: no keys follow them. Keys
+    // come in key order, so a row another program added meanwhile comes once,
+    // and one it deleted before its page was read does not come.
+    struct KeyPage
+    {
+        std::vector<qint64> keys;
+        bool last = true;
+    };
+    KeyPage readKeyPage() const;
+    void takeKeys(KeyPage page);
+    // Whether keys not read yet may follow the known ones, `key` among them.
+    bool moreKeys(qint64 key) const { return !keysComplete() && (!m_lastRead || *m_lastRead < key); }
+    // From now on keys are read a page at a time (a control shows the table);
+    // until then all of them are read at once on first need.
+    void readInPages() { m_paged = true; }
 
     // A stored row's small values by key index (long fields hold bool "has a
     // value"); a row no longer in the base raises.
@@ -55,6 +81,7 @@ public:
 
 private:
     std::vector<qint64> readKeys() const;
+    bool pagedKeys() const;    // the keys can be read a page at a time
     void fetch(const QList<qint64> &ids);
     QString smallSelectList() const;
     QString source() const;    // what the statements read from
@@ -74,6 +101,11 @@ private:
     // Keys are read on first need, not at opening, so a program that opens
     // large tables at start-up does not wait for them before its first window.
     bool m_keysPending = false;
+    bool m_keysDone = true;    // no keys after the known ones
+    bool m_paged = false;
+    // The largest key read: the next page starts after it. Rows inserted by
+    // this table come only once every key is read, so none is read twice.
+    std::optional<qint64> m_lastRead;
     QHash<qint64, Row> m_rows;
     qint64 m_longKey = 0;      // the row whose long values are held
     QHash<int, QVariant> m_longValues;

@@ -34,7 +34,7 @@ void Table::open()
     d->rows.reset(&d->fields);
     if (d->rowsWanted) {
         try {
-            d->rows.keys();
+            d->known();
         } catch (...) {
             d->rows.clear();
             throw;
@@ -48,12 +48,15 @@ void Table::open()
     emit rowsReset();
     emit currentChanged();
     emit stateChanged();
+    if (d->rowsWanted)
+        d->readFirstKeys();
 }
 
 void Table::close()
 {
     if (!isOpen())
         return;
+    d->keyReader.stop();
     emit rowsAboutToBeReset();
     d->state = State::Closed;
     d->rows.clear();
@@ -68,16 +71,28 @@ void Table::close()
 void Table::loadRows()
 {
     d->rowsWanted = true;
+    d->rows.readInPages();
     if (!isOpen() || d->rows.keysRead())
         return;
     try {
         // A table whose lookup shows a table that failed fails too.
         d->fields.requireLookupsOpen(objectName());
-        d->rows.keys();
+        d->readFirstKeys();
     } catch (const DataError &) {
         close();
         throw;
     }
+}
+
+void Table::readAllRows()
+{
+    if (isOpen())
+        d->keys();
+}
+
+bool Table::rowsPending() const
+{
+    return isOpen() && d->moreKeys();
 }
 
 Table::State Table::state() const { return d->state; }
@@ -102,6 +117,9 @@ int Table::recNo() const { return isOpen() ? d->current : -1; }
 void Table::setRecNo(int row)
 {
     d->requireOpen();
+    // A row past those read so far is wherever the rest of the keys put it.
+    if (row >= d->rowCount())
+        d->keys();
     if (d->rowCount() == 0)
         return;
     row = std::clamp(row, 0, d->rowCount() - 1);
@@ -114,9 +132,17 @@ void Table::setRecNo(int row)
 void Table::first() { setRecNo(0); }
 void Table::prior() { setRecNo(recNo() - 1); }
 void Table::next() { setRecNo(recNo() + 1); }
-void Table::last() { setRecNo(recordCount() - 1); }
+void Table::last()
+{
+    readAllRows();
+    setRecNo(recordCount() - 1);
+}
 bool Table::bof() const { return recNo() <= 0; }
-bool Table::eof() const { return recNo() < 0 || recNo() >= recordCount() - 1; }
+bool Table::eof() const
+{
+    const int count = recordCount();
+    return recNo() < 0 || (recNo() >= count - 1 && !d->moreKeys());
+}
 
 QVariant Table::displayValue(int row, int field) const
 {
@@ -165,7 +191,7 @@ QVariant Table::wholeValue(int row, int field) const
         return value(field);
     if (row == d->insertRow)
         return {};
-    return d->rows.readValue(d->keys()[size_t(d->keyIndex(row))], field);
+    return d->rows.readValue(d->known()[size_t(d->keyIndex(row))], field);
 }
 
 void Table::setValue(int field, const QVariant &value)
@@ -200,6 +226,7 @@ QList<QPair<QVariant, QString>> Table::lookupItems(int field) const
         return items;
     // A pending change there is settled first, so the list shows what is stored.
     other->settle();
+    other->readAllRows();
     const int key = other->fieldIndex(f.lookupKeyField);
     const int result = other->fieldIndex(f.lookupResultField);
     for (int row = 0; row < other->recordCount(); ++row)

@@ -60,7 +60,19 @@ public:
     // shows the table: a failure closes the table, as a failed opening leaves
     // it, and raises. From then on every opening reads the keys at once, before
     // it signals anything, so nothing that shows the table meets a failed read.
+    //
+    // Once a control shows the table, the keys come a page at a time: the
+    // first page before the rows are shown, the others in the event loop's
+    // idle time, each signalled as rows inserted at the end. What needs every
+    // row (last(), a move past the rows read, insert, append, a lookup of
+    // another table into this one) reads the rest first. A page that fails in
+    // idle time closes the table, as a failed first read leaves it, and
+    // rowsFailed() says why.
     void loadRows();
+    // Reads every key not read yet now (signalled as rows inserted); may raise.
+    void readAllRows();
+    // Whether keys are still to come in idle time.
+    bool rowsPending() const;
     bool isOpen() const { return state() != State::Closed; }
     State state() const;
     QString tableName() const;
@@ -149,6 +161,8 @@ signals:
     void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
+    // Keys read in idle time failed: the table is closed already, `message` says why.
+    void rowsFailed(const QString &message);
     // While a record is being edited or inserted, just before the table posts
     // it or leaves it (post, a move, insert, append, refresh), and before it
     // looks whether the record was changed: a text box still holding typed

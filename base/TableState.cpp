@@ -142,13 +142,14 @@ void Table::Impl::removeCurrent()
 {
     const int row = current;
     const int index = keyIndex(row);
-    const qint64 key = keys()[size_t(index)];
+    // Keys still to come lie after the known ones: none of them moves.
+    const qint64 key = known()[size_t(index)];
     const bool wasEditing = state == State::Editing;
     const QList<QVariant> read = wasEditing ? buffer.lockValues() : rows.lockValues(index);
     connection.ensureOpen();
     writer.remove(name(), key, read);
     emit q->rowsAboutToBeRemoved(row, 1);
-    keys().erase(keys().begin() + index);
+    known().erase(known().begin() + index);
     rows.forget(key);
     rows.forgetLongValues();
     state = State::Browsing;
@@ -164,27 +165,86 @@ void Table::Impl::rereadKeys()
 {
     const int row = current;
     // Keys never read yet have no record to keep: the current one is the first.
-    const std::optional<qint64> key = row >= 0 && rows.keysRead() ? std::optional(keys()[size_t(row)]) : std::nullopt;
+    const bool keep = row >= 0 && rows.keysRead();
+    const qint64 key = keep ? known()[size_t(row)] : 0;
+    keyReader.stop();
     emit q->rowsAboutToBeReset();
     try {
         rows.rereadKeys();
+        // As far as the current record, so it is found where it is now.
+        while (keep && rows.moreKeys(key))
+            rows.takeKeys(rows.readKeyPage());
     } catch (...) {
-        // Nothing was changed: the reset ends on the rows as they were.
+        // Nothing was changed, or the keys read are kept: the reset ends on them.
+        current = std::min(current, rowCount() - 1);
         emit q->rowsReset();
         emit q->currentChanged();
         throw;
     }
     rowsMoved();
-    int now = -1;
-    if (!keys().empty()) {
-        now = std::max(0, std::min(row, int(keys().size()) - 1));
-        if (key) {
+    const std::vector<qint64> &now = known();
+    int at = -1;
+    if (!now.empty()) {
+        at = std::max(0, std::min(row, int(now.size()) - 1));
+        if (keep) {
             // The same record where it still is; else the one nearest after it.
-            const auto it = std::lower_bound(keys().begin(), keys().end(), *key);
-            now = std::min(int(it - keys().begin()), int(keys().size()) - 1);
+            const auto it = std::lower_bound(now.begin(), now.end(), key);
+            at = std::min(int(it - now.begin()), int(now.size()) - 1);
         }
     }
-    current = now;
+    current = at;
     emit q->rowsReset();
     emit q->currentChanged();
+    readFirstKeys();
+}
+
+std::vector<qint64> &Table::Impl::keys() const
+{
+    if (moreKeys()) {
+        keyReader.stop();
+        while (moreKeys())
+            appendKeys(rows.readKeyPage());
+    }
+    return rows.keys();
+}
+
+void Table::Impl::readFirstKeys()
+{
+    known();
+    if (rows.keysComplete())
+        keyReader.stop();
+    else if (rowsWanted && !keyReader.isActive())
+        keyReader.start();
+}
+
+void Table::Impl::readMoreKeys()
+{
+    if (!moreKeys()) {
+        keyReader.stop();
+        return;
+    }
+    try {
+        appendKeys(rows.readKeyPage());
+    } catch (const DataError &e) {
+        keyReader.stop();
+        const QString message = e.message();
+        q->close();
+        emit q->rowsFailed(message);
+        return;
+    }
+    if (!moreKeys())
+        keyReader.stop();
+}
+
+void Table::Impl::appendKeys(RowCache::KeyPage page) const
+{
+    const int first = rowCount();
+    const int count = int(page.keys.size());
+    if (count > 0) {
+        rowsMoved();
+        emit q->rowsAboutToBeInserted(first, count);
+    }
+    rows.takeKeys(std::move(page));
+    if (count > 0)
+        emit q->rowsInserted(first, count);
 }

@@ -7,6 +7,8 @@
 #include "base/RowWriter.h"
 #include "base/Table.h"
 
+#include <QTimer>
+
 #include <optional>
 
 // What a table object holds (its fields, the snapshot of its rows, the current
@@ -18,7 +20,14 @@ struct Table::Impl
 {
     Impl(Table *table, Connection &connection, QString tableName)
         : q(table), connection(connection), tableName(std::move(tableName)),
-          rows(connection), writer(connection, fields), lookups(rows, fields) {}
+          rows(connection), writer(connection, fields),
+          lookups(rows, [this](bool every) -> const std::vector<qint64> & { return every ? keys() : known(); }, fields)
+    {
+        // A millisecond apart, not at once: a view's own layout and first
+        // paint, due at once when it is shown, come before the next page.
+        keyReader.setInterval(1);
+        QObject::connect(&keyReader, &QTimer::timeout, q, [this] { readMoreKeys(); });
+    }
 
     Table *q;
     Connection &connection;
@@ -33,17 +42,24 @@ struct Table::Impl
     RowWriter writer;
     mutable LookupIndex lookups;
     EditBuffer buffer;                // the current record while editing or inserting
+    // Reads the keys after the first page between the event loop's other
+    // work, a page a turn, once a control shows the table.
+    mutable QTimer keyReader;
     int current = -1;
     int insertRow = -1;               // row of the record being inserted, or -1
     int rowBeforeInsert = -1;
 
     QString name() const { return q->objectName(); }
-    std::vector<qint64> &keys() const { return rows.keys(); }
-    int rowCount() const { return int(keys().size()) + (insertRow >= 0 ? 1 : 0); }
+    // The keys read so far: rows as the table shows them now.
+    std::vector<qint64> &known() const { return rows.knownKeys(); }
+    // Every key, those not read yet read now and signalled as inserted rows.
+    // A failure raises with the rows known kept, and reading in idle time stops.
+    std::vector<qint64> &keys() const;
+    int rowCount() const { return int(known().size()) + (insertRow >= 0 ? 1 : 0); }
     bool editing() const { return state == State::Editing || state == State::Inserting; }
     bool modified() const { return editing() && buffer.anyChanged(); }
     int keyIndex(int row) const { return insertRow >= 0 && row > insertRow ? row - 1 : row; }
-    qint64 currentKey() const { return keys()[size_t(keyIndex(current))]; }
+    qint64 currentKey() const { return known()[size_t(keyIndex(current))]; }
 
     // Raise "Cannot perform this operation on a closed table" / "Cannot
     // modify a read-only table", prefixed with the object's name.
@@ -72,8 +88,16 @@ struct Table::Impl
     void removeCurrent();
     // The keys read again, the current record kept where it still is.
     void rereadKeys();
+    // The first page of keys read if it is not, the rest followed in idle time.
+    void readFirstKeys();
+    // One more page of keys taken in, signalled as rows inserted at the end.
+    // A failure closes the table, as a failed first read leaves it, and says so.
+    void readMoreKeys();
+    bool moreKeys() const { return rows.keysRead() && !rows.keysComplete(); }
 
 private:
+    // `page` taken in after the rows known, bracketed by the row signals.
+    void appendKeys(RowCache::KeyPage page) const;
     // Back to browsing after a write, the row re-read as the base now holds it.
     void finishPost(qint64 key, int row);
 };

@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 DbGrid::DbGrid(QWidget *parent)
     : QTableView(parent), m_delegate(new GridDelegate(this))
 {
@@ -139,7 +141,8 @@ bool DbGrid::handleKey(QKeyEvent *event, bool inEditor)
     case Qt::Key_Home:
     case Qt::Key_End:
         if (ctrl) {
-            moveToRecord(event->key() == Qt::Key_Home ? 0 : t->recordCount() - 1);
+            // The last row of all, also of rows not read yet.
+            moveToRecord(event->key() == Qt::Key_Home ? 0 : std::numeric_limits<int>::max());
             return true;
         }
         if (inEditor)
@@ -211,6 +214,9 @@ void DbGrid::moveToRecord(int row)
         return;
     closeCell();
     if (t->isEmpty() || row < 0)
+        return;
+    // Past the rows read so far, the rest are read first (Ctrl+End: the last row).
+    if (row >= t->recordCount() && t->rowsPending() && !attempt([t] { t->readAllRows(); }))
         return;
     // Staying on the same record leaves it as it is.
     row = std::min(row, t->recordCount() - 1);

@@ -29,6 +29,8 @@ TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
     m_table.follow(&Table::rowChanged, [this](int row) { onRowChanged(row); });
     m_table.follow(&Table::currentChanged, [this] { onCurrentChanged(); });
     m_table.follow(&Table::stateChanged, [this] { markRow(m_current); });
+    // Keys that failed in idle time: the table closed itself, this says why.
+    m_table.follow(&Table::rowsFailed, [](const QString &message) { boxes::error(message); });
     resolveColumns();
     m_records = table->recordCount();
     m_current = table->recNo();

@@ -28,7 +28,7 @@ struct GridColumn
 // current record's field, submit() posts a changed record and revert()
 // cancels it. Each reports a refusal in the standard error box and answers
 // false. A row the base fails to deliver shows empty, the failure in the
-// error box once; a lookup cell whose looked-up table fails shows empty and
+// error box once, and so do keys that fail while the rest of them arrive; a lookup cell whose looked-up table fails shows empty and
 // leaves that failure to the grid of that table.
 class TableModel : public QAbstractTableModel
 {
