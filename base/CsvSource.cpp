@@ -34,10 +34,21 @@ qsizetype Utf8Check::add(QByteArrayView bytes)
             m_high = 0xBF;
             continue;
         }
-        // Plain ASCII eight bytes at a time.
-        quint64 word;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
-            p += 8;
+        // ASCII and two-byte characters (Cyrillic text is made of them)
+        // without the state; plain ASCII eight bytes at a time.
+        while (end - p >= 2) {
+            if (*p < 0x80) {
+                quint64 word;
+                if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+                    p += 8;
+                else
+                    ++p;
+            } else if (unsigned(*p - 0xC2) <= 0xDF - 0xC2 && (p[1] & 0xC0) == 0x80) {
+                p += 2;
+            } else {
+                break;
+            }
+        }
         if (p == end)
             break;
         const unsigned char b = *p;
