@@ -225,7 +225,8 @@ QuestionCounts QuestionImport::check()
     // Prepared only, never run: a base without the columns fails here.
     Writer writer(m_connection);
     loadNames();
-    return pass(nullptr);
+    m_checked = pass(nullptr);
+    return *m_checked;
 }
 
 QuestionCounts QuestionImport::commit()
@@ -235,11 +236,16 @@ QuestionCounts QuestionImport::commit()
     writer.begin();
     loadNames();
     if (m_connection.reservesKeys()) {
-        // What is new, counted within the transaction; a bad row fails here
-        // before anything is sent. A file changed in between only takes
-        // fewer reserved keys, or keys returned by its inserts.
-        writer.reserve(pass(nullptr));
-        loadNames();
+        // What is new, as check() counted it, else counted now within the
+        // transaction (a bad row fails then before anything is sent). A file
+        // or base changed in between only takes fewer of the keys reserved,
+        // or keys returned by its inserts.
+        if (m_checked) {
+            writer.reserve(*m_checked);
+        } else {
+            writer.reserve(pass(nullptr));
+            loadNames();
+        }
     }
     const QuestionCounts counts = pass(&writer);
     writer.finish();
