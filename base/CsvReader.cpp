@@ -2,7 +2,6 @@
 #include "base/CsvGuard.h"
 #include "base/DataError.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -122,32 +121,15 @@ void CsvReader::endField(QByteArray &field, int startLine)
 qsizetype CsvReader::runEnd(bool quoted) const
 {
     const auto *data = reinterpret_cast<const unsigned char *>(m_buffer.constData());
+    const unsigned char stop = quoted ? stopsQuoted : stopsPlain;
     const unsigned char *p = data + m_pos;
     const unsigned char *end = data + m_buffer.size();
-    // Eight bytes a look, as long as none of them is a quote, the separator or
-    // below 0x0E (line ends among them). Each test is exact for the word.
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    const quint64 quotes = ones * static_cast<unsigned char>(quote);
-    const quint64 separators = quoted ? quotes : ones * static_cast<unsigned char>(m_separator);
-    const auto isZero = [](quint64 x) { return (x - ones) & ~x & highs; };
-    const unsigned char stop = quoted ? stopsQuoted : stopsPlain;
-    for (;;) {
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (((word - ones * 0x0E) & ~word & highs) | isZero(word ^ quotes) | isZero(word ^ separators))
-                break;
-            p += 8;
-        }
-        // The word that may hold one, a byte at a time (a tab is no stop in a
-        // file of commas).
-        const unsigned char *wordEnd = std::min(end, p + 8);
-        while (p < wordEnd && !(m_stops[*p] & stop))
-            ++p;
-        if (p < wordEnd || p == end)
-            return p - data;
-    }
+    // Four bytes a look: the bytes that end a run are few.
+    while (end - p >= 4 && !((m_stops[p[0]] | m_stops[p[1]] | m_stops[p[2]] | m_stops[p[3]]) & stop))
+        p += 4;
+    while (p < end && !(m_stops[*p] & stop))
+        ++p;
+    return p - data;
 }
 
 void CsvReader::takeRun(QByteArray &raw, bool quoted)
