@@ -185,6 +185,36 @@ private slots:
                  QString(message).replace(QStringLiteral("%1"), path));
     }
 
+    // The check of UTF-8 a word at a time says what one byte at a time says,
+    // wherever a character falls in the word and wherever a piece ends.
+    void utf8CheckByWords()
+    {
+        const QByteArrayList pieces{"a", "\xD1\x8F", "\xC2\x80", "\xDF\xBF", "\xC0\x80", "\xC1\xBF", "\x80", "\xBF",
+                                    "\xD0", "\xD0\xD0\x90", "\xE2\x82\xAC", "\xE0\x80\x80", "\xED\xA0\x80",
+                                    "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\xFF", QByteArray("\0", 1)};
+        for (int pad = 0; pad < 9; ++pad) {
+            for (const QByteArray &one : pieces) {
+                for (const QByteArray &two : pieces) {
+                    const QByteArray text = QByteArray(pad, 'x') + "\xD1\x8F\xD1\x8F" + one + "\xD0\x90\xD0\x90\xD0\x90" + two +
+                                            QByteArray(9, 'x');
+                    // One byte at a time: never a word.
+                    Utf8Check bytewise;
+                    qsizetype good = 0;
+                    while (good < text.size() && bytewise.add(text.sliced(good, 1)) == 1)
+                        ++good;
+                    Utf8Check whole;
+                    QCOMPARE(whole.add(text), good);
+                    QCOMPARE(good == text.size() && whole.complete(), QByteArrayView(text).isValidUtf8());
+                    for (qsizetype cut = 1; good == text.size() && cut < text.size(); ++cut) {
+                        Utf8Check inPieces;
+                        QCOMPARE(inPieces.add(text.first(cut)), cut);
+                        QCOMPARE(inPieces.add(text.sliced(cut)), text.size() - cut);
+                    }
+                }
+            }
+        }
+    }
+
     void windows1251Table()
     {
         const std::initializer_list<std::pair<unsigned char, char16_t>> landmarks{
