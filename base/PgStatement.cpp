@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -360,23 +361,28 @@ bool PgCopyStatement::step()
             const QByteArray hex = p.bytes.toHex();
             out = std::copy_n(hex.constData(), hex.size(), out);
         } else {
-            const char *from = p.bytes.constData();
-            const char *const end = from + p.bytes.size();
-            for (const char *i = from; i < end; ++i) {
-                char escape;
-                switch (*i) {
-                case '\\': escape = '\\'; break;
-                case '\n': escape = 'n'; break;
-                case '\r': escape = 'r'; break;
-                case '\t': escape = 't'; break;
-                default: continue;
-                }
+            // The character after the backslash, for those escaped.
+            static constexpr auto escapes = [] {
+                std::array<char, 256> table{};
+                table['\\'] = '\\';
+                table['\n'] = 'n';
+                table['\r'] = 'r';
+                table['\t'] = 't';
+                return table;
+            }();
+            const auto *from = reinterpret_cast<const unsigned char *>(p.bytes.constData());
+            const unsigned char *const end = from + p.bytes.size();
+            for (const unsigned char *i = from;; from = ++i) {
+                while (end - i >= 4 && !(escapes[i[0]] | escapes[i[1]] | escapes[i[2]] | escapes[i[3]]))
+                    i += 4;
+                while (i < end && !escapes[*i])
+                    ++i;
                 out = std::copy(from, i, out);
+                if (i == end)
+                    break;
                 *out++ = '\\';
-                *out++ = escape;
-                from = i + 1;
+                *out++ = escapes[*i];
             }
-            out = std::copy(from, end, out);
         }
     }
     *out++ = '\n';
