@@ -6,8 +6,6 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-#include <cstring>
-
 namespace {
 constexpr qint64 chunkBytes = 64 * 1024;
 
@@ -18,9 +16,7 @@ QString megabytes(qint64 bytes)
 
 const QString saveAsUtf8 = QStringLiteral("Сохраните его как CSV в кодировке UTF-8: в LibreOffice Calc — "
                                           "«Текст CSV» с кодировкой UTF-8, в Excel — «CSV UTF-8»");
-}
 
-namespace {
 constexpr quint64 ones = 0x0101010101010101ULL;
 constexpr quint64 highs = 0x8080808080808080ULL;
 
