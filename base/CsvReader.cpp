@@ -2,6 +2,8 @@
 #include "base/CsvGuard.h"
 #include "base/DataError.h"
 
+#include <cstring>
+
 namespace {
 constexpr char quote = '"';
 
@@ -35,8 +37,16 @@ bool CsvReader::fill()
         return false;
     m_buffer.remove(0, m_pos);
     m_pos = 0;
-    if (!m_source.read(m_buffer))
+    const qsizetype before = m_buffer.size();
+    if (!m_source.read(m_buffer)) {
         m_atEnd = true;
+        m_checkFields = m_checkFields || !m_utf8.complete();
+    } else if (!m_checkFields) {
+        // Text that holds as a whole holds in every field, as the bytes that
+        // part fields are ASCII: then no field needs a look of its own.
+        const QByteArrayView added = QByteArrayView(m_buffer).sliced(before);
+        m_checkFields = added.contains('\0') || m_utf8.add(added) != added.size();
+    }
     return !m_atEnd;
 }
 
@@ -86,36 +96,40 @@ void CsvReader::detectSeparator()
             best = k;
     }
     m_separator = candidates[best];
+    for (const char c : {m_separator, '\n', '\r', quote})
+        m_stops[static_cast<unsigned char>(c)] |= stopsPlain;
+    for (const char c : {'\n', '\r', quote})
+        m_stops[static_cast<unsigned char>(c)] |= stopsQuoted;
 }
 
-void CsvReader::appendField(QByteArrayList &fields, QByteArray &raw, int startLine)
+void CsvReader::endField(QByteArray &field, int startLine)
 {
-    if (raw.contains('\0'))
-        fail(startLine, QStringLiteral("файл не текстовый (в нём есть нулевые байты)"));
-    if (!QByteArrayView(raw).isValidUtf8()) {
-        // The line of the bad byte itself, which may lie inside a quoted field.
-        const qsizetype good = Utf8Check().add(raw);
-        m_source.notUtf8(startLine + lineBreaks(QByteArrayView(raw).first(good)));
+    if (m_checkFields) {
+        if (field.contains('\0'))
+            fail(startLine, QStringLiteral("файл не текстовый (в нём есть нулевые байты)"));
+        if (!QByteArrayView(field).isValidUtf8()) {
+            // The line of the bad byte itself, which may lie inside a quoted field.
+            const qsizetype good = Utf8Check().add(field);
+            m_source.notUtf8(startLine + lineBreaks(QByteArrayView(field).first(good)));
+        }
     }
-    const qsizetype guard = raw.size() - csvGuard::removed(raw).size();
-    fields.append(raw.sliced(guard));
-    raw.resize(0);
+    const qsizetype guard = field.size() - csvGuard::removed(field).size();
+    if (guard > 0)
+        field.remove(0, guard);
 }
 
 qsizetype CsvReader::runEnd(bool quoted) const
 {
-    const char *data = m_buffer.constData();
-    qsizetype end = m_pos;
-    const qsizetype size = m_buffer.size();
-    if (quoted) {
-        while (end < size && data[end] != quote && data[end] != '\n' && data[end] != '\r')
-            ++end;
-    } else {
-        while (end < size && data[end] != m_separator && data[end] != '\n' && data[end] != '\r'
-               && data[end] != quote)
-            ++end;
-    }
-    return end;
+    const auto *data = reinterpret_cast<const unsigned char *>(m_buffer.constData());
+    const unsigned char stop = quoted ? stopsQuoted : stopsPlain;
+    const unsigned char *p = data + m_pos;
+    const unsigned char *end = data + m_buffer.size();
+    // Four bytes a look: the bytes that end a run are few.
+    while (end - p >= 4 && !((m_stops[p[0]] | m_stops[p[1]] | m_stops[p[2]] | m_stops[p[3]]) & stop))
+        p += 4;
+    while (p < end && !(m_stops[*p] & stop))
+        ++p;
+    return p - data;
 }
 
 void CsvReader::takeRun(QByteArray &raw, bool quoted)
@@ -123,7 +137,12 @@ void CsvReader::takeRun(QByteArray &raw, bool quoted)
     // Plain bytes are taken a run at a time, up to the next byte that matters.
     for (;;) {
         const qsizetype end = runEnd(quoted);
-        raw.append(m_buffer.constData() + m_pos, end - m_pos);
+        if (end > m_pos) {
+            // Into the room the field has kept, without append()'s cost per call.
+            const qsizetype at = raw.size();
+            raw.resize(at + end - m_pos);
+            std::memcpy(raw.data() + at, m_buffer.constData() + m_pos, size_t(end - m_pos));
+        }
         m_pos = end;
         if (end < m_buffer.size() || !fill())
             return;
@@ -132,17 +151,27 @@ void CsvReader::takeRun(QByteArray &raw, bool quoted)
 
 bool CsvReader::next(QByteArrayList &fields)
 {
-    fields.clear();
-    if (peekByte() < 0)
+    if (peekByte() < 0) {
+        fields.clear();
         return false;
+    }
     m_recordLine = m_line;
-    QByteArray &raw = m_raw;
-    raw.resize(0);
+    // The fields the list holds are filled again: their room is kept from
+    // record to record.
+    qsizetype count = 0;
+    const auto nextField = [&]() -> QByteArray & {
+        if (count == fields.size())
+            fields.append(QByteArray());
+        QByteArray &field = fields[count++];
+        field.resize(0);
+        return field;
+    };
+    QByteArray *raw = &nextField();
     int fieldLine = m_line;
     bool fieldStart = true;
     for (;;) {
         if (!fieldStart || peekByte() != quote) {
-            takeRun(raw, false);
+            takeRun(*raw, false);
             fieldStart = false;
         }
         int c = takeByte();
@@ -150,20 +179,20 @@ bool CsvReader::next(QByteArrayList &fields)
             // A quoted field, up to the quote that is not doubled.
             const int opened = m_line;
             for (;;) {
-                takeRun(raw, true);
+                takeRun(*raw, true);
                 c = takeByte();
                 if (c < 0)
                     fail(opened, QStringLiteral("кавычка не закрыта до конца файла"));
                 if (c == '\n' || c == '\r') {
-                    raw.append(char(c));
+                    raw->append(char(c));
                     if (c == '\r' && peekByte() == '\n')
-                        raw.append(char(takeByte()));
+                        raw->append(char(takeByte()));
                     ++m_line;
                     continue;
                 }
                 if (peekByte() == quote) {
                     takeByte();
-                    raw.append(quote);
+                    raw->append(quote);
                     continue;
                 }
                 break;
@@ -174,7 +203,8 @@ bool CsvReader::next(QByteArrayList &fields)
         }
         fieldStart = false;
         if (c == m_separator) {
-            appendField(fields, raw, fieldLine);
+            endField(*raw, fieldLine);
+            raw = &nextField();
             fieldLine = m_line;
             fieldStart = true;
             continue;
@@ -184,7 +214,9 @@ bool CsvReader::next(QByteArrayList &fields)
                 takeByte();
             if (c >= 0)
                 ++m_line;
-            appendField(fields, raw, fieldLine);
+            endField(*raw, fieldLine);
+            if (fields.size() > count)
+                fields.erase(fields.begin() + count, fields.end());
             return true;
         }
         // Only a quote stops a run of an unquoted field.

@@ -6,6 +6,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <array>
+
 // Reads a CSV file one record at a time, as RFC 4180 writes it and spreadsheet
 // programs save it: text as CsvSource finds it (UTF-8, UTF-16 or Windows-1251);
 // comma, semicolon or tab as separator, whichever the header line holds most
@@ -35,7 +37,7 @@ private:
     int takeByte();
     qsizetype runEnd(bool quoted) const;
     void takeRun(QByteArray &raw, bool quoted);
-    void appendField(QByteArrayList &fields, QByteArray &raw, int startLine);
+    void endField(QByteArray &field, int startLine);
     [[noreturn]] void fail(int line, const QString &text) const;
 
     CsvSource m_source;
@@ -45,5 +47,9 @@ private:
     char m_separator = ',';
     int m_line = 1;
     int m_recordLine = 0;
-    QByteArray m_raw; // the field being read, its room kept from field to field
+    // Which bytes end a run of plain bytes, outside quotes and inside them.
+    enum : unsigned char { stopsPlain = 1, stopsQuoted = 2 };
+    std::array<unsigned char, 256> m_stops{};
+    Utf8Check m_utf8;  // of the whole text so far
+    bool m_checkFields = false;  // it failed: each field is looked at, to name its line
 };

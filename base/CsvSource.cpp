@@ -4,8 +4,7 @@
 #include "base/Windows1251.h"
 
 #include <QStringDecoder>
-
-#include <cstring>
+#include <QtEndian>
 
 namespace {
 constexpr qint64 chunkBytes = 64 * 1024;
@@ -17,6 +16,16 @@ QString megabytes(qint64 bytes)
 
 const QString saveAsUtf8 = QStringLiteral("Сохраните его как CSV в кодировке UTF-8: в LibreOffice Calc — "
                                           "«Текст CSV» с кодировкой UTF-8, в Excel — «CSV UTF-8»");
+
+constexpr quint64 ones = 0x0101010101010101ULL;
+constexpr quint64 highs = 0x8080808080808080ULL;
+
+// The top bit of each byte of `x` that is 0 set (exact for the first; those
+// after it may be set wrongly, and are not where each byte is even).
+constexpr quint64 zeroBytes(quint64 x)
+{
+    return (x - ones) & ~x & highs;
+}
 }
 
 qsizetype Utf8Check::add(QByteArrayView bytes)
@@ -34,10 +43,25 @@ qsizetype Utf8Check::add(QByteArrayView bytes)
             m_high = 0xBF;
             continue;
         }
-        // Plain ASCII eight bytes at a time.
-        quint64 word;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
-            p += 8;
+        // ASCII and two-byte characters (Cyrillic text is made of them)
+        // eight bytes a look, without the state: each byte from 0x80 to 0xBF
+        // right after one from 0xC2 to 0xDF, and no other above 0x7F. A
+        // first byte ending the word waits for the next one.
+        while (end - p >= 8) {
+            const quint64 word = qFromLittleEndian<quint64>(p);
+            if (!(word & highs)) {
+                p += 8;
+                continue;
+            }
+            const quint64 leads = word & (word << 1) & highs;  // 0xC0 and up
+            const quint64 continuations = word & ~(word << 1) & highs;
+            const bool twoByteOnly = !(leads & (word << 2))  // nothing from 0xE0
+                                     && continuations == leads << 8
+                                     && !(zeroBytes(word & (ones * 0x1E)) & leads);  // no 0xC0, 0xC1
+            if (!twoByteOnly)
+                break;
+            p += leads >> 63 ? 7 : 8;
+        }
         if (p == end)
             break;
         const unsigned char b = *p;

@@ -289,9 +289,12 @@ QList<qint64> PgEngine::reserveKeys(const QString &table, qsizetype count)
     const TableInfo &t = info(table);
     if (!t.addressable || count <= 0)
         return {};
+    // The sequence looked up once, not once a key ("offset 0" keeps the
+    // planner from folding the lookup into every row).
     PgStatement take(m_session,
-                     "select nextval(pg_get_serial_sequence($1, $2)) from generate_series(1, $3::bigint)", 3,
-                     false, false);
+                     "select nextval(s.id) from (select pg_get_serial_sequence($1, $2)::regclass offset 0) s (id),"
+                     " generate_series(1, $3::bigint)",
+                     3, false, false);
     take.bind(0, quoted(table));
     take.bind(1, t.key);
     take.bind(2, qint64(count));

@@ -3,7 +3,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 
 #include "base/PgLibrary.h"
 
@@ -35,6 +39,32 @@ bool copiedQuoted(const QByteArray &text, qsizetype &i, QByteArray &out)
     out += text.mid(i, stop - i + 1);
     i = stop;
     return true;
+}
+// `p` made NULL, its bytes' room kept when they are its own: rows bound over
+// and over do not allocate.
+void clear(PgParameter &p)
+{
+    p.null = true;
+    p.binary = false;
+    if (p.bytes.isDetached())
+        p.bytes.resize(0);
+    else
+        p.bytes = QByteArray();
+}
+
+void setText(PgParameter &p, QByteArrayView text)
+{
+    p.null = false;
+    p.bytes.resize(text.size());
+    if (!text.isEmpty())
+        std::memcpy(p.bytes.data(), text.data(), size_t(text.size()));
+}
+
+void setNumber(PgParameter &p, qint64 number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    setText(p, QByteArrayView(digits, end - digits));
 }
 } // namespace
 
@@ -147,13 +177,12 @@ void PgStatement::bind(int index, const QVariant &value)
 {
     reset();
     PgParameter &p = parameter(index);
-    p = PgParameter{};
+    clear(p);
     if (value.isNull())
         return;
-    p.null = false;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        p.bytes = value.toBool() ? "1" : "0";
+        setNumber(p, value.toBool() ? 1 : 0);
         break;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -161,20 +190,23 @@ void PgStatement::bind(int index, const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        p.bytes = QByteArray::number(value.toLongLong());
+        setNumber(p, value.toLongLong());
         break;
     case QMetaType::ULongLong:
-        p.bytes = QByteArray::number(qint64(value.toULongLong()));
+        setNumber(p, qint64(value.toULongLong()));
         break;
     case QMetaType::Double:
     case QMetaType::Float:
+        p.null = false;
         p.bytes = QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         break;
     case QMetaType::QByteArray:
+        p.null = false;
         p.bytes = value.toByteArray();
         p.binary = true;
         break;
     default:
+        p.null = false;
         p.bytes = value.toString().toUtf8();
         if (p.bytes.contains('\0'))
             throw nulRefused();
@@ -185,15 +217,13 @@ void PgStatement::bindUtf8(int index, QByteArrayView text)
 {
     reset();
     PgParameter &p = parameter(index);
-    p = PgParameter{};
+    clear(p);
     if (text.isNull())
         return;
     if (text.contains('\0'))
         throw nulRefused();
-    p.null = false;
-    p.bytes = text.toByteArray();
+    setText(p, text);
 }
-
 
 int PgStatement::columnCount() const
 {
@@ -310,37 +340,53 @@ bool PgCopyStatement::step()
     if (!m_session->inTransaction())
         return m_insert->step();
     // COPY's text form: fields between tabs, \N for NULL, a backslash before
-    // the characters that would end a field or a line; bytea as hex.
-    m_line.clear();
+    // the characters that would end a field or a line; bytea as hex. Written
+    // into room made for the longest it can be, with runs between the
+    // characters to escape copied whole.
+    const std::vector<PgParameter> &parameters = m_insert->parameters();
+    qsizetype most = qsizetype(parameters.size()) + 1;
+    for (const PgParameter &p : parameters)
+        most += p.null ? 2 : p.binary ? 3 + 2 * p.bytes.size() : 2 * p.bytes.size();
+    m_line.resize(most);
+    char *out = m_line.data();
     bool first = true;
-    for (const PgParameter &p : m_insert->parameters()) {
+    for (const PgParameter &p : parameters) {
         if (!first)
-            m_line += '\t';
+            *out++ = '\t';
         first = false;
         if (p.null) {
-            m_line += "\\N";
+            out = std::copy_n("\\N", 2, out);
         } else if (p.binary) {
-            m_line += "\\\\x" + p.bytes.toHex();
+            out = std::copy_n("\\\\x", 3, out);
+            const QByteArray hex = p.bytes.toHex();
+            out = std::copy_n(hex.constData(), hex.size(), out);
         } else {
-            // Runs between the characters to escape go whole.
-            const char *bytes = p.bytes.constData();
-            qsizetype from = 0;
-            for (qsizetype i = 0; i < p.bytes.size(); ++i) {
-                const char *escape = nullptr;
-                switch (bytes[i]) {
-                case '\\': escape = "\\\\"; break;
-                case '\n': escape = "\\n"; break;
-                case '\r': escape = "\\r"; break;
-                case '\t': escape = "\\t"; break;
-                default: continue;
-                }
-                m_line.append(bytes + from, i - from).append(escape);
-                from = i + 1;
+            // The character after the backslash, for those escaped.
+            static constexpr auto escapes = [] {
+                std::array<char, 256> table{};
+                table['\\'] = '\\';
+                table['\n'] = 'n';
+                table['\r'] = 'r';
+                table['\t'] = 't';
+                return table;
+            }();
+            const auto *from = reinterpret_cast<const unsigned char *>(p.bytes.constData());
+            const unsigned char *const end = from + p.bytes.size();
+            for (const unsigned char *i = from;; from = ++i) {
+                while (end - i >= 4 && !(escapes[i[0]] | escapes[i[1]] | escapes[i[2]] | escapes[i[3]]))
+                    i += 4;
+                while (i < end && !escapes[*i])
+                    ++i;
+                out = std::copy(from, i, out);
+                if (i == end)
+                    break;
+                *out++ = '\\';
+                *out++ = escapes[*i];
             }
-            m_line.append(bytes + from, p.bytes.size() - from);
         }
     }
-    m_line += '\n';
+    *out++ = '\n';
+    m_line.resize(out - m_line.constData());
     m_session->copyRow(m_copy, m_line);
     return false;
 }

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <tuple>
@@ -17,9 +18,6 @@ constexpr int nameLength = 50;
 
 const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
-// The same with a key reserved ahead: sent without waiting for one back.
-const QString insertKeyedTheme = QStringLiteral("insert into Themes (%1, th_name) values (?, ?)");
-const QString insertKeyedCategory = QStringLiteral("insert into Categories (%1, cat_name, theme_id) values (?, ?, ?)");
 const QStringList questionColumns{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
                                   QStringLiteral("q_answer"), QStringLiteral("q_en")};
 
@@ -103,8 +101,8 @@ public:
                 // The engine rolls back by itself when the transaction failed.
             }
         }
-        // The questions' bulk insert is not kept: a plain insert of its text would find it.
-        for (auto *statement : {&m_theme, &m_category, &m_keyedTheme, &m_keyedCategory})
+        // The bulk inserts are not kept: a plain insert of their text would find them.
+        for (auto *statement : {&m_theme, &m_category})
             m_connection.recycle(std::move(*statement));
     }
 
@@ -133,11 +131,16 @@ public:
     {
         m_themeKeys = m_connection.reserveKeys(QStringLiteral("Themes"), toAdd.themes);
         m_categoryKeys = m_connection.reserveKeys(QStringLiteral("Categories"), toAdd.categories);
-        if (!m_themeKeys.isEmpty())
-            m_keyedTheme = m_connection.statement(insertKeyedTheme.arg(m_connection.rowKey(QStringLiteral("Themes"))));
+        // With their keys, they go as streams too: thousands of categories
+        // are no statement each.
+        if (!m_themeKeys.isEmpty()) {
+            m_keyedTheme = m_connection.bulkInsert(QStringLiteral("Themes"),
+                                                   {keyColumn(QStringLiteral("Themes")), QStringLiteral("th_name")});
+        }
         if (!m_categoryKeys.isEmpty()) {
-            m_keyedCategory =
-                m_connection.statement(insertKeyedCategory.arg(m_connection.rowKey(QStringLiteral("Categories"))));
+            m_keyedCategory = m_connection.bulkInsert(
+                QStringLiteral("Categories"),
+                {keyColumn(QStringLiteral("Categories")), QStringLiteral("cat_name"), QStringLiteral("theme_id")});
         }
     }
 
@@ -177,6 +180,14 @@ public:
     }
 
 private:
+    // The column holding `table`'s row key: a table giving keys ahead has one.
+    QString keyColumn(const QString &table)
+    {
+        const QList<DeclaredColumn> columns = m_connection.declaredColumns(table);
+        const auto key = std::find_if(columns.begin(), columns.end(), [](const DeclaredColumn &c) { return c.rowKey; });
+        return key == columns.end() ? QString() : key->name;
+    }
+
     // Runs a write without asking what it changed, which would wait for it.
     static void send(Statement &statement, const QVariantList &values)
     {
@@ -214,7 +225,8 @@ QuestionCounts QuestionImport::check()
     // Prepared only, never run: a base without the columns fails here.
     Writer writer(m_connection);
     loadNames();
-    return pass(nullptr);
+    m_checked = pass(nullptr);
+    return *m_checked;
 }
 
 QuestionCounts QuestionImport::commit()
@@ -224,11 +236,16 @@ QuestionCounts QuestionImport::commit()
     writer.begin();
     loadNames();
     if (m_connection.reservesKeys()) {
-        // What is new, counted within the transaction; a bad row fails here
-        // before anything is sent. A file changed in between only takes
-        // fewer reserved keys, or keys returned by its inserts.
-        writer.reserve(pass(nullptr));
-        loadNames();
+        // What is new, as check() counted it, else counted now within the
+        // transaction (a bad row fails then before anything is sent). A file
+        // or base changed in between only takes fewer of the keys reserved,
+        // or keys returned by its inserts.
+        if (m_checked) {
+            writer.reserve(*m_checked);
+        } else {
+            writer.reserve(pass(nullptr));
+            loadNames();
+        }
     }
     const QuestionCounts counts = pass(&writer);
     writer.finish();

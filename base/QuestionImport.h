@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 class Connection;
@@ -14,12 +15,13 @@ class Connection;
 // has under the same name, letters' case aside, receives the rows; otherwise a
 // new theme is made; categories likewise within their theme.
 //
-// The file is read twice, one record at a time: check() validates every row
-// and counts what would be added without writing anything; commit() reads it
+// The file is read one record at a time: check() validates every row and
+// counts what would be added without writing anything; commit() reads it
 // again and writes it in one transaction, all or nothing (where the engine
-// reserves keys ahead, it first counts the new themes and categories, to take
-// their keys in one go: no row waits for the key of the one before). Only the
-// names of themes and categories are held meanwhile. Every error is a DataError naming
+// reserves keys ahead, it takes those of the new themes and categories in one
+// go, as check() counted them or, without check(), as a pass of its own
+// counts them: no row waits for the key of the one before). Only the names of
+// themes and categories are held meanwhile. Every error is a DataError naming
 // the line and the column.
 class QuestionImport
 {
@@ -46,6 +48,7 @@ private:
     Connection &m_connection;
     QString m_path;
     QString m_encodingNote; // of the last pass
+    std::optional<QuestionCounts> m_checked; // what check() found
     // Case-folded names to keys; themes and categories still to be made carry
     // negative keys during check().
     QHash<QString, qint64> m_themes;

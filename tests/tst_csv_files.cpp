@@ -96,6 +96,12 @@ private slots:
         QTest::newRow("UTF-16 BE") << utf16Of(across + u'\n', false) << across.mid(head.size());
         const QString long1251 = QString(300000, u'Ё') + QStringLiteral(" и ещё «слово»");
         QTest::newRow("Windows-1251") << windows1251Of(head + long1251 + u'\n') << long1251;
+        // The mark and 65,532 bytes more: the first piece of 64 KB ends
+        // inside the "я" after them.
+        const QByteArray start = "\xEF\xBB\xBFtheme,question\nT,";
+        const QString split = QString(65536 - 1 - start.size(), u'a') + QStringLiteral("я и ещё");
+        QTest::newRow("UTF-8, a character across the first piece's end")
+            << start + split.toUtf8() + '\n' << split;
         // UTF-8 to well past the first piece, then a byte that is not.
         const QString late = QString(200000, u'я');
         QTest::newRow("Windows-1251 after a long ASCII start")
@@ -145,6 +151,68 @@ private slots:
                      readRecords(reader);
                  }),
                  message.arg(path));
+    }
+
+    // Faults that lie pieces into a file marked UTF-8 (so not read through
+    // first) are named at their own line, as in the first piece.
+    void refusesFaultsPastTheFirstPiece_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("message");
+        const QString neither = QStringLiteral("Файл «%1» не читается как текст ни в UTF-8, ни в Windows-1251, "
+                                               "ни в UTF-16 (строка %2). ") + saveAdvice;
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("Т,Где\xFF?\n") << neither.arg(u"%1", u"3002");
+        QTest::newRow("in a quoted field of two lines")
+            << QByteArray("Т,\"Где\nи \xD0\"\nТ,ещё\n") << neither.arg(u"%1", u"3003");
+        QTest::newRow("a character cut off at the end") << QByteArray("Т,Где\xD0") << neither.arg(u"%1", u"3002");
+        QTest::newRow("a NUL byte")
+            << QByteArray("Т,ok\nТ,Где\0?\n", 16) << QStringLiteral("Строка 3003: файл не текстовый (в нём есть нулевые байты)");
+    }
+
+    void refusesFaultsPastTheFirstPiece()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, message);
+        QByteArray bytes = "\xEF\xBB\xBFtheme,question\n";
+        for (int i = 0; i < 3000; ++i)
+            bytes += "Тема,Вопрос номер " + QByteArray::number(i) + " о чём-то важном\n";
+        QVERIFY(bytes.size() > 3 * 64 * 1024);
+        const QString path = file(bytes + tail);
+        QCOMPARE(errorOf([&] {
+                     CsvReader reader(path);
+                     readRecords(reader);
+                 }),
+                 QString(message).replace(QStringLiteral("%1"), path));
+    }
+
+    // The check of UTF-8 a word at a time says what one byte at a time says,
+    // wherever a character falls in the word and wherever a piece ends.
+    void utf8CheckByWords()
+    {
+        const QByteArrayList pieces{"a", "\xD1\x8F", "\xC2\x80", "\xDF\xBF", "\xC0\x80", "\xC1\xBF", "\x80", "\xBF",
+                                    "\xD0", "\xD0\xD0\x90", "\xE2\x82\xAC", "\xE0\x80\x80", "\xED\xA0\x80",
+                                    "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\xFF", QByteArray("\0", 1)};
+        for (int pad = 0; pad < 9; ++pad) {
+            for (const QByteArray &one : pieces) {
+                for (const QByteArray &two : pieces) {
+                    const QByteArray text = QByteArray(pad, 'x') + "\xD1\x8F\xD1\x8F" + one + "\xD0\x90\xD0\x90\xD0\x90" + two +
+                                            QByteArray(9, 'x');
+                    // One byte at a time: never a word.
+                    Utf8Check bytewise;
+                    qsizetype good = 0;
+                    while (good < text.size() && bytewise.add(text.sliced(good, 1)) == 1)
+                        ++good;
+                    Utf8Check whole;
+                    QCOMPARE(whole.add(text), good);
+                    QCOMPARE(good == text.size() && whole.complete(), QByteArrayView(text).isValidUtf8());
+                    for (qsizetype cut = 1; good == text.size() && cut < text.size(); ++cut) {
+                        Utf8Check inPieces;
+                        QCOMPARE(inPieces.add(text.first(cut)), cut);
+                        QCOMPARE(inPieces.add(text.sliced(cut)), text.size() - cut);
+                    }
+                }
+            }
+        }
     }
 
     void windows1251Table()

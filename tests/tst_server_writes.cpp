@@ -37,6 +37,8 @@ private slots:
     void importRefusedByTheServerLeavesTheBase();
     void reservedKeysMissRowsOthersInsert();
     void importSendsEveryCharacterAsItIs();
+    void importAfterCheckTakesItsCounts_data();
+    void importAfterCheckTakesItsCounts();
     void copyGoesToTheServerAndBack();
     void copyRefusesATargetWithTables();
 };
@@ -197,6 +199,52 @@ void TestServerWrites::importSendsEveryCharacterAsItIs()
     QCOMPARE(got[0], (QVariantList{QStringLiteral("a\tb\\N\\\\c\r\nd"), QStringLiteral("\\N"), QStringLiteral("300"),
                                    QStringLiteral("Реки")}));
     QCOMPARE(got[1], (QVariantList{QStringLiteral("\\."), QVariant(), QVariant(), QStringLiteral("Новая")}));
+}
+
+void TestServerWrites::importAfterCheckTakesItsCounts_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("nothing changed") << QStringLiteral("select 1") << QStringLiteral("1 тема, 2 категории, 3 вопроса");
+    // More to make than check() counted: the rows beyond its keys are inserted one by one.
+    QTest::newRow("a theme taken away") << QStringLiteral("delete from categories; delete from themes")
+                                        << QStringLiteral("2 темы, 3 категории, 3 вопроса");
+    // Less: a key reserved stays unused.
+    QTest::newRow("a theme added") << QStringLiteral("insert into themes (th_name) values ('Новая')")
+                                   << QStringLiteral("0 тем, 2 категории, 3 вопроса");
+}
+
+// The editor's import: check() counts, the host answers, and commit() reserves
+// keys as check() counted; what another author changes in between still goes
+// in whole, every question in its category and theme.
+void TestServerWrites::importAfterCheckTakesItsCounts()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, added);
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + rows));
+    QVERIFY(server.keysTaken());
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("q.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("theme,category,cost,question\n"
+              "История,Горы,100,Где Эверест?\n"
+              "История,Реки,200,Где Нил?\n"
+              "Новая,Звери,300,Кто мяукает?\n");
+    csv.close();
+    Connection connection(server.location());
+    QuestionImport import(connection, csv.fileName());
+    QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 3 вопроса"));
+    QVERIFY(server.exec(between));
+    QCOMPARE(import.commit().text(), added);
+    const QList<QVariantList> got = server.rows(QStringLiteral(
+        "select th_name, cat_name, q_text from questions join categories on cat_id = category_id"
+        " join themes on th_id = theme_id where q_id > 101 order by q_id"));
+    QCOMPARE(got, (QList<QVariantList>{
+                      {QStringLiteral("История"), QStringLiteral("Горы"), QStringLiteral("Где Эверест?")},
+                      {QStringLiteral("История"), QStringLiteral("Реки"), QStringLiteral("Где Нил?")},
+                      {QStringLiteral("Новая"), QStringLiteral("Звери"), QStringLiteral("Кто мяукает?")}}));
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from themes")).toString(), QStringLiteral("2"));
 }
 
 void TestServerWrites::copyGoesToTheServerAndBack()
