@@ -4,6 +4,8 @@
 #include "base/Statement.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
@@ -19,6 +21,20 @@ void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
     query.setSql(QStringLiteral("select * from questions where category_id = ")
                  + QString::number(categoryId) + QStringLiteral(" and q_en=1"));
     query.open();
+}
+
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds)
+{
+    // Bound, so a board of as many rows runs the statement prepared for the last one.
+    QStringList marks(qMax(categoryIds.size(), qsizetype(1)), QStringLiteral("?"));
+    QVariantList values;
+    for (qint64 id : categoryIds)
+        values << id;
+    if (values.isEmpty())
+        values << QVariant();  // "in (NULL)": no rows, and the fields still named
+    query.setSql(QStringLiteral("select * from questions where category_id in (%1) and q_en=1")
+                     .arg(marks.join(QStringLiteral(", "))));
+    query.open(values);
 }
 
 void QuestionWithCategory(Query &query, qint64 questionId)

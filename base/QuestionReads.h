@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 class Query;
@@ -11,6 +12,12 @@ class Query;
 void CategoriesOfTheme(Query &query, qint64 themeId);
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId);
 void QuestionWithCategory(Query &query, qint64 questionId);
+// The enabled questions of several categories in one statement, as
+// EnabledQuestionsOfCategory gives each one's: a board costs the base two
+// reads, not one per row. The rows of one category come in the order that
+// read gives them, those of different categories mixed as the base delivers
+// them: tell them apart by category_id. No categories: no rows.
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds);
 
 class Connection;
 
