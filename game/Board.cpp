@@ -132,11 +132,9 @@ void Board::buildBoard(qint64 themeId)
         if (!rows[row].keyRead)
             break;  // the failure below: this row's key could not be read
         const QString spokenCategory = m_captions.back()->spokenText();
-        const auto found = questions.constFind(rows[row].id);
-        if (found == questions.constEnd())
-            continue;
-        for (int column = 0; column < int(found->size()); ++column) {
-            const Question &question = (*found)[column];
+        const std::vector<Question> &ofCategory = *questions.constFind(rows[row].id);
+        for (int column = 0; column < int(ofCategory.size()); ++column) {
+            const Question &question = ofCategory[column];
             QPushButton *button = makeButton(row, column, question.cost, question.id);
             // A screen reader says the cost, then the row it stands in.
             button->setAccessibleDescription(spokenCategory);
@@ -165,20 +163,26 @@ void Board::readRows(qint64 themeId, std::vector<CategoryRow> &rows)
 Board::QuestionsByCategory Board::readQuestions(const std::vector<CategoryRow> &rows)
 {
     QList<qint64> ids;
-    for (const CategoryRow &row : rows) {
-        if (row.keyRead)
-            ids << row.id;
-    }
     QuestionsByCategory questions;
+    for (const CategoryRow &row : rows) {
+        if (row.keyRead) {
+            ids << row.id;
+            questions[row.id];  // none until read
+        }
+    }
     if (ids.isEmpty())
         return questions;
     EnabledQuestionsOfCategories(m_questions, ids);
     ResultScope questionsScope(m_questions);
-    for (; !m_questions.eof(); m_questions.next()) {
+    // Read until every row is full: what comes after could not be shown.
+    for (qsizetype unfilled = questions.size(); unfilled > 0 && !m_questions.eof(); m_questions.next()) {
         std::vector<Question> &ofCategory = questions[m_questions.fieldInt(QStringLiteral("category_id"))];
-        if (int(ofCategory.size()) < MaxColumns)
-            ofCategory.push_back(Question{m_questions.fieldText(QStringLiteral("q_cost")),
-                                          m_questions.fieldInt(QStringLiteral("q_id"))});
+        if (int(ofCategory.size()) == MaxColumns)
+            continue;
+        ofCategory.push_back(Question{m_questions.fieldText(QStringLiteral("q_cost")),
+                                      m_questions.fieldInt(QStringLiteral("q_id"))});
+        if (int(ofCategory.size()) == MaxColumns)
+            --unfilled;
     }
     return questions;
 }

@@ -74,7 +74,7 @@ private:
         QString cost;
         qint64 id = 0;
     };
-    // The first questions of each category, at most a row's worth, in the order read.
+    // The first questions of each row's category, at most a row's worth, in the order read.
     using QuestionsByCategory = QHash<qint64, std::vector<Question>>;
 
     // Reads the theme's first rows into `rows`; raises where reading fails,
