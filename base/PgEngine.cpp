@@ -52,6 +52,7 @@ PgEngine::~PgEngine()
 void PgEngine::open()
 {
     m_tables.clear();
+    m_columnsRead.clear();
     m_session->connect();
 }
 
@@ -59,6 +60,7 @@ void PgEngine::close()
 {
     m_session->disconnect();
     m_tables.clear();
+    m_columnsRead.clear();
 }
 
 bool PgEngine::isOpen() const
@@ -144,52 +146,75 @@ QString PgEngine::quoted(const QString &identifier) const
     return u'"' + name + u'"';
 }
 
+namespace {
+const char columnsRead[] =
+    "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
+    " from pg_attribute a join pg_type t on t.oid = a.atttypid"
+    " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+    " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped"
+    " order by a.attnum";
+} // namespace
+
 const PgEngine::TableInfo &PgEngine::info(const QString &table)
 {
     const QString name = table.toLower();
     auto it = m_tables.constFind(name);
     if (it != m_tables.constEnd())
         return *it;
+    // With the table's columns, one row each (none: one row of NULLs): its
+    // opening asks for them next, and a server is a round trip away.
     PgStatement read(m_session,
                      "select c.relkind in ('r', 'p'), (select a.attname from pg_index i join pg_attribute a"
                      " on a.attrelid = i.indrelid and a.attnum = i.indkey[0] where i.indrelid = c.oid"
-                     " and i.indisprimary and i.indnkeyatts = 1 and a.atttypid in (20, 21, 23))"
-                     " from pg_class c where c.oid = to_regclass($1)",
+                     " and i.indisprimary and i.indnkeyatts = 1 and a.atttypid in (20, 21, 23)),"
+                     " a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
+                     " from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0"
+                     " and not a.attisdropped left join pg_type t on t.oid = a.atttypid"
+                     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+                     " where c.oid = to_regclass($1) order by a.attnum",
                      1, false, false);
     read.bind(0, quoted(name));
     TableInfo t;
-    if (read.step()) {
-        t.found = true;
-        t.key = read.value(1).toString();
-        t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
+    QList<DeclaredColumn> columns;
+    while (read.step()) {
+        if (!t.found) {
+            t.found = true;
+            t.key = read.value(1).toString();
+            t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
+        }
+        if (!read.value(2).isNull())
+            columns << declaredColumn(read, 2, t);
     }
     static const TableInfo none;
     if (!t.found)
         return none;  // not kept: it may be made later
+    m_columnsRead[name] = columns;
     return m_tables[name] = t;
+}
+
+DeclaredColumn PgEngine::declaredColumn(const PgStatement &read, int first, const TableInfo &t)
+{
+    const QString name = read.value(first).toString();
+    // The key the server gives new rows itself: the row's number, read-only.
+    const bool key = t.addressable && name == t.key && read.int64(first + 3) != 0;
+    return DeclaredColumn{name, declaredName(read.utf8(first + 1).toByteArray(), int(read.int64(first + 2))), key};
 }
 
 QList<DeclaredColumn> PgEngine::declaredColumns(const QString &table)
 {
     const TableInfo t = info(table);
-    QList<DeclaredColumn> columns;
     if (!t.found)
-        return columns;
-    PgStatement read(m_session,
-                     "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
-                     " from pg_attribute a join pg_type t on t.oid = a.atttypid"
-                     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
-                     " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped"
-                     " order by a.attnum",
-                     1, false, false);
-    read.bind(0, quoted(table));
-    while (read.step()) {
-        const QString name = read.value(0).toString();
-        // The key the server gives new rows itself: the row's number, read-only.
-        const bool key = t.addressable && name == t.key && read.int64(3) != 0;
-        columns << DeclaredColumn{name, declaredName(read.utf8(1).toByteArray(), int(read.int64(2))), key};
-    }
-    return columns;
+        return {};
+    // Those read with the info serve once: asked again (a refresh), they are
+    // read anew, so a column added meanwhile is seen.
+    if (m_columnsRead.contains(table.toLower()))
+        return m_columnsRead.take(table.toLower());
+    PgStatement columns(m_session, columnsRead, 1, false, false);
+    columns.bind(0, quoted(table));
+    QList<DeclaredColumn> all;
+    while (columns.step())
+        all << declaredColumn(columns, 0, t);
+    return all;
 }
 
 bool PgEngine::isView(const QString &table)

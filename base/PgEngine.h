@@ -8,6 +8,7 @@
 #include <memory>
 
 class PgSession;
+class PgStatement;
 
 // PostgreSQL behind Connection, through libpq: a base on a server named by a
 // connection URI ("postgresql://user@host:port/dbname?..."). The password
@@ -65,11 +66,16 @@ private:
         QString key;               // that key's name
     };
     const TableInfo &info(const QString &table);
+    // One column of a catalog read's row, its fields from `first` on: name,
+    // type, modifier, whether the server gives its values.
+    static DeclaredColumn declaredColumn(const PgStatement &read, int first, const TableInfo &t);
     // The statement text with "$n" marks (`marks` gets how many), "returning
     // <key>" after an insert, and the key order after a plain read of one table.
     QByteArray serverText(const QString &sql, int *marks);
 
     std::shared_ptr<PgSession> m_session;
     QHash<QString, TableInfo> m_tables;
+    // The columns read with a table's info, until declaredColumns() takes them.
+    QHash<QString, QList<DeclaredColumn>> m_columnsRead;
     QSet<QString> m_keyScans;  // keyScan()'s texts: read in the order the rows lie
 };
