@@ -46,6 +46,7 @@ PgLibrary load()
     resolve(library, handle, "PQnfields", library.PQnfields);
     resolve(library, handle, "PQntuples", library.PQntuples);
     resolve(library, handle, "PQpipelineSync", library.PQpipelineSync);
+    resolve(library, handle, "PQparameterStatus", library.PQparameterStatus);
     resolve(library, handle, "PQprepare", library.PQprepare);
     resolve(library, handle, "PQputCopyData", library.PQputCopyData);
     resolve(library, handle, "PQputCopyEnd", library.PQputCopyEnd);
