@@ -52,7 +52,6 @@ PgEngine::~PgEngine()
 void PgEngine::open()
 {
     m_tables.clear();
-    m_columnsRead.clear();
     m_session->connect();
 }
 
@@ -60,7 +59,6 @@ void PgEngine::close()
 {
     m_session->disconnect();
     m_tables.clear();
-    m_columnsRead.clear();
 }
 
 bool PgEngine::isOpen() const
@@ -146,23 +144,14 @@ QString PgEngine::quoted(const QString &identifier) const
     return u'"' + name + u'"';
 }
 
-namespace {
-const char columnsRead[] =
-    "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
-    " from pg_attribute a join pg_type t on t.oid = a.atttypid"
-    " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
-    " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped"
-    " order by a.attnum";
-} // namespace
-
-const PgEngine::TableInfo &PgEngine::info(const QString &table)
+const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredColumn> *columns)
 {
     const QString name = table.toLower();
     auto it = m_tables.constFind(name);
     if (it != m_tables.constEnd())
         return *it;
-    // With the table's columns, one row each (none: one row of NULLs): its
-    // opening asks for them next, and a server is a round trip away.
+    // With the table's columns, one row each (none: one row of NULLs): an
+    // opening asks for both, and a server is a round trip away.
     PgStatement read(m_session,
                      "select c.relkind in ('r', 'p'), (select a.attname from pg_index i join pg_attribute a"
                      " on a.attrelid = i.indrelid and a.attnum = i.indkey[0] where i.indrelid = c.oid"
@@ -175,20 +164,18 @@ const PgEngine::TableInfo &PgEngine::info(const QString &table)
                      1, false, false);
     read.bind(0, quoted(name));
     TableInfo t;
-    QList<DeclaredColumn> columns;
     while (read.step()) {
         if (!t.found) {
             t.found = true;
             t.key = read.value(1).toString();
             t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
         }
-        if (!read.value(2).isNull())
-            columns << declaredColumn(read, 2, t);
+        if (columns && !read.value(2).isNull())
+            *columns << declaredColumn(read, 2, t);
     }
     static const TableInfo none;
     if (!t.found)
         return none;  // not kept: it may be made later
-    m_columnsRead[name] = columns;
     return m_tables[name] = t;
 }
 
@@ -202,19 +189,24 @@ DeclaredColumn PgEngine::declaredColumn(const PgStatement &read, int first, cons
 
 QList<DeclaredColumn> PgEngine::declaredColumns(const QString &table)
 {
-    const TableInfo t = info(table);
-    if (!t.found)
-        return {};
-    // Those read with the info serve once: asked again (a refresh), they are
-    // read anew, so a column added meanwhile is seen.
-    if (m_columnsRead.contains(table.toLower()))
-        return m_columnsRead.take(table.toLower());
-    PgStatement columns(m_session, columnsRead, 1, false, false);
-    columns.bind(0, quoted(table));
-    QList<DeclaredColumn> all;
-    while (columns.step())
-        all << declaredColumn(columns, 0, t);
-    return all;
+    // Read with the info when that is read now; else anew, so that a column
+    // added since (before a refresh) is seen.
+    QList<DeclaredColumn> columns;
+    const bool known = m_tables.contains(table.toLower());
+    const TableInfo t = info(table, known ? nullptr : &columns);
+    if (!known || !t.found)
+        return columns;
+    PgStatement read(m_session,
+                     "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
+                     " from pg_attribute a join pg_type t on t.oid = a.atttypid"
+                     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+                     " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped"
+                     " order by a.attnum",
+                     1, false, false);
+    read.bind(0, quoted(table));
+    while (read.step())
+        columns << declaredColumn(read, 0, t);
+    return columns;
 }
 
 bool PgEngine::isView(const QString &table)

@@ -65,7 +65,8 @@ private:
         bool addressable = false;  // a table with a one-column integer primary key
         QString key;               // that key's name
     };
-    const TableInfo &info(const QString &table);
+    // `columns`, when given, gets the table's columns (declaredColumns()) if they are read now.
+    const TableInfo &info(const QString &table, QList<DeclaredColumn> *columns = nullptr);
     // One column of a catalog read's row, its fields from `first` on: name,
     // type, modifier, whether the server gives its values.
     static DeclaredColumn declaredColumn(const PgStatement &read, int first, const TableInfo &t);
@@ -75,7 +76,5 @@ private:
 
     std::shared_ptr<PgSession> m_session;
     QHash<QString, TableInfo> m_tables;
-    // The columns read with a table's info, until declaredColumns() takes them.
-    QHash<QString, QList<DeclaredColumn>> m_columnsRead;
     QSet<QString> m_keyScans;  // keyScan()'s texts: read in the order the rows lie
 };
