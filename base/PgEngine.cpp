@@ -93,6 +93,28 @@ QByteArray PgEngine::serverText(const QString &sql, int *marks)
         if (t.addressable)
             text += " order by " + quoted(t.key).toUtf8();
     }
+    // So does a plain read of one table in brackets, with a limit (one
+    // category's first questions): the limit takes the first in key order.
+    static const QRegularExpression limitedRead(
+        QStringLiteral("\\(\\s*select\\s+[^()]*?\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\w+)(?:\\s+where\\s+[^()]*?)?"
+                       "(\\s+limit\\s+(?:\\d+|\\$\\d+)\\s*\\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (text.contains('(')) {
+        QString withOrder = QString::fromUtf8(text);
+        for (qsizetype from = 0;;) {
+            const QRegularExpressionMatch m = limitedRead.match(withOrder, from);
+            if (!m.hasMatch())
+                break;
+            from = m.capturedEnd();
+            const TableInfo &t = info(unquoted(m.captured(1)));
+            if (!t.addressable || m.captured(0).contains(QLatin1String(" order "), Qt::CaseInsensitive))
+                continue;
+            const QString order = QStringLiteral(" order by ") + quoted(t.key);
+            withOrder.insert(m.capturedStart(2), order);
+            from += order.size();
+        }
+        text = withOrder.toUtf8();
+    }
     // A quoted name may hold quotes of its own, doubled.
     static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")+\"|\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -23,17 +23,29 @@ void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
     query.open();
 }
 
-void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds)
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds, int perCategory)
 {
-    // Bound, so a board of as many rows runs the statement prepared for the last one.
-    QStringList marks(qMax(categoryIds.size(), qsizetype(1)), QStringLiteral("?"));
+    // One category's read limited, for each category once: a category of
+    // thousands costs no more than a row of them. The keys are bound, so a
+    // board of as many rows runs the statement prepared for the last one.
+    QList<qint64> ids;
+    for (qint64 id : categoryIds) {
+        if (!ids.contains(id))
+            ids << id;
+    }
+    const QString one = QStringLiteral("select * from (select * from questions where category_id = ? and q_en=1 limit %1) as c")
+                            .arg(qMax(perCategory, 0));
+    QStringList reads;
     QVariantList values;
-    for (qint64 id : categoryIds)
+    for (qint64 id : ids) {
+        reads << one;
         values << id;
-    if (values.isEmpty())
-        values << QVariant();  // "in (NULL)": no rows, and the fields still named
-    query.setSql(QStringLiteral("select * from questions where category_id in (%1) and q_en=1")
-                     .arg(marks.join(QStringLiteral(", "))));
+    }
+    if (ids.isEmpty()) {
+        reads << one;
+        values << QVariant();  // "= NULL": no rows, and the fields still named
+    }
+    query.setSql(reads.join(QStringLiteral(" union all ")));
     query.open(values);
 }
 

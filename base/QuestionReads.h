@@ -12,12 +12,12 @@ class Query;
 void CategoriesOfTheme(Query &query, qint64 themeId);
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId);
 void QuestionWithCategory(Query &query, qint64 questionId);
-// The enabled questions of several categories in one statement, as
-// EnabledQuestionsOfCategory gives each one's: a board costs the base two
-// reads, not one per row. The rows of one category come in the order that
-// read gives them, those of different categories mixed as the base delivers
-// them: tell them apart by category_id. No categories: no rows.
-void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds);
+// The enabled questions of several categories in one statement, at most
+// `perCategory` of each: the first ones EnabledQuestionsOfCategory gives, in
+// its order. A board costs the base two reads, not one per row. The rows of
+// different categories may come mixed: tell them apart by category_id. A
+// category named twice comes once; no categories: no rows.
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds, int perCategory);
 
 class Connection;
 

@@ -172,18 +172,11 @@ Board::QuestionsByCategory Board::readQuestions(const std::vector<CategoryRow> &
     }
     if (ids.isEmpty())
         return questions;
-    EnabledQuestionsOfCategories(m_questions, ids);
+    EnabledQuestionsOfCategories(m_questions, ids, MaxColumns);
     ResultScope questionsScope(m_questions);
-    // Read until every row is full: what comes after could not be shown.
-    for (qsizetype unfilled = questions.size(); unfilled > 0 && !m_questions.eof(); m_questions.next()) {
-        std::vector<Question> &ofCategory = questions[m_questions.fieldInt(QStringLiteral("category_id"))];
-        if (int(ofCategory.size()) == MaxColumns)
-            continue;
-        ofCategory.push_back(Question{m_questions.fieldText(QStringLiteral("q_cost")),
-                                      m_questions.fieldInt(QStringLiteral("q_id"))});
-        if (int(ofCategory.size()) == MaxColumns)
-            --unfilled;
-    }
+    for (; !m_questions.eof(); m_questions.next())
+        questions[m_questions.fieldInt(QStringLiteral("category_id"))].push_back(
+            Question{m_questions.fieldText(QStringLiteral("q_cost")), m_questions.fieldInt(QStringLiteral("q_id"))});
     return questions;
 }
 

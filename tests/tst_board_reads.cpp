@@ -128,20 +128,22 @@ void TestBoardReads::questionsOfSeveralCategoriesComeAsEachOnesOwn()
     EngineBase base(engine, themeRows());
     changeTheFirstRow(base);
     Connection connection(base.location());
-    // A category twice, one out of play whole, one of another theme, one not there.
+    // A category twice, one out of play whole, one of another theme, one not
+    // there; each of the others has seven in play.
     const QList<qint64> categories{26, 20, 22, 31, 20, 99};
     Query query(connection, QStringLiteral("ADOQuery2"));
-    EnabledQuestionsOfCategories(query, categories);
+    EnabledQuestionsOfCategories(query, categories, 4);
     QMap<qint64, QList<qint64>> byCategory;
     int count = 0;
     for (; !query.eof(); query.next(), ++count)
         byCategory[query.fieldInt(QStringLiteral("category_id"))] << query.fieldInt(QStringLiteral("q_id"));
     query.close();
     QCOMPARE(byCategory.keys(), QList<qint64>({20, 26, 31}));
-    QCOMPARE(count, 21);  // a category named twice comes once
+    QCOMPARE(count, 12);  // four of each, a category named twice once
+    // The first four of each category's own read, in its order.
     for (qint64 category : {20, 26, 31})
-        QCOMPARE(byCategory.value(category), questionsOfCategory(connection, category));
-    QCOMPARE(byCategory.value(20), QList<qint64>({200, 202, 203, 205, 206, 207, 208}));
+        QCOMPARE(byCategory.value(category), questionsOfCategory(connection, category).mid(0, 4));
+    QCOMPARE(byCategory.value(20), QList<qint64>({200, 202, 203, 205}));
 }
 
 void TestBoardReads::noCategoriesReadNoQuestions()
@@ -150,7 +152,7 @@ void TestBoardReads::noCategoriesReadNoQuestions()
     EngineBase base(engine, themeRows());
     Connection connection(base.location());
     Query query(connection, QStringLiteral("ADOQuery2"));
-    EnabledQuestionsOfCategories(query, {});
+    EnabledQuestionsOfCategories(query, {}, 4);
     QVERIFY(query.eof());
     // The fields are still named: they read as empty, as a read without rows gives them.
     QCOMPARE(query.fieldText(QStringLiteral("q_cost")), QString());
