@@ -93,6 +93,28 @@ QByteArray PgEngine::serverText(const QString &sql, int *marks)
         if (t.addressable)
             text += " order by " + quoted(t.key).toUtf8();
     }
+    // So does a plain read of one table in brackets, with a limit (one
+    // category's first questions): the limit takes the first in key order.
+    static const QRegularExpression limitedRead(
+        QStringLiteral("\\(\\s*select\\s+[^()]*?\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\w+)(?:\\s+where\\s+[^()]*?)?"
+                       "(\\s+limit\\s+(?:\\d+|\\$\\d+)\\s*\\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (text.contains('(')) {
+        QString withOrder = QString::fromUtf8(text);
+        for (qsizetype from = 0;;) {
+            const QRegularExpressionMatch m = limitedRead.match(withOrder, from);
+            if (!m.hasMatch())
+                break;
+            from = m.capturedEnd();
+            const TableInfo &t = info(unquoted(m.captured(1)));
+            if (!t.addressable || m.captured(0).contains(QLatin1String(" order "), Qt::CaseInsensitive))
+                continue;
+            const QString order = QStringLiteral(" order by ") + quoted(t.key);
+            withOrder.insert(m.capturedStart(2), order);
+            from += order.size();
+        }
+        text = withOrder.toUtf8();
+    }
     // A quoted name may hold quotes of its own, doubled.
     static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")+\"|\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -144,24 +166,34 @@ QString PgEngine::quoted(const QString &identifier) const
     return u'"' + name + u'"';
 }
 
-const PgEngine::TableInfo &PgEngine::info(const QString &table)
+const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredColumn> *columns)
 {
     const QString name = table.toLower();
     auto it = m_tables.constFind(name);
     if (it != m_tables.constEnd())
         return *it;
+    // With the table's columns, one row each (none: one row of NULLs): an
+    // opening asks for both, and a server is a round trip away.
     PgStatement read(m_session,
                      "select c.relkind in ('r', 'p'), (select a.attname from pg_index i join pg_attribute a"
                      " on a.attrelid = i.indrelid and a.attnum = i.indkey[0] where i.indrelid = c.oid"
-                     " and i.indisprimary and i.indnkeyatts = 1 and a.atttypid in (20, 21, 23))"
-                     " from pg_class c where c.oid = to_regclass($1)",
+                     " and i.indisprimary and i.indnkeyatts = 1 and a.atttypid in (20, 21, 23)),"
+                     " a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
+                     " from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0"
+                     " and not a.attisdropped left join pg_type t on t.oid = a.atttypid"
+                     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
+                     " where c.oid = to_regclass($1) order by a.attnum",
                      1, false, false);
     read.bind(0, quoted(name));
     TableInfo t;
-    if (read.step()) {
-        t.found = true;
-        t.key = read.value(1).toString();
-        t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
+    while (read.step()) {
+        if (!t.found) {
+            t.found = true;
+            t.key = read.value(1).toString();
+            t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
+        }
+        if (columns && !read.value(2).isNull())
+            *columns << declaredColumn(read, 2, t);
     }
     static const TableInfo none;
     if (!t.found)
@@ -169,11 +201,22 @@ const PgEngine::TableInfo &PgEngine::info(const QString &table)
     return m_tables[name] = t;
 }
 
+DeclaredColumn PgEngine::declaredColumn(const PgStatement &read, int first, const TableInfo &t)
+{
+    const QString name = read.value(first).toString();
+    // The key the server gives new rows itself: the row's number, read-only.
+    const bool key = t.addressable && name == t.key && read.int64(first + 3) != 0;
+    return DeclaredColumn{name, declaredName(read.utf8(first + 1).toByteArray(), int(read.int64(first + 2))), key};
+}
+
 QList<DeclaredColumn> PgEngine::declaredColumns(const QString &table)
 {
-    const TableInfo t = info(table);
+    // Read with the info when that is read now; else anew, so that a column
+    // added since (before a refresh) is seen.
     QList<DeclaredColumn> columns;
-    if (!t.found)
+    const bool known = m_tables.contains(table.toLower());
+    const TableInfo t = info(table, known ? nullptr : &columns);
+    if (!known || !t.found)
         return columns;
     PgStatement read(m_session,
                      "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
@@ -183,12 +226,8 @@ QList<DeclaredColumn> PgEngine::declaredColumns(const QString &table)
                      " order by a.attnum",
                      1, false, false);
     read.bind(0, quoted(table));
-    while (read.step()) {
-        const QString name = read.value(0).toString();
-        // The key the server gives new rows itself: the row's number, read-only.
-        const bool key = t.addressable && name == t.key && read.int64(3) != 0;
-        columns << DeclaredColumn{name, declaredName(read.utf8(1).toByteArray(), int(read.int64(2))), key};
-    }
+    while (read.step())
+        columns << declaredColumn(read, 0, t);
     return columns;
 }
 

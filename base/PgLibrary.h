@@ -30,6 +30,7 @@ struct PgLibrary
     decltype(&::PQnfields) PQnfields = nullptr;
     decltype(&::PQntuples) PQntuples = nullptr;
     decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
+    decltype(&::PQparameterStatus) PQparameterStatus = nullptr;
     decltype(&::PQprepare) PQprepare = nullptr;
     decltype(&::PQputCopyData) PQputCopyData = nullptr;
     decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;

@@ -184,8 +184,7 @@ void PgSession::connect()
     ++m_generation;
     m_released.clear();
     m_inTransaction = m_transactionLost = false;
-    PgResult mode = run("select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'", {});
-    m_readOnly = PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
+    m_readOnly = serverReadOnly();
 }
 
 void PgSession::disconnect()
@@ -221,8 +220,18 @@ void PgSession::ensureConnected()
     m_released.clear();
     if (m_inTransaction)
         m_transactionLost = true;
+    m_readOnly = serverReadOnly();
+}
+
+bool PgSession::serverReadOnly()
+{
+    // A server of version 14 or later says both as the session starts: no round trip.
+    const char *standby = PQ(PQparameterStatus)(m_conn, "in_hot_standby");
+    const char *readOnly = PQ(PQparameterStatus)(m_conn, "default_transaction_read_only");
+    if (standby && readOnly)
+        return qstrcmp(standby, "on") == 0 || qstrcmp(readOnly, "on") == 0;
     PgResult mode = checked(PQ(PQexec)(m_conn, "select pg_is_in_recovery() or current_setting('transaction_read_only') = 'on'"));
-    m_readOnly = PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
+    return PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
 }
 
 PgResult PgSession::checked(pg_result *raw)

@@ -105,6 +105,9 @@ public:
 
 private:
     void ensureConnected();
+    // Whether the server just connected to takes no writes (a hot standby, a
+    // base read-only by default).
+    bool serverReadOnly();
     PgResult checked(pg_result *result);
     // Raises the lost connection's error, in `why`'s words or libpq's.
     [[noreturn]] void failConnection(const char *why = nullptr);

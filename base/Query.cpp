@@ -23,11 +23,14 @@ void Query::setSql(const QString &statement)
     m_sql = statement;
 }
 
-void Query::open()
+void Query::open(const QVariantList &values)
 {
     close();
     m_connection.ensureOpen();
     std::unique_ptr<Statement> statement = m_connection.statement(m_sql);
+    // Before the columns are asked for: a server runs the statement to name them.
+    for (int i = 0; i < values.size(); ++i)
+        statement->bind(i, values[i]);
     for (int i = 0; i < statement->columnCount(); ++i)
         m_columns << statement->columnName(i);
     m_statement = std::move(statement);

@@ -23,8 +23,9 @@ public:
     void setSql(const QString &statement);
     QString sql() const { return m_sql; }
 
-    // Runs the statement and positions on its first row.
-    void open();
+    // Runs the statement and positions on its first row; `values` are bound
+    // to its "?" marks in order (Statement::bind).
+    void open(const QVariantList &values = {});
     bool isOpen() const { return m_statement != nullptr; }
     bool eof() const { return m_eof; }
     void next();

@@ -4,6 +4,8 @@
 #include "base/Statement.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
@@ -19,6 +21,32 @@ void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
     query.setSql(QStringLiteral("select * from questions where category_id = ")
                  + QString::number(categoryId) + QStringLiteral(" and q_en=1"));
     query.open();
+}
+
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds, int perCategory)
+{
+    // One category's read limited, for each category once: a category of
+    // thousands costs no more than a row of them. The keys are bound, so a
+    // board of as many rows runs the statement prepared for the last one.
+    QList<qint64> ids;
+    for (qint64 id : categoryIds) {
+        if (!ids.contains(id))
+            ids << id;
+    }
+    const QString one = QStringLiteral("select * from (select * from questions where category_id = ? and q_en=1 limit %1) as c")
+                            .arg(qMax(perCategory, 0));
+    QStringList reads;
+    QVariantList values;
+    for (qint64 id : ids) {
+        reads << one;
+        values << id;
+    }
+    if (ids.isEmpty()) {
+        reads << one;
+        values << QVariant();  // "= NULL": no rows, and the fields still named
+    }
+    query.setSql(reads.join(QStringLiteral(" union all ")));
+    query.open(values);
 }
 
 void QuestionWithCategory(Query &query, qint64 questionId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 class Query;
@@ -11,6 +12,12 @@ class Query;
 void CategoriesOfTheme(Query &query, qint64 themeId);
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId);
 void QuestionWithCategory(Query &query, qint64 questionId);
+// The enabled questions of several categories in one statement, at most
+// `perCategory` of each: the first ones EnabledQuestionsOfCategory gives, in
+// its order. A board costs the base two reads, not one per row. The rows of
+// different categories may come mixed: tell them apart by category_id. A
+// category named twice comes once; no categories: no rows.
+void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds, int perCategory);
 
 class Connection;
 

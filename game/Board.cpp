@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 const char tagProperty[] = "tag";
@@ -106,28 +107,77 @@ void Board::buildBoard(qint64 themeId)
         ~SpanWhenBuilt() { board->showSpan(columns); }
     } spanWhenBuilt{this, columns};
 
-    CategoriesOfTheme(m_categories, themeId);
-    ResultScope categoriesScope(m_categories);
-    for (int row = 0; !m_categories.eof() && row < MaxRows; ++row) {
-        const QString category = m_categories.fieldText(QStringLiteral("cat_name"));
-        m_captions.push_back(makeCaption(row, category));
+    // The rows first, then the questions of them all in one read: two
+    // statements a board, however many rows (each is a round trip to a
+    // server). A failure while reading the rows is raised once the rows read
+    // before it are made, the failing row's caption too when its name was read.
+    std::vector<CategoryRow> rows;
+    std::exception_ptr failure;
+    try {
+        readRows(themeId, rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (rows.empty()) {
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
+    // Before the questions' read, so a failing one leaves the first caption on the board.
+    m_captions.push_back(makeCaption(0, rows.front().caption));
+    const QuestionsByCategory questions = readQuestions(rows);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (row > 0)
+            m_captions.push_back(makeCaption(row, rows[row].caption));
+        if (!rows[row].keyRead)
+            break;  // the failure below: this row's key could not be read
         const QString spokenCategory = m_captions.back()->spokenText();
-
-        EnabledQuestionsOfCategory(m_questions, m_categories.fieldInt(QStringLiteral("cat_id")));
-        ResultScope questionsScope(m_questions);
-        for (int column = 0; !m_questions.eof() && column < MaxColumns; ++column) {
-            QPushButton *button = makeButton(row, column, m_questions.fieldText(QStringLiteral("q_cost")),
-                                             m_questions.fieldInt(QStringLiteral("q_id")));
+        const std::vector<Question> &ofCategory = *questions.constFind(rows[row].id);
+        for (int column = 0; column < int(ofCategory.size()); ++column) {
+            const Question &question = ofCategory[column];
+            QPushButton *button = makeButton(row, column, question.cost, question.id);
             // A screen reader says the cost, then the row it stands in.
             button->setAccessibleDescription(spokenCategory);
             m_buttons.push_back(button);
             ++m_questionsLeft;
             columns = std::max(columns, column + 1);
-            m_questions.next();
         }
-        m_questions.close();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Board::readRows(qint64 themeId, std::vector<CategoryRow> &rows)
+{
+    CategoriesOfTheme(m_categories, themeId);
+    ResultScope categoriesScope(m_categories);
+    while (!m_categories.eof() && int(rows.size()) < MaxRows) {
+        rows.push_back(CategoryRow{m_categories.fieldText(QStringLiteral("cat_name"))});
+        // Kept with its caption when it fails: the row is made, then the failure shown.
+        rows.back().id = m_categories.fieldInt(QStringLiteral("cat_id"));
+        rows.back().keyRead = true;
         m_categories.next();
     }
+}
+
+Board::QuestionsByCategory Board::readQuestions(const std::vector<CategoryRow> &rows)
+{
+    QList<qint64> ids;
+    QuestionsByCategory questions;
+    for (const CategoryRow &row : rows) {
+        if (row.keyRead) {
+            ids << row.id;
+            questions[row.id];  // none until read
+        }
+    }
+    if (ids.isEmpty())
+        return questions;
+    EnabledQuestionsOfCategories(m_questions, ids, MaxColumns);
+    ResultScope questionsScope(m_questions);
+    for (; !m_questions.eof(); m_questions.next())
+        questions[m_questions.fieldInt(QStringLiteral("category_id"))].push_back(
+            Question{m_questions.fieldText(QStringLiteral("q_cost")), m_questions.fieldInt(QStringLiteral("q_id"))});
+    return questions;
 }
 
 void Board::showSpan(int columns)

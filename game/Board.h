@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -23,8 +25,8 @@ public:
 
     using ClickHandler = std::function<void(QPushButton *)>;
 
-    // `categories` and `questions` are the two query objects: the second runs
-    // while the first is still open on its category row.
+    // `categories` and `questions` are the two query objects: the rows of the
+    // board, then the questions of those rows.
     Board(QWidget *surface, QWidget *splash, Query &categories, Query &questions, ClickHandler onClick);
     ~Board();
 
@@ -60,6 +62,25 @@ public:
     static qint64 tagOf(const QPushButton *button);
 
 private:
+    // A row as read: its caption, then its category's key (not read when that failed).
+    struct CategoryRow
+    {
+        QString caption;
+        qint64 id = 0;
+        bool keyRead = false;
+    };
+    struct Question
+    {
+        QString cost;
+        qint64 id = 0;
+    };
+    // The first questions of each row's category, at most a row's worth, in the order read.
+    using QuestionsByCategory = QHash<qint64, std::vector<Question>>;
+
+    // Reads the theme's first rows into `rows`; raises where reading fails,
+    // `rows` keeping those read until then.
+    void readRows(qint64 themeId, std::vector<CategoryRow> &rows);
+    QuestionsByCategory readQuestions(const std::vector<CategoryRow> &rows);
     void destroyControls();
     // Tells the scale which layout columns the board fills.
     void showSpan(int columns);

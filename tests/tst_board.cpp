@@ -1,3 +1,4 @@
+#include "BareBoard.h"
 #include "BoxRecorder.h"
 #include "NewGameDriver.h"
 #include "TestBase.h"
@@ -47,28 +48,6 @@ QList<QPointer<QWidget>> controlsOf(const Board &board)
         controls << QPointer<QWidget>(caption);
     return controls;
 }
-
-// A board on a bare surface over its own connection and query objects, with
-// the background the main window gives its board.
-struct BareBoard
-{
-    QWidget surface;
-    QLabel *splash = new QLabel(&surface);
-    Connection connection;
-    Query categories{connection, QStringLiteral("ADOQuery1")};
-    Query questions{connection, QStringLiteral("ADOQuery2")};
-    QList<QPushButton *> clicked;
-    Board board{&surface, splash, categories, questions, [this](QPushButton *button) { clicked << button; }};
-
-    BareBoard()
-    {
-        QPalette palette = surface.palette();
-        palette.setColor(QPalette::Window, look::background());
-        surface.setPalette(palette);
-        surface.setFont(look::msSansSerif(11));
-        surface.resize(820, 800);
-    }
-};
 
 // The board holds only live controls, each once, and a question for each button.
 void verifySlotsMatchCounts(const Board &board)
