@@ -1,6 +1,7 @@
 // Where the base is: --base and --copy-base on the command line, the choice
 // kept for the next start without a password, and "Файл" → "Открыть базу…".
 #include "BoxRecorder.h"
+#include "CsvFiles.h"
 #include "TestBase.h"
 #include "TestServer.h"
 
@@ -170,10 +171,7 @@ void TestBaseChoice::copyCommandPutsTheBaseOnTheServer()
     QVERIFY2(r.err.contains(QStringLiteral("В базе postgres на сервере %1 уже есть таблица Themes: копируют только в пустую базу").arg(TestServer::socketFolder() + u':' + QString::number(TestServer::port()))), qPrintable(r.err));
 
     // A CSV command on the server named by --base; the game's choice stays as it was.
-    QFile csv(file.dir() + QStringLiteral("/q.csv"));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question\nИстория,Реки,200,Где течёт Волга?\n");
-    csv.close();
+    writeFile(file.dir() + QStringLiteral("/q.csv"), "theme,category,cost,question\nИстория,Реки,200,Где течёт Волга?\n");
     r = run(file.dir(), config, {"--import", "q.csv", "--base", server.location()});
     QCOMPARE(r.out, QStringLiteral("Добавлено из «q.csv»: 0 тем, 0 категорий, 1 вопрос\n"));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));

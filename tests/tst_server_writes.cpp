@@ -2,6 +2,7 @@
 // stopped in the middle of an edit, a write the server refuses in an import,
 // copies to the server and back.
 #include "BoxRecorder.h"
+#include "CsvFiles.h"
 #include "ServerTables.h"
 
 #include "base/BaseCopy.h"
@@ -127,22 +128,18 @@ void TestServerWrites::importRefusedByTheServerLeavesTheBase()
     // Many rows, sent without waiting for each, and one the server refuses
     // (an answer longer than its column) far down.
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("q.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question,answer\n");
+    QByteArray rowsOut = "theme,category,cost,question,answer\n";
     for (int i = 0; i < 1000; ++i)
-        csv.write(QStringLiteral("Новая,Звери,%1,Вопрос %1,%2\n").arg(i).arg(i == 700 ? QString(300, u'я') : QString()).toUtf8());
-    csv.close();
+        rowsOut += QStringLiteral("Новая,Звери,%1,Вопрос %1,%2\n").arg(i).arg(i == 700 ? QString(300, u'я') : QString()).toUtf8();
+    const QString csv = writeFile(dir.filePath(QStringLiteral("q.csv")), rowsOut);
     Connection connection(server.location());
-    QCOMPARE(errorOf([&] { QuestionImport(connection, csv.fileName()).commit(); }),
+    QCOMPARE(errorOf([&] { QuestionImport(connection, csv).commit(); }),
              QStringLiteral("value too long for type character varying(255)"));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from themes")).toString(), QStringLiteral("1"));
     // The connection goes on: the same file without the long answer goes in.
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
-    csv.close();
-    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
+    writeFile(csv, "theme,category,cost,question\nНовая,Звери,100,Вопрос\n");
+    QCOMPARE(QuestionImport(connection, csv).commit().text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
 }
 
 void TestServerWrites::reservedKeysMissRowsOthersInsert()
@@ -183,15 +180,13 @@ void TestServerWrites::importSendsEveryCharacterAsItIs()
     QVERIFY(server.exec(TestServer::schema() + rows));
     QVERIFY(server.keysTaken());
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("q.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
     // Tabs, line ends and backslashes are what a stream of rows separates and escapes with.
-    csv.write("theme,category,cost,question,answer\n"
-              "История,Реки,300,\"a\tb\\N\\\\c\r\nd\",\\N\n"
-              "История,Новая,,\"\\.\",\n");
-    csv.close();
+    const QString csv = writeFile(dir.filePath(QStringLiteral("q.csv")),
+                                  "theme,category,cost,question,answer\n"
+                                  "История,Реки,300,\"a\tb\\N\\\\c\r\nd\",\\N\n"
+                                  "История,Новая,,\"\\.\",\n");
     Connection connection(server.location());
-    QCOMPARE(QuestionImport(connection, csv.fileName()).commit().text(), QStringLiteral("0 тем, 1 категория, 2 вопроса"));
+    QCOMPARE(QuestionImport(connection, csv).commit().text(), QStringLiteral("0 тем, 1 категория, 2 вопроса"));
     const QList<QVariantList> got = server.rows(QStringLiteral(
         "select q_text, q_answer, q_cost, cat_name from questions join categories on cat_id = category_id"
         " where q_id > 101 order by q_id"));
@@ -225,15 +220,13 @@ void TestServerWrites::importAfterCheckTakesItsCounts()
     QVERIFY(server.exec(TestServer::schema() + rows));
     QVERIFY(server.keysTaken());
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("q.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("theme,category,cost,question\n"
-              "История,Горы,100,Где Эверест?\n"
-              "История,Реки,200,Где Нил?\n"
-              "Новая,Звери,300,Кто мяукает?\n");
-    csv.close();
+    const QString csv = writeFile(dir.filePath(QStringLiteral("q.csv")),
+                                  "theme,category,cost,question\n"
+                                  "История,Горы,100,Где Эверест?\n"
+                                  "История,Реки,200,Где Нил?\n"
+                                  "Новая,Звери,300,Кто мяукает?\n");
     Connection connection(server.location());
-    QuestionImport import(connection, csv.fileName());
+    QuestionImport import(connection, csv);
     QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 3 вопроса"));
     QVERIFY(server.exec(between));
     QCOMPARE(import.commit().text(), added);
