@@ -85,6 +85,7 @@ private slots:
     void windowMatchesItsLayout();
     void listStartsOnThemeThreeAndEnterPlaysIt();
     void listStartsOnTheFirstRowWithoutThemeThree();
+    void listFindsThemeThreePastTheRowsReadFirst();
     void chosenThemePlaysUnderItsName();
     void doubleClickStartsTheTheme();
     void cancellingLeavesEverything_data();
@@ -153,6 +154,36 @@ void TestNewGame::listStartsOnTheFirstRowWithoutThemeThree()
         QTest::keyClick(g.list(), Qt::Key_Enter);
     });
     QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Седьмая"));
+    QCOMPARE(g.main().board().buttons().size(), 1);
+}
+
+// A list shown before reads its rows again a page at a time; theme 3, stored
+// third from last of 3,000, is still the one it starts on.
+void TestNewGame::listFindsThemeThreePastTheRowsReadFirst()
+{
+    QString sql = TestBase::schema().replace(
+        QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50));"),
+        QStringLiteral("CREATE TABLE Themes (th_id INTEGER, th_name VARCHAR(50));"));
+    QVERIFY(sql != TestBase::schema());
+    for (int id = 3000; id >= 1; --id)
+        sql += QStringLiteral("INSERT INTO Themes VALUES (%1, 'Тема %1');\n").arg(id);
+    sql += QStringLiteral("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+                          "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n");
+    Game g(sql);
+    g.newGame([&] {
+        QCOMPARE(g.list()->currentIndex().row(), 2997);
+        // Another theme played: the next opening reads its list again, a page
+        // at a time from the top.
+        QTest::keyClick(g.list(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(g.list(), Qt::Key_Return);
+    });
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Тема 3000"));
+    g.newGame([&] {
+        QCOMPARE(g.list()->currentIndex().row(), 2997);
+        QTest::keyClick(g.list(), Qt::Key_Return);
+    });
+    QVERIFY(g.opened);
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Тема 3"));
     QCOMPARE(g.main().board().buttons().size(), 1);
 }
 
