@@ -3,12 +3,12 @@
 #include "base/Fields.h"
 
 #include <QHash>
+#include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 #include <vector>
-#include <QString>
-#include <QVariant>
 
 class FieldList;
 class Table;

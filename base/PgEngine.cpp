@@ -93,28 +93,6 @@ QByteArray PgEngine::serverText(const QString &sql, int *marks)
         if (t.addressable)
             text += " order by " + quoted(t.key).toUtf8();
     }
-    // So does a plain read of one table in brackets, with a limit (one
-    // category's first questions): the limit takes the first in key order.
-    static const QRegularExpression limitedRead(
-        QStringLiteral("\\(\\s*select\\s+[^()]*?\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\w+)(?:\\s+where\\s+[^()]*?)?"
-                       "(\\s+limit\\s+(?:\\d+|\\$\\d+)\\s*\\))"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (text.contains('(')) {
-        QString withOrder = QString::fromUtf8(text);
-        for (qsizetype from = 0;;) {
-            const QRegularExpressionMatch m = limitedRead.match(withOrder, from);
-            if (!m.hasMatch())
-                break;
-            from = m.capturedEnd();
-            const TableInfo &t = info(unquoted(m.captured(1)));
-            if (!t.addressable || m.captured(0).contains(QLatin1String(" order "), Qt::CaseInsensitive))
-                continue;
-            const QString order = QStringLiteral(" order by ") + quoted(t.key);
-            withOrder.insert(m.capturedStart(2), order);
-            from += order.size();
-        }
-        text = withOrder.toUtf8();
-    }
     // A quoted name may hold quotes of its own, doubled.
     static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")+\"|\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -192,8 +170,12 @@ const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredCo
             t.key = read.value(1).toString();
             t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
         }
-        if (columns && !read.value(2).isNull())
-            *columns << declaredColumn(read, 2, t);
+        if (columns && !read.value(2).isNull()) {
+            const QString column = read.value(2).toString();
+            // The key the server gives new rows itself: the row's number, read-only.
+            const bool key = t.addressable && column == t.key && read.int64(5) != 0;
+            *columns << DeclaredColumn{column, declaredName(read.utf8(3).toByteArray(), int(read.int64(4))), key};
+        }
     }
     static const TableInfo none;
     if (!t.found)
@@ -201,33 +183,13 @@ const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredCo
     return m_tables[name] = t;
 }
 
-DeclaredColumn PgEngine::declaredColumn(const PgStatement &read, int first, const TableInfo &t)
-{
-    const QString name = read.value(first).toString();
-    // The key the server gives new rows itself: the row's number, read-only.
-    const bool key = t.addressable && name == t.key && read.int64(first + 3) != 0;
-    return DeclaredColumn{name, declaredName(read.utf8(first + 1).toByteArray(), int(read.int64(first + 2))), key};
-}
-
 QList<DeclaredColumn> PgEngine::declaredColumns(const QString &table)
 {
-    // Read with the info when that is read now; else anew, so that a column
-    // added since (before a refresh) is seen.
+    // Read anew with the info, so that a column added since (before a
+    // refresh) is seen.
+    m_tables.remove(table.toLower());
     QList<DeclaredColumn> columns;
-    const bool known = m_tables.contains(table.toLower());
-    const TableInfo t = info(table, known ? nullptr : &columns);
-    if (!known || !t.found)
-        return columns;
-    PgStatement read(m_session,
-                     "select a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
-                     " from pg_attribute a join pg_type t on t.oid = a.atttypid"
-                     " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
-                     " where a.attrelid = to_regclass($1) and a.attnum > 0 and not a.attisdropped"
-                     " order by a.attnum",
-                     1, false, false);
-    read.bind(0, quoted(table));
-    while (read.step())
-        columns << declaredColumn(read, 0, t);
+    info(table, &columns);
     return columns;
 }
 

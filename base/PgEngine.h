@@ -67,9 +67,6 @@ private:
     };
     // `columns`, when given, gets the table's columns (declaredColumns()) if they are read now.
     const TableInfo &info(const QString &table, QList<DeclaredColumn> *columns = nullptr);
-    // One column of a catalog read's row, its fields from `first` on: name,
-    // type, modifier, whether the server gives its values.
-    static DeclaredColumn declaredColumn(const PgStatement &read, int first, const TableInfo &t);
     // The statement text with "$n" marks (`marks` gets how many), "returning
     // <key>" after an insert, and the key order after a plain read of one table.
     QByteArray serverText(const QString &sql, int *marks);

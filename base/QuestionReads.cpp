@@ -33,7 +33,9 @@ void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds
         if (!ids.contains(id))
             ids << id;
     }
-    const QString one = QStringLiteral("select * from (select * from questions where category_id = ? and q_en=1 limit %1) as c")
+    // In key order, as a file gives one category's read by itself: the limit takes the first.
+    const QString one = QStringLiteral("select * from (select * from questions where category_id = ? and q_en=1"
+                                       " order by q_id limit %1) as c")
                             .arg(qMax(perCategory, 0));
     QStringList reads;
     QVariantList values;

@@ -79,14 +79,11 @@ bool RowCache::anyRow(Connection &connection, const QString &tableName, bool vie
 std::vector<qint64> &RowCache::knownKeys()
 {
     if (m_keysPending) {
-        // Nothing is changed until the first page is read.
-        std::vector<qint64> none;
-        m_keys.swap(none);
+        // The keys are still none (reset()): only the page's read may fail.
         m_keysDone = false;
         try {
             takeKeys(readKeyPage());
         } catch (...) {
-            m_keys.swap(none);
             m_keysDone = true;
             throw;
         }
