@@ -5,7 +5,7 @@
 
 #include "BuildTimes.h"
 
-#include "game/Board.h"
+#include "ui/board/BoardView.h"
 #include "ui/Application.h"
 #include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
@@ -23,7 +23,7 @@ namespace {
 // delivering the update requests that the build posted.
 void buildOnce(MainWindow &window)
 {
-    window.board().buildBoard(3);
+    window.playTheme(3, QString());
     QCoreApplication::processEvents();
 }
 
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
 
     for (int i = 0; i < warmUpBuilds; ++i)
         buildOnce(window);
-    const Board &board = window.board();
+    const BoardView &board = window.board();
     if (boxShown || board.captions().size() != 7 || board.buttons().size() != 42) {
         std::fprintf(stderr, "bench_board: theme 3 gave %d rows and %d buttons, not a full 7 x 6 board\n",
                      int(board.captions().size()), int(board.buttons().size()));

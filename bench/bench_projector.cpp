@@ -13,7 +13,7 @@
 #include "BareWindow.h"
 #include "BuildTimes.h"
 
-#include "game/Board.h"
+#include "ui/board/BoardView.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
@@ -87,10 +87,10 @@ int boards(QSize client, int count)
     window.show();
     waitForExposure(window);
     for (int i = 0; i < warmUpBuilds; ++i) {
-        window.board().buildBoard(3);
+        window.playTheme(3, QString());
         QCoreApplication::processEvents();
     }
-    const Board &board = window.board();
+    const BoardView &board = window.board();
     if (board.captions().size() != 7 || board.buttons().size() != 42) {
         std::fprintf(stderr, "bench_projector: theme 3 gave %d rows and %d buttons\n", int(board.captions().size()),
                      int(board.buttons().size()));
@@ -100,7 +100,7 @@ int boards(QSize client, int count)
     QElapsedTimer timer;
     for (int i = 0; i < count; ++i) {
         timer.start();
-        window.board().buildBoard(3);
+        window.playTheme(3, QString());
         // Painted as the event loop paints after a menu command.
         if (!qEnvironmentVariableIsSet("BENCH_NO_PAINT"))
             QCoreApplication::processEvents();
@@ -274,7 +274,7 @@ int resizes(int count)
     resizeClient(window, QSize(802, 602));
     window.show();
     waitForExposure(window);
-    window.board().buildBoard(3);
+    window.playTheme(3, QString());
     QCoreApplication::processEvents();
     resizeSteps(window, window.centralWidget(), count, "resize");
     return 0;

@@ -11,7 +11,7 @@
 // and tick_* (a second of the countdown to both figures painted and flushed) as
 // median_ms= and max_ms= lines.
 
-#include "game/Board.h"
+#include "ui/board/BoardView.h"
 #include "game/Countdown.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
     main.setScreen(laptop);
     main.show();
     waitExposed(main);
-    main.board().buildBoard(3);
+    main.playTheme(3, QString());
     QCoreApplication::processEvents();
     const int warmUp = 5;
 

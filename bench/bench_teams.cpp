@@ -8,7 +8,7 @@
 //   bench_teams [ROUNDS]
 
 #include "game/GameFile.h"
-#include "game/GameState.h"
+#include "game/Game.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     window.game().setTeams(eightTeams());
-    window.game().start(3, QStringLiteral("Тема"));
+    window.game().start(3, QStringLiteral("Тема"), {});
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -128,11 +128,20 @@ int main(int argc, char *argv[])
     scored.print("score_painted");
 
     // The write alone, of a long game: 42 closings and 200 score steps.
-    GameState game;
+    Game game;
     game.setTeams(eightTeams());
-    game.start(3, QStringLiteral("Тема"));
-    for (int i = 0; i < 42; ++i) {
-        game.closeQuestion(i + 1, QStringLiteral("Категория - %1").arg(i * 100));
+    BoardRows rows(board::MaxRows);
+    for (int i = 0; i < board::MaxRows * board::MaxColumns; ++i) {
+        BoardRow &row = rows[std::size_t(i / board::MaxColumns)];
+        row.caption = QStringLiteral("Категория %1").arg(i / board::MaxColumns);
+        row.questions.push_back(BoardQuestion{i + 1, QString::number(100 * (i % board::MaxColumns + 1))});
+    }
+    game.start(3, QStringLiteral("Тема"), rows);
+    // All but the last closed: a game over leaves nothing to keep.
+    for (int i = 0; i + 1 < board::MaxRows * board::MaxColumns; ++i) {
+        game.open(i / board::MaxColumns, i % board::MaxColumns, QStringLiteral("Категория - %1").arg(i * 100),
+                  QString(), QString(), 100);
+        game.closeQuestion();
         for (int j = 0; j < 5; ++j)
             game.addScore(j, 100 * (i % 5));
     }
@@ -141,7 +150,7 @@ int main(int argc, char *argv[])
     // The run's first save makes the folder and takes the lock: once a run.
     QElapsedTimer first;
     first.start();
-    file.save(game, base);
+    file.save(game.saved(base));
     file.flush();
     std::printf("first_save_ms=%.4f\n", double(first.nsecsElapsed()) / 1e6);
     Figures handed;   // on the GUI thread: the game's lists taken and handed to the writer
@@ -149,7 +158,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        const QString failure = file.save(game, base);
+        const QString failure = file.save(game.saved(base));
         handed.ms.push_back(double(t.nsecsElapsed()) / 1e6);
         const QString writeFailure = file.flush();
         written.ms.push_back(double(file.lastWriteNs()) / 1e6);
@@ -158,10 +167,10 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    std::printf("game file: %lld bytes\n", qint64(GameFile::encode(game, base).size()));
+    std::printf("game file: %lld bytes\n", qint64(GameFile::encode(game.saved(base)).size()));
     handed.print("file_handed");
     written.print("file_write");
     file.remove();
-    window.game().finish();
+    window.game().leave();
     return 0;
 }

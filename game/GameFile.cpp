@@ -93,24 +93,6 @@ QString GameFile::folder()
     return state + QStringLiteral("/tarvella");
 }
 
-GameFile::Saved GameFile::snapshot(const GameState &game, const QString &base)
-{
-    Saved s;
-    s.base = base;
-    s.themeId = game.themeId();
-    s.themeName = game.themeName();
-    s.names = game.names();
-    s.scores = game.scores();
-    s.closed = game.closed();
-    s.history = game.history();
-    return s;
-}
-
-QByteArray GameFile::encode(const GameState &game, const QString &base)
-{
-    return encode(snapshot(game, base));
-}
-
 QByteArray GameFile::encode(const Saved &s)
 {
     QJsonObject root;
@@ -209,7 +191,7 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
     return s;
 }
 
-QString GameFile::save(const GameState &game, const QString &base)
+QString GameFile::save(const SavedGame &game)
 {
     const QString dir = folder();
     if (m_path.isEmpty() || QFileInfo(m_path).absolutePath() != dir) {
@@ -227,10 +209,9 @@ QString GameFile::save(const GameState &game, const QString &base)
         m_lock = std::move(lock);
         m_path = path;
     }
-    Saved now = snapshot(game, base);
     {
         const std::lock_guard lock(m_mutex);
-        m_pending = std::move(now);
+        m_pending = game;
         m_target = m_path;
     }
     if (!m_writer.joinable())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameState.h"
+#include "game/GameRecord.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,16 +30,7 @@ class GameFile : public QObject
     Q_OBJECT
 public:
     // What a game file holds.
-    struct Saved
-    {
-        QString base;  // the question base's absolute path
-        qint64 themeId = 0;
-        QString themeName;
-        QStringList names;
-        QList<qint64> scores;
-        QList<qint64> closed;
-        QList<GameAction> history;
-    };
+    using Saved = SavedGame;
 
     // A file left by a program that is no longer running.
     struct Abandoned
@@ -61,10 +52,10 @@ public:
     // This program's file (made on the first save).
     QString path() const { return m_path; }
 
-    // Hands `game` for `base` to the writer. The first one makes the folder
-    // and takes the file's lock: their failure is returned (empty: none); a
-    // failed write is said by writeFailed().
-    QString save(const GameState &game, const QString &base);
+    // Hands `game` to the writer. The first one makes the folder and takes
+    // the file's lock: their failure is returned (empty: none); a failed
+    // write is said by writeFailed().
+    QString save(const SavedGame &game);
     // Waits until everything handed over is on disk; the last write's failure, or empty.
     QString flush();
     // The game ended or was replaced: nothing of it is left to continue.
@@ -80,10 +71,7 @@ public:
     // Renames a file that cannot be trusted out of the way; its new name.
     static QString setAside(const QString &path);
 
-    static QByteArray encode(const GameState &game, const QString &base);
     static QByteArray encode(const Saved &saved);
-    // What `game` holds now (its lists shared, not copied).
-    static Saved snapshot(const GameState &game, const QString &base);
     // The game a file's bytes hold; `damage` says why they do not.
     static Saved decode(const QByteArray &bytes, QString *damage);
 

@@ -3,7 +3,8 @@
 #include "BoxRecorder.h"
 #include "TestBase.h"
 
-#include "game/Board.h"
+#include "game/Game.h"
+#include "ui/board/BoardView.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
@@ -35,7 +36,8 @@ struct GameFixture
     };
     explicit GameFixture(const WholeBase &whole) : window(made(base, whole.sql)), main(*window) {}
 
-    Board &board() { return main.board(); }
+    BoardView &board() { return main.board(); }
+    Game &game() { return main.game(); }
     Ui::QuestionWindow &form() { return question.form(); }
     QPushButton *button(int i) { return board().buttons()[i]; }
 

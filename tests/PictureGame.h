@@ -5,7 +5,7 @@
 
 #include "GameFixture.h"
 
-#include "game/Board.h"
+#include "ui/board/BoardView.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
@@ -55,13 +55,13 @@ inline bool isRed(const QImage &image)
     return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
 }
 
-struct Game : GameFixture
+struct PictureGame : GameFixture
 {
-    explicit Game(const QString &sql = TestBase::schema() + twoQuestions) : GameFixture(WholeBase{sql})
+    explicit PictureGame(const QString &sql = TestBase::schema() + twoQuestions) : GameFixture(WholeBase{sql})
     {
         main.attach(nullptr, &question);
         main.show();
-        board().buildBoard(3);
+        main.playTheme(3, QString());
     }
     // The portrait's box, and the box of a question's own picture.
     QLabel *image() { return form().Image1; }

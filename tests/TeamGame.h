@@ -7,8 +7,8 @@
 #include "GameFixture.h"
 #include "NewGameDriver.h"
 
-#include "game/Board.h"
-#include "game/GameState.h"
+#include "ui/board/BoardView.h"
+#include "game/Game.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
@@ -77,5 +77,4 @@ struct TeamGame : TeamGameHomes, GameFixture
         if (!QTest::qWaitForWindowActive(&main))
             qWarning("the main window did not become active again");
     }
-    GameState &game() { return main.game(); }
 };

@@ -5,9 +5,9 @@
 #include "BoxRecorder.h"
 #include "NewGameDriver.h"
 
-#include "game/Board.h"
+#include "ui/board/BoardView.h"
 #include "game/GameFile.h"
-#include "game/GameState.h"
+#include "game/Game.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"

@@ -3,8 +3,8 @@
 #include "TeamGame.h"
 #include "TestBase.h"
 
-#include "game/Board.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/AccessibleTree.h"
 #include "ui/Application.h"
 #include "ui/DbNavigator.h"
@@ -189,7 +189,7 @@ void TestAccessibility::boardCaptionsAndButtons()
     newGameWithEnter(themes, child<QAction>(&main, "N6"));
     QCOMPARE(roleOf(child<MnemonicLabel>(&main, "Label1")), QAccessible::StaticText);
     QCOMPARE(nameOf(child<MnemonicLabel>(&main, "Label1")), QStringLiteral("Тема игры: Варконий"));
-    Board &board = main.board();
+    BoardView &board = main.board();
     QCOMPARE(board.captions().size(), 2);
     QCOMPARE(roleOf(board.captions()[0]), QAccessible::StaticText);
     QCOMPARE(nameOf(board.captions()[0]), QStringLiteral("Рок & джаз"));

@@ -6,9 +6,10 @@
 #include "base/DataError.h"
 #include "base/Connection.h"
 #include "base/Query.h"
-#include "game/Board.h"
-#include "game/Look.h"
-#include "game/MnemonicLabel.h"
+#include "game/Mnemonic.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/Look.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/MainWindow.h"
 #include "ui/ThemeWindow.h"
@@ -39,7 +40,7 @@ QString boardSql(int categories, int questions, int themeId = 3)
     return sql;
 }
 
-QList<QPointer<QWidget>> controlsOf(const Board &board)
+QList<QPointer<QWidget>> controlsOf(const BoardView &board)
 {
     QList<QPointer<QWidget>> controls;
     for (QPushButton *button : board.buttons())
@@ -50,14 +51,14 @@ QList<QPointer<QWidget>> controlsOf(const Board &board)
 }
 
 // The board holds only live controls, each once, and a question for each button.
-void verifySlotsMatchCounts(const Board &board)
+void verifySlotsMatchCounts(const BoardView &board, const Game &game)
 {
     const QList<QPointer<QWidget>> controls = controlsOf(board);
     for (const QPointer<QWidget> &control : controls)
         QVERIFY(!control.isNull());
     QCOMPARE(QSet<QWidget *>(controls.begin(), controls.end()).size(), controls.size());
-    if (!board.isOver())
-        QCOMPARE(board.questionsLeft(), int(board.buttons().size()));
+    if (!game.isOver())
+        QCOMPARE(game.questionsLeft(), int(board.buttons().size()));
 }
 }
 
@@ -85,14 +86,14 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
     base.create(TestBase::schema() + boardSql(8, 7));
     BareBoard bare;
     bare.surface.show();
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
 
     QCOMPARE(board.captions().size(), 7);
     QCOMPARE(board.buttons().size(), 42);
-    QCOMPARE(board.questionsLeft(), 42);
-    QCOMPARE(board.isOver(), false);
-    verifySlotsMatchCounts(board);
+    QCOMPARE(bare.game.questionsLeft(), 42);
+    QCOMPARE(bare.game.isOver(), false);
+    verifySlotsMatchCounts(board, bare.game);
     QVERIFY(bare.splash->isHidden());
 
     for (int row = 0; row < 7; ++row) {
@@ -110,16 +111,16 @@ void TestBoard::fullBoardTakesSevenRowsOfSix()
             QPushButton *button = board.buttons()[row * 6 + column];
             QCOMPARE(button->geometry(), QRect(100 * column + 250, 100 * row + 100, 70, 50));
             QCOMPARE(button->text(), QString::number((column + 1) * 100));
-            QCOMPARE(Board::tagOf(button), qint64(row * 7 + column + 1));
+            QCOMPARE(BoardView::tagOf(button), qint64(row * 7 + column + 1));
             QCOMPARE(button->font().pixelSize(), 21);
             QVERIFY(button->font().bold());
             QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
             QVERIFY(button->isVisible());
         }
     }
-    // A button's click reaches the handler the board was given, with the button.
+    // A button's click says which question was chosen: the ninth is the second row's third.
     QTest::mouseClick(board.buttons()[8], Qt::LeftButton);
-    QCOMPARE(bare.clicked, QList<QPushButton *>{board.buttons()[8]});
+    QCOMPARE(bare.chosen, (QList<QPair<int, int>>{{1, 2}}));
 }
 
 void TestBoard::shortRowLeavesNoGapInTheSlots()
@@ -127,11 +128,11 @@ void TestBoard::shortRowLeavesNoGapInTheSlots()
     TestBase base;
     base.create(TestBase::schema() + boardSql(1, 6) + boardSql(1, 2) + boardSql(1, 6));
     BareBoard bare;
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
     QCOMPARE(board.captions().size(), 3);
     QCOMPARE(board.buttons().size(), 14);
-    verifySlotsMatchCounts(board);
+    verifySlotsMatchCounts(board, bare.game);
     QCOMPARE(board.buttons()[6]->geometry().topLeft(), QPoint(250, 200));
     QCOMPARE(board.buttons()[7]->geometry().topLeft(), QPoint(350, 200));
     QCOMPARE(board.buttons()[8]->geometry().topLeft(), QPoint(250, 300));
@@ -142,14 +143,14 @@ void TestBoard::themeWithoutCategoriesGivesAnEmptyBoard()
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 3, 4));
     BareBoard bare;
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
     QVERIFY(bare.splash->isHidden());
     QCOMPARE(board.captions().size(), 0);
     QCOMPARE(board.buttons().size(), 0);
-    QCOMPARE(board.questionsLeft(), 0);
-    QCOMPARE(board.isOver(), false);
-    verifySlotsMatchCounts(board);
+    QCOMPARE(bare.game.questionsLeft(), 0);
+    QCOMPARE(bare.game.isOver(), false);
+    verifySlotsMatchCounts(board, bare.game);
 }
 
 void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
@@ -157,18 +158,18 @@ void TestBoard::eachBuildDestroysExactlyThePreviousBoard()
     TestBase base;
     base.create(TestBase::schema());
     BareBoard bare;
-    Board &board = bare.board;
+    BoardView &board = bare.board;
     const int childrenBefore = bare.surface.findChildren<QPushButton *>().size();
     // Boards of 30, 20 and 10 buttons: theme 3 is rewritten between builds.
     QList<QPointer<QWidget>> previous;
     for (int buttons : {30, 20, 10}) {
         QVERIFY(base.exec("DELETE FROM Questions;\nDELETE FROM Categories;\n"));
         QVERIFY(base.exec(boardSql(buttons / 5, 5)));
-        board.buildBoard(3);
+        bare.build(3);
         for (const QPointer<QWidget> &old : previous)
             QVERIFY(old.isNull());
         QCOMPARE(board.buttons().size(), buttons);
-        QCOMPARE(board.questionsLeft(), buttons);
+        QCOMPARE(bare.game.questionsLeft(), buttons);
         QCOMPARE(bare.surface.findChildren<QPushButton *>().size(), childrenBefore + buttons);
         QCOMPARE(bare.surface.findChildren<MnemonicLabel *>().size(), buttons / 5);
         previous = controlsOf(board);
@@ -203,12 +204,12 @@ void TestBoard::captionsAndCostsShowAsStored()
                 + QStringLiteral("INSERT INTO Categories VALUES (1, '%1', 3);\n").arg(name)
                 + QStringLiteral("INSERT INTO Questions (category_id, q_cost) VALUES (1, %1);\n").arg(cost));
     BareBoard bare;
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
     QCOMPARE(board.buttons().size(), 1);
     QCOMPARE(board.buttons()[0]->text(), caption);
     QCOMPARE(board.captions()[0]->text(), name);
-    QCOMPARE(MnemonicLabel::shownText(board.captions()[0]->text()), shownName);
+    QCOMPARE(mnemonic::shownText(board.captions()[0]->text()), shownName);
     const QFontMetrics metrics(board.captions()[0]->font());
     // As wide as the shown text (the marker takes no room), give or take rounding.
     const int width = board.captions()[0]->width();
@@ -226,8 +227,8 @@ void TestBoard::categoryWithoutEnabledQuestionsKeepsItsRow()
                   "INSERT INTO Questions (category_id, q_cost, q_en) VALUES (1, 300, 2);\n"
                 + boardSql(1, 1));
     BareBoard bare;
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
     QCOMPARE(board.captions().size(), 2);
     QCOMPARE(board.buttons().size(), 1);
     QCOMPARE(board.buttons()[0]->pos(), QPoint(250, 200));
@@ -246,22 +247,22 @@ void TestBoard::failedReadLeavesOnlyWhatWasMade()
                 "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n"
                 "INSERT INTO Questions (category_id, q_cost) VALUES (1, 200);\n");
     BareBoard bare;
-    Board &board = bare.board;
+    BoardView &board = bare.board;
     try {
-        board.buildBoard(3);
+        bare.build(3);
         QFAIL("the build did not fail");
     } catch (const DataError &e) {
         QCOMPARE(e.message(), QStringLiteral("'1 or 1=1' is not a valid integer value for field 'cat_id'"));
     }
     QCOMPARE(board.captions().size(), 2);
     QCOMPARE(board.buttons().size(), 2);
-    verifySlotsMatchCounts(board);
+    verifySlotsMatchCounts(board, bare.game);
     QCOMPARE(board.captions()[1]->text(), QStringLiteral("Вторая"));
 
     // The next build still destroys all of it.
     const QList<QPointer<QWidget>> made = controlsOf(board);
     QVERIFY(base.exec("UPDATE Categories SET theme_id = 4"));
-    board.buildBoard(3);
+    bare.build(3);
     for (const QPointer<QWidget> &control : made)
         QVERIFY(control.isNull());
     QCOMPARE(board.buttons().size(), 0);
@@ -275,8 +276,8 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     MainWindow window;
     ThemeWindow themes(window.connection());
     window.attach(nullptr, nullptr, &themes);
-    Board &board = window.board();
-    board.buildBoard(3);
+    BoardView &board = window.board();
+    window.playTheme(3, QString());
     const QList<QPointer<QWidget>> old = controlsOf(board);
     QVERIFY(base.exec("DROP TABLE Questions"));
 
@@ -289,7 +290,7 @@ void TestBoard::unreachableBaseHidesSplashAndOldBoard()
     // The first caption was made before its questions were read.
     QCOMPARE(board.captions().size(), 1);
     QCOMPARE(board.buttons().size(), 0);
-    verifySlotsMatchCounts(board);
+    verifySlotsMatchCounts(board, window.game());
 }
 
 void TestBoard::scrollBarsFollowVisibleBoardControls()
@@ -305,8 +306,8 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QVERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(!area->verticalScrollBar()->isVisible());
 
-    Board &board = window.board();
-    board.buildBoard(3);
+    BoardView &board = window.board();
+    window.playTheme(3, QString());
     QCOMPARE(area->extent(), QSize(820, 750));
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
@@ -320,7 +321,7 @@ void TestBoard::scrollBarsFollowVisibleBoardControls()
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     QVERIFY(area->verticalScrollBar()->isVisible());
 
-    board.hideBoard();
+    window.game().leave();
     QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
     QVERIFY(!area->horizontalScrollBar()->isVisible());
 }
@@ -330,10 +331,10 @@ void TestBoard::hideBoardShowsTheSplashAgain()
     TestBase base;
     base.create(TestBase::schema() + boardSql(2, 2));
     BareBoard bare;
-    Board &board = bare.board;
-    board.buildBoard(3);
+    BoardView &board = bare.board;
+    bare.build(3);
     const QList<QPointer<QWidget>> made = controlsOf(board);
-    board.hideBoard();
+    bare.playToTheEnd();
     QVERIFY(!bare.splash->isHidden());
     for (const QPointer<QWidget> &control : made) {
         QVERIFY(!control.isNull());

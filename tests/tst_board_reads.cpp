@@ -6,7 +6,7 @@
 
 #include "base/Query.h"
 #include "base/QuestionReads.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/MnemonicLabel.h"
 
 #include <QMap>
 
@@ -82,10 +82,10 @@ void TestBoardReads::boardTakesTheFirstRowsAndQuestionsInKeyOrder()
     EngineBase base(engine, themeRows());
     changeTheFirstRow(base);
     BareBoard bare(base.location());
-    Board &board = bare.board;
+    BoardView &board = bare.board;
     // Twice: the second build runs the statements the first one prepared.
     for (int build = 0; build < 2; ++build) {
-        board.buildBoard(3);
+        bare.build(3);
         QStringList captions;
         for (MnemonicLabel *caption : board.captions())
             captions << caption->text();
@@ -95,7 +95,7 @@ void TestBoardReads::boardTakesTheFirstRowsAndQuestionsInKeyOrder()
         QStringList costs;
         QList<QPoint> places;
         for (QPushButton *button : board.buttons()) {
-            tags << Board::tagOf(button);
+            tags << BoardView::tagOf(button);
             costs << button->text();
             places << button->pos();
         }
@@ -116,7 +116,7 @@ void TestBoardReads::boardTakesTheFirstRowsAndQuestionsInKeyOrder()
         QCOMPARE(tags, expectedTags);
         QCOMPARE(costs, expectedCosts);
         QCOMPARE(places, expectedPlaces);
-        QCOMPARE(board.questionsLeft(), 36);
+        QCOMPARE(bare.game.questionsLeft(), 36);
         // Each button's row is the one its screen reader names.
         QCOMPARE(board.buttons()[6]->accessibleDescription(), board.captions()[1]->spokenText());
     }

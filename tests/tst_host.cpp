@@ -4,9 +4,9 @@
 #include "GameFixture.h"
 #include "NewGameDriver.h"
 
-#include "game/Board.h"
-#include "game/FocusButton.h"
-#include "game/LayoutScale.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/FocusButton.h"
+#include "ui/board/LayoutScale.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
@@ -39,11 +39,11 @@ QString threeQuestions()
 
 // The main window and the question window joined as start-up joins them, every
 // box answered, the board of theme 3 built by a new game.
-struct Game : GameFixture
+struct Played : GameFixture
 {
     ThemeChooser themes;
 
-    Game() : GameFixture("INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions()), themes(main, &question)
+    Played() : GameFixture("INSERT INTO Themes VALUES (3, 'Звери');\n" + threeQuestions()), themes(main, &question)
     {
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -83,7 +83,7 @@ private slots:
 
 void TestHost::f11AndEscapeToggleFullScreen()
 {
-    Game game;
+    Played game;
     QVERIFY(!game.main.isFullScreen());
     game.pressKey(Qt::Key_F11);
     QVERIFY(game.main.isFullScreen());
@@ -102,7 +102,7 @@ void TestHost::f11AndEscapeToggleFullScreen()
     }
     // The board and its counters are untouched.
     QCOMPARE(game.board().buttons().size(), 3);
-    QCOMPARE(game.board().questionsLeft(), 3);
+    QCOMPARE(game.game().questionsLeft(), 3);
     QVERIFY(game.button(0)->isVisible());
 
     game.pressKey(Qt::Key_Escape);
@@ -127,7 +127,7 @@ void TestHost::f11AndEscapeToggleFullScreen()
 
 void TestHost::questionFollowsAFullScreenBoard()
 {
-    Game game;
+    Played game;
     game.pressKey(Qt::Key_F11);
     QVERIFY(game.main.isFullScreen());
     QVERIFY(game.whileOpen(game.button(0), [&] {
@@ -149,7 +149,7 @@ void TestHost::questionFollowsAFullScreenBoard()
     // Back to the full-screen board, the question closed.
     QVERIFY(game.main.isFullScreen());
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().questionsLeft(), 2);
+    QCOMPARE(game.game().questionsLeft(), 2);
 
     // Out of full screen, the next question opens at its own size again.
     game.pressKey(Qt::Key_F11);
@@ -163,7 +163,7 @@ void TestHost::questionFollowsAFullScreenBoard()
 
 void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
 {
-    Game game;
+    Played game;
     QVERIFY(game.play(game.button(0)));
     QVERIFY(game.play(game.button(1)));
     game.recorder.onBox([&](const boxes::Box &) {
@@ -172,7 +172,7 @@ void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
     });
     QVERIFY(game.play(game.button(2)));
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
-    QCOMPARE(game.board().isOver(), true);
+    QCOMPARE(game.game().isOver(), true);
     QVERIFY(game.main.isFullScreen());
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     QVERIFY(game.button(2)->isHidden());
@@ -181,7 +181,7 @@ void TestHost::fullScreenDuringTheEndOfGameMessageKeepsTheGame()
 void TestHost::pressesRightAfterOpeningAreIgnored()
 {
     DoubleClickInterval interval(400);
-    Game game;
+    Played game;
     QVERIFY(game.whileOpen(game.button(0), [&] {
         Ui::QuestionWindow &f = game.question.form();
         QTest::mouseClick(f.Button2, Qt::LeftButton);
@@ -195,12 +195,12 @@ void TestHost::pressesRightAfterOpeningAreIgnored()
         QVERIFY(!game.question.isVisible());
     }));
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().questionsLeft(), 2);
+    QCOMPARE(game.game().questionsLeft(), 2);
 }
 
 void TestHost::doubleClickOnABoardButtonLeavesTheQuestionOpen()
 {
-    Game game;
+    Played game;
     bool stayedOpen = false;
     QTimer::singleShot(0, &game.question, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&game.question));
@@ -220,7 +220,7 @@ void TestHost::doubleClickOnABoardButtonLeavesTheQuestionOpen()
 void TestHost::enterRightAfterOpeningStillCloses()
 {
     DoubleClickInterval interval(10000);
-    Game game;
+    Played game;
     QVERIFY(game.whileOpen(game.button(0), [&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!game.question.isVisible());
@@ -230,57 +230,57 @@ void TestHost::enterRightAfterOpeningStillCloses()
 
 void TestHost::closedQuestionsComeBackLastFirst()
 {
-    Game game;
+    Played game;
     // Nothing closed yet: nothing happens, no box.
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(game.board().questionsLeft(), 3);
+    QCOMPARE(game.game().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
     QVERIFY(game.play(game.button(0)));
     QVERIFY(game.play(game.button(2)));
-    QCOMPARE(game.board().questionsLeft(), 1);
+    QCOMPARE(game.game().questionsLeft(), 1);
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(game.button(2)->isVisible());
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().questionsLeft(), 2);
+    QCOMPARE(game.game().questionsLeft(), 2);
     QCOMPARE(game.button(2)->geometry(), QRect(450, 100, 70, 50));
     child<QAction>(&game.main, "PutBack")->trigger();
     QVERIFY(game.button(0)->isVisible());
-    QCOMPARE(game.board().questionsLeft(), 3);
+    QCOMPARE(game.game().questionsLeft(), 3);
     child<QAction>(&game.main, "PutBack")->trigger();
-    QCOMPARE(game.board().questionsLeft(), 3);
+    QCOMPARE(game.game().questionsLeft(), 3);
     QCOMPARE(game.recorder.count(), 0);
 
     // A question put back plays again and counts again.
     QVERIFY(game.play(game.button(0)));
-    QCOMPARE(game.board().questionsLeft(), 2);
+    QCOMPARE(game.game().questionsLeft(), 2);
     QVERIFY(game.button(0)->isHidden());
-    QCOMPARE(game.board().isOver(), false);
+    QCOMPARE(game.game().isOver(), false);
 }
 
 void TestHost::newGameLeavesNothingToPutBack()
 {
-    Game game;
+    Played game;
     QVERIFY(game.play(game.button(0)));
-    QVERIFY(game.board().canPutBack());
+    QVERIFY(game.game().canUndo());
     game.themes.newGame();
-    QVERIFY(!game.board().canPutBack());
+    QVERIFY(!game.game().canUndo());
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(game.board().questionsLeft(), 3);
+    QCOMPARE(game.game().questionsLeft(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY(game.button(i)->isVisible());
 }
 
 void TestHost::endOfGameLeavesNothingToPutBack()
 {
-    Game game;
+    Played game;
     for (int i = 0; i < 3; ++i)
         QVERIFY(game.play(game.button(i)));
-    QCOMPARE(game.board().isOver(), true);
+    QCOMPARE(game.game().isOver(), true);
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
     game.pressKey(Qt::Key_Z, Qt::ControlModifier);
     child<QAction>(&game.main, "PutBack")->trigger();
-    QCOMPARE(game.board().questionsLeft(), 0);
+    QCOMPARE(game.game().questionsLeft(), 0);
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
     for (int i = 0; i < 3; ++i)
         QVERIFY(game.button(i)->isHidden());
@@ -297,7 +297,7 @@ void TestHost::focusedButtonsShowAThickFrame_data()
 void TestHost::focusedButtonsShowAThickFrame()
 {
     QFETCH(QSize, client);
-    Game game;
+    Played game;
     game.main.resize(client.width(), client.height() + game.main.menuBar()->height());
     QTRY_COMPARE(game.main.centralWidget()->size(), client);
     QPushButton *focused = game.button(0);

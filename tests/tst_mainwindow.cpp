@@ -3,8 +3,8 @@
 #include "TestBase.h"
 
 #include "base/DataError.h"
-#include "game/Board.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"

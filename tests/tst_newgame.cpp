@@ -2,8 +2,8 @@
 #include "TestBase.h"
 
 #include "base/Table.h"
-#include "game/Board.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/Application.h"
 #include "ui/EditorWindow.h"
 #include "ui/MainWindow.h"
@@ -33,13 +33,13 @@ const char themes[] =
     "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Где?', 1, 200, 'Там');\n"
     "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Какая?', 2, 300, 'Волга');\n";
 
-struct Game
+struct Played
 {
     TestBase base;
     BoxRecorder boxes;
     std::optional<Windows> windows;
 
-    explicit Game(const QString &sql = TestBase::schema() + themes)
+    explicit Played(const QString &sql = TestBase::schema() + themes)
     {
         if (!sql.isEmpty())
             base.create(sql);
@@ -101,7 +101,7 @@ private slots:
 
 void TestNewGame::windowMatchesItsLayout()
 {
-    Game g;
+    Played g;
     g.newGame([&] {
         ThemeWindow &w = g.themesWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Новая игра"));
@@ -125,7 +125,7 @@ void TestNewGame::windowMatchesItsLayout()
 
 void TestNewGame::listStartsOnThemeThreeAndEnterPlaysIt()
 {
-    Game g;
+    Played g;
     g.newGame([&] {
         QCOMPARE(g.list()->currentIndex().row(), 2);
         QTest::keyClick(g.list(), Qt::Key_Return);
@@ -138,13 +138,13 @@ void TestNewGame::listStartsOnThemeThreeAndEnterPlaysIt()
     QVERIFY(line->font().bold());
     QCOMPARE(g.main().board().buttons().size(), 2);
     QCOMPARE(g.main().board().buttons()[1]->text(), QStringLiteral("200"));
-    QCOMPARE(g.main().board().questionsLeft(), 2);
+    QCOMPARE(g.main().game().questionsLeft(), 2);
     QCOMPARE(g.boxes.count(), 0);
 }
 
 void TestNewGame::listStartsOnTheFirstRowWithoutThemeThree()
 {
-    Game g(TestBase::schema()
+    Played g(TestBase::schema()
            + "INSERT INTO Themes VALUES (7, 'Седьмая');\n"
              "INSERT INTO Themes VALUES (8, 'Восьмая');\n"
              "INSERT INTO Categories VALUES (1, 'Звери', 7);\n"
@@ -169,7 +169,7 @@ void TestNewGame::listFindsThemeThreePastTheRowsReadFirst()
         sql += QStringLiteral("INSERT INTO Themes VALUES (%1, 'Тема %1');\n").arg(id);
     sql += QStringLiteral("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
                           "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n");
-    Game g(sql);
+    Played g(sql);
     g.newGame([&] {
         QCOMPARE(g.list()->currentIndex().row(), 2997);
         // Another theme played: the next opening reads its list again, a page
@@ -189,7 +189,7 @@ void TestNewGame::listFindsThemeThreePastTheRowsReadFirst()
 
 void TestNewGame::chosenThemePlaysUnderItsName()
 {
-    Game g;
+    Played g;
     g.newGame([&] {
         QTest::keyClick(g.list(), Qt::Key_Up);
         QTest::keyClick(g.list(), Qt::Key_Up);
@@ -203,7 +203,7 @@ void TestNewGame::chosenThemePlaysUnderItsName()
 
 void TestNewGame::doubleClickStartsTheTheme()
 {
-    Game g;
+    Played g;
     g.newGame([&] {
         QTableView *list = g.list();
         const QRect r = list->visualRect(list->model()->index(1, 1));
@@ -229,10 +229,11 @@ void TestNewGame::cancellingLeavesEverything_data()
 void TestNewGame::cancellingLeavesEverything()
 {
     QFETCH(int, how);
-    Game g;
+    Played g;
     g.newGame([&] { QTest::keyClick(g.list(), Qt::Key_Return); });
     QPointer<QPushButton> first = g.main().board().buttons()[0];
-    g.main().board().closeQuestion(first);
+    QVERIFY(g.main().game().open(0, 0, QString(), QString(), QString(), 0));
+    g.main().game().closeQuestion();
     g.newGame([&] {
         QTest::keyClick(g.list(), Qt::Key_Up);
         if (how == 0)
@@ -246,14 +247,14 @@ void TestNewGame::cancellingLeavesEverything()
     QVERIFY(g.opened);
     QVERIFY(!first.isNull());
     QCOMPARE(g.main().board().buttons().size(), 2);
-    QCOMPARE(g.main().board().questionsLeft(), 1);
+    QCOMPARE(g.main().game().questionsLeft(), 1);
     QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Моя викторина"));
     QCOMPARE(g.boxes.count(), 0);
 }
 
 void TestNewGame::noThemesDisablesStart()
 {
-    Game g(TestBase::schema());
+    Played g(TestBase::schema());
     g.newGame([&] {
         QVERIFY(!g.ui().Button1->isEnabled());
         QCOMPARE(g.themesWindow().themeTable.recordCount(), 0);
@@ -272,7 +273,7 @@ void TestNewGame::noThemesDisablesStart()
 
 void TestNewGame::missingThemesTableIsReported()
 {
-    Game g(QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50),"
+    Played g(QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50),"
                           " theme_id INTEGER);\n"
                           "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
                           " category_id INTEGER, q_img BLOB, q_cost INTEGER);\n"));
@@ -294,7 +295,7 @@ void TestNewGame::missingThemesTableIsReported()
 
 void TestNewGame::missingBaseGivesFourBoxesAndRecovers()
 {
-    Game g(QString{});
+    Played g(QString{});
     // The connection and the editor's three tables; the theme window's table
     // is first tried by New game.
     QCOMPARE(g.boxes.texts(), QStringList(4, g.base.missingBaseText()));
@@ -321,7 +322,7 @@ void TestNewGame::missingBaseGivesFourBoxesAndRecovers()
 
 void TestNewGame::editorChangesShowNextTime()
 {
-    Game g;
+    Played g;
     g.newGame([] {});
     QAbstractItemModelTester tester(g.list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -348,7 +349,7 @@ void TestNewGame::editorChangesShowNextTime()
 
 void TestNewGame::refreshReopensTheTable()
 {
-    Game g(QString{});
+    Played g(QString{});
     QVERIFY(!g.themesWindow().themeTable.isOpen());
     g.base.create(TestBase::schema() + themes);
     g.boxes.clear();
@@ -371,7 +372,7 @@ void TestNewGame::refreshReopensTheTable()
 
 void TestNewGame::failedRefreshLeavesTheTableClosed()
 {
-    Game g;
+    Played g;
     QVERIFY(QFile::remove(g.base.basePath()));
     g.windows->mainWindow->connection().close();
     child<QAction>(&g.main(), "N7")->trigger();
@@ -385,7 +386,7 @@ void TestNewGame::veryLongNamesAreCutToWhatCanBeShown()
 {
     const QString category = QStringLiteral("Звери ").repeated(200 * 1000);
     const QString theme = QString(1000 * 1000, u'Ш');
-    Game g(TestBase::schema()
+    Played g(TestBase::schema()
            + QStringLiteral("INSERT INTO Themes VALUES (3, '%1');\n"
                             "INSERT INTO Categories VALUES (1, '%2', 3);\n"
                             "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Кто?', 1, 100);\n")

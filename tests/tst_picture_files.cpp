@@ -142,7 +142,7 @@ void TestPictureFiles::phonePhotographsAreTaken()
     QVERIFY(!p.preview->pixmap().isNull());
     QVERIFY(p.preview->pixmap().width() <= 96 && p.preview->pixmap().height() <= 66);
 
-    Game g;
+    PictureGame g;
     QVERIFY(g.setPicture(1, bytes));
     // Shown large, its proportions kept.
     const QImage shown = g.revealed(0);

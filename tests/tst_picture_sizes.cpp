@@ -20,7 +20,7 @@ const QSize fullHd(1920, 1080);
 
 // Opens question 1 of `g` with the window's client area at `client` and runs
 // `action` inside it, once the area has that size.
-bool whileOpenAt(Game &g, const QSize &client, const std::function<void()> &action)
+bool whileOpenAt(PictureGame &g, const QSize &client, const std::function<void()> &action)
 {
     g.form();
     g.question.resize(client);
@@ -38,7 +38,7 @@ struct Shown
     QRect question, answer;
 };
 
-Shown playAt(Game &g, const QSize &client)
+Shown playAt(PictureGame &g, const QSize &client)
 {
     Shown shown;
     whileOpenAt(g, client, [&] {
@@ -139,7 +139,7 @@ void TestPictureSizes::pictureTakesTheRoomItIsGiven()
     QFETCH(QRect, box);
     QFETCH(QRect, question);
     QFETCH(QRect, answer);
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     if (picture.isValid())
         QVERIFY(g.setPicture(1, picturegame::picture(picture, Qt::red, "PNG")));
     QVERIFY(g.set(1, "q_img_first", first ? 1 : 0));
@@ -157,7 +157,7 @@ void TestPictureSizes::pictureTakesTheRoomItIsGiven()
 // again each time, never the small copy enlarged.
 void TestPictureSizes::pictureFollowsTheWindowToFullScreen()
 {
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, picture({1200, 800}, Qt::red, "JPG")));
     QVERIFY(g.set(1, "q_img_first", 1));
     QVERIFY(whileOpenAt(g, layoutSize, [&] {
@@ -194,11 +194,11 @@ void TestPictureSizes::hugePictureIsNeverDecodedAtItsFullSize()
         buffer.open(QIODevice::ReadOnly);
         QVERIFY(QImageReader(&buffer).read().isNull());
     }
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, bytes));
     const Shown answer = playAt(g, layoutSize);
     QVERIFY(g.set(1, "q_img_first", 1));
-    g.window->board().buildBoard(3);
+    g.window->playTheme(3, QString());
     const Shown question = playAt(g, fullHd);
     QImageReader::setAllocationLimit(limit);
 
@@ -227,7 +227,7 @@ void TestPictureSizes::largeJpegShowsAtOnceThenSharp()
     QVERIFY(noise.save(&buffer, "JPG", 95));
     QVERIFY(bytes.size() > 1024 * 1024);
 
-    Game g;
+    PictureGame g;
     QVERIFY(g.setPicture(1, bytes));
     QVERIFY(g.whileOpen(0, [&] {
         g.form().Button2->click();

@@ -1,7 +1,7 @@
 #include "GameFixture.h"
 
-#include "game/Board.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
@@ -24,13 +24,13 @@ const char twoQuestions[] =
 
 // The main window and the question window joined as start-up joins them, and
 // the board of theme 3 built.
-struct Game : GameFixture
+struct Played : GameFixture
 {
-    explicit Game(const QString &rows) : GameFixture(rows)
+    explicit Played(const QString &rows) : GameFixture(rows)
     {
         main.attach(nullptr, &question);
         main.show();
-        main.board().buildBoard(3);
+        main.playTheme(3, QString());
     }
 };
 
@@ -123,15 +123,15 @@ void TestQuestionWindow::tabFollowsTheTabOrder()
 
 void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
 {
-    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+    Played game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
               "INSERT INTO Questions (q_text, category_id, q_cost, q_answer) VALUES ('Кто рычит?', 1, 100, 'Лев');\n"
               "INSERT INTO Categories VALUES (2, 'Пустая', 3);\n");
     bool windowBehindMessage = false;
     game.recorder.onBox([&](const boxes::Box &) { windowBehindMessage = game.question.isVisible(); });
-    QCOMPARE(game.board().questionsLeft(), 1);
+    QCOMPARE(game.game().questionsLeft(), 1);
 
     QVERIFY(game.whileOpen(game.button(0), [&] {
-        QCOMPARE(game.board().questionsLeft(), 1);
+        QCOMPARE(game.game().questionsLeft(), 1);
         QCOMPARE(game.form().Label1->text(), QStringLiteral("Звери - 100"));
         QCOMPARE(game.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
         QVERIFY(game.form().Memo2->isHidden());
@@ -150,7 +150,7 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
     QCOMPARE(box.caption, boxes::applicationTitle());
     QVERIFY(windowBehindMessage);
 
-    QCOMPARE(game.board().isOver(), true);
+    QCOMPARE(game.game().isOver(), true);
     QVERIFY(game.button(0)->isHidden());
     QVERIFY(game.board().captions()[0]->isHidden());
     QVERIFY(game.board().captions()[1]->isHidden());
@@ -161,11 +161,11 @@ void TestQuestionWindow::oneQuestionBoardPlaysToItsEnd()
 
 void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 {
-    Game game(twoQuestions);
+    Played game(twoQuestions);
     QVERIFY(game.whileOpen(game.button(1), [&] { game.form().Button1->click(); }));
     QCOMPARE(game.recorder.count(), 0);
-    QCOMPARE(game.board().isOver(), false);
-    QCOMPARE(game.board().questionsLeft(), 1);
+    QCOMPARE(game.game().isOver(), false);
+    QCOMPARE(game.game().questionsLeft(), 1);
     QVERIFY(game.button(1)->isHidden());
     QVERIFY(game.button(0)->isVisible());
     QVERIFY(child<QLabel>(&game.main, "Image1")->isHidden());
@@ -173,7 +173,7 @@ void TestQuestionWindow::closingWithQuestionsLeftShowsNothing()
 
 void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
 {
-    Game game(twoQuestions);
+    Played game(twoQuestions);
     QVERIFY(game.whileOpen(game.button(0), [&] {
         game.form().Button2->click();
         game.form().Button2->click();
@@ -193,7 +193,7 @@ void TestQuestionWindow::answerAndPortraitHiddenAtEachOpening()
 void TestQuestionWindow::textsKeepTheirLines()
 {
     const QString longAnswer = QStringList(40, QStringLiteral("длинный ответ")).join(u' ');
-    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+    Played game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
               + QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
                                "VALUES ('Первая строка' || char(13, 10) || 'Вторая строка', 1, 100, '%1');\n")
                     .arg(longAnswer));
@@ -221,7 +221,7 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce_data()
 void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
 {
     QFETCH(int, way);
-    Game game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+    Played game("INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
               "INSERT INTO Questions (category_id, q_cost) VALUES (1, 100);\n");
     QVERIFY(game.whileOpen(game.button(0), [&] {
         switch (way) {
@@ -232,13 +232,13 @@ void TestQuestionWindow::everyWayOfClosingRunsTheCloseHandlerOnce()
     }));
     // With no question left, each run of the close handler shows the message once.
     QCOMPARE(game.recorder.texts(), QStringList({"Игра закончена!"}));
-    QCOMPARE(game.board().isOver(), true);
+    QCOMPARE(game.game().isOver(), true);
     QVERIFY(child<QLabel>(&game.main, "Image1")->isVisible());
 }
 
 void TestQuestionWindow::escapeDoesNotClose()
 {
-    Game game(twoQuestions);
+    Played game(twoQuestions);
     QVERIFY(game.whileOpen(game.button(0), [&] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::keyClick(&game.question, Qt::Key_Escape);
@@ -249,7 +249,7 @@ void TestQuestionWindow::escapeDoesNotClose()
 
 void TestQuestionWindow::enterClosesAtOnceAndFocusIsKeptLater()
 {
-    Game game(QString(twoQuestions)
+    Played game(QString(twoQuestions)
               + "INSERT INTO Questions (q_text, category_id, q_cost) VALUES ('Третий', 1, 500);\n");
     QVERIFY(game.whileOpen(game.button(0), [&] {
         QCOMPARE(QApplication::focusWidget(), game.form().Button1);
@@ -273,7 +273,7 @@ void TestQuestionWindow::enterClosesAtOnceAndFocusIsKeptLater()
 
 void TestQuestionWindow::failedReadLeavesTheButton()
 {
-    Game game(twoQuestions);
+    Played game(twoQuestions);
     QVERIFY(game.base.exec("ALTER TABLE Questions RENAME TO Gone"));
     bool opened = false;
     QTimer watcher;
@@ -282,7 +282,7 @@ void TestQuestionWindow::failedReadLeavesTheButton()
     game.button(0)->click();
     QCOMPARE(game.recorder.texts(), QStringList({"no such table: questions."}));
     QCOMPARE(game.recorder.boxes().first().kind, boxes::Kind::Error);
-    QCOMPARE(game.board().questionsLeft(), 2);
+    QCOMPARE(game.game().questionsLeft(), 2);
     QVERIFY(game.button(0)->isVisible());
     QVERIFY(!game.question.isVisible());
     QVERIFY(!opened);
@@ -290,13 +290,13 @@ void TestQuestionWindow::failedReadLeavesTheButton()
     // Back in place, the same button opens its question.
     QVERIFY(game.base.exec("ALTER TABLE Gone RENAME TO Questions"));
     QVERIFY(game.whileOpen(game.button(0), [&] { game.form().Button1->click(); }));
-    QCOMPARE(game.board().questionsLeft(), 1);
+    QCOMPARE(game.game().questionsLeft(), 1);
     QVERIFY(game.button(0)->isHidden());
 }
 
 void TestQuestionWindow::deletedQuestionOpensEmptyAndCounts()
 {
-    Game game(twoQuestions);
+    Played game(twoQuestions);
     QVERIFY(game.base.exec("DELETE FROM Questions"));
     QVERIFY(game.whileOpen(game.button(0), [&] {
         QCOMPARE(game.form().Label1->text(), QStringLiteral(" - "));

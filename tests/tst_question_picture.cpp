@@ -28,7 +28,7 @@ QByteArray brokenPng(bool cut)
 }
 
 // The controls as the layout places them, no picture of the question's own.
-void verifyLayoutPlaces(Game &g)
+void verifyLayoutPlaces(PictureGame &g)
 {
     QCOMPARE(g.form().Memo1->geometry(), questionBox);
     QCOMPARE(g.form().Memo2->geometry(), answerBox);
@@ -81,7 +81,7 @@ void TestQuestionPicture::ownPictureIsShownLargeWithTheAnswer()
     QFETCH(QByteArray, bytes);
     QFETCH(QRect, shown);
     QFETCH(QRect, answer);
-    Game g;
+    PictureGame g;
     QVERIFY(g.setPicture(1, bytes));
     QVERIFY(g.whileOpen(0, [&] {
         // Nothing of it before the reveal.
@@ -118,7 +118,7 @@ void TestQuestionPicture::withoutAPictureThePortraitShows_data()
 void TestQuestionPicture::withoutAPictureThePortraitShows()
 {
     QFETCH(QVariant, stored);
-    Game g;
+    PictureGame g;
     QVERIFY(g.setPicture(1, stored));
     QVERIFY(g.whileOpen(0, [&] {
         g.form().Button2->click();
@@ -133,7 +133,7 @@ void TestQuestionPicture::withoutAPictureThePortraitShows()
 
 void TestQuestionPicture::pictureIsReadWhenRevealedNotWhenOpened()
 {
-    Game g;
+    PictureGame g;
     QImage shown;
     g.whileOpen(0, [&] {
         // Stored after the window opened: the reveal still finds it.
@@ -152,7 +152,7 @@ void TestQuestionPicture::pictureIsReadWhenRevealedNotWhenOpened()
 
 void TestQuestionPicture::eachQuestionShowsItsOwn()
 {
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, picture({200, 100}, Qt::green, "PNG")));
     QCOMPARE(g.revealed(0).size(), QSize(418, 209));
     // The next question has none: the portrait, not the last picture, and the
@@ -167,7 +167,7 @@ void TestQuestionPicture::eachQuestionShowsItsOwn()
 
 void TestQuestionPicture::baseWithoutPictureColumnShowsThePortrait()
 {
-    Game g(QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY, th_name VARCHAR(50));\n"
+    PictureGame g(QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY, th_name VARCHAR(50));\n"
                           "CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY, cat_name NVARCHAR(50), theme_id INTEGER);\n"
                           "CREATE TABLE Questions (q_id INTEGER PRIMARY KEY, q_text TEXT, category_id INTEGER,"
                           " q_cost INTEGER, q_answer VARCHAR(255), q_en INTEGER DEFAULT 1);\n")
@@ -178,7 +178,7 @@ void TestQuestionPicture::baseWithoutPictureColumnShowsThePortrait()
 
 void TestQuestionPicture::pictureQuestionShowsItFromTheOpening()
 {
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, picture({800, 1200}, Qt::red, "JPG")));
     QVERIFY(g.set(1, "q_img_first", 1));
     QVERIFY(g.whileOpen(0, [&] {
@@ -226,7 +226,7 @@ void TestQuestionPicture::onlyTheValueOneMakesAPictureQuestion()
 {
     QFETCH(QVariant, stored);
     QFETCH(bool, first);
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, picture({400, 300}, Qt::red, "PNG")));
     QVERIFY(g.set(1, "q_img_first", stored));
     QVERIFY(g.whileOpen(0, [&] {
@@ -257,7 +257,7 @@ void TestQuestionPicture::pictureQuestionThatDoesNotDecodeOpensAsText()
     QFETCH(bool, sizeReads);
     // The cut ones pass the header's test: their decoding is what fails.
     QCOMPARE(pictures::shownSize(stored.toByteArray()).isValid(), sizeReads);
-    Game g(schemaWithPictureFirst() + twoQuestions);
+    PictureGame g(schemaWithPictureFirst() + twoQuestions);
     QVERIFY(g.setPicture(1, stored));
     QVERIFY(g.set(1, "q_img_first", 1));
     QVERIFY(g.whileOpen(0, [&] {
@@ -274,7 +274,7 @@ void TestQuestionPicture::pictureQuestionThatDoesNotDecodeOpensAsText()
 void TestQuestionPicture::baseWithoutTheColumnHasNoPictureQuestions()
 {
     // The usual tables, made before the column: the picture waits for the reveal.
-    Game g;
+    PictureGame g;
     QVERIFY(g.setPicture(1, picture({400, 300}, Qt::red, "PNG")));
     QVERIFY(g.whileOpen(0, [&] {
         verifyLayoutPlaces(g);

@@ -5,9 +5,9 @@
 #include "NewGameDriver.h"
 #include "TestBase.h"
 
-#include "game/Board.h"
-#include "game/LayoutScale.h"
-#include "game/MnemonicLabel.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/MainWindow.h"
 #include "ui/QuestionWindow.h"
@@ -118,7 +118,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     chooser.newGame();
-    Board &board = window.board();
+    BoardView &board = window.board();
     QCOMPARE(board.buttons().size(), 4);
 
     resizeClient(window, QSize(1604, 1204));
@@ -150,7 +150,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
 
     // The hidden splash is fitted when it shows again.
     resizeClient(window, QSize(1604, 1204));
-    board.hideBoard();
+    window.game().leave();
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(1600, 1200));
     chooser.newGame();
 
@@ -164,7 +164,7 @@ void TestScale::boardScalesAndComesBackToItsLayout()
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->pos(), QPoint(171, 8));
     QCOMPARE(child<MnemonicLabel>(&window, "Label1")->font().pixelSize(), 40);
     QCOMPARE(child<QLabel>(&window, "Image1")->geometry(), QRect(0, 0, 800, 600));
-    board.hideBoard();
+    window.game().leave();
     // Back from the larger copy to the picture itself, not a copy of a copy.
     QTRY_COMPARE(child<QLabel>(&window, "Image1")->pixmap().size(), QSize(800, 600));
     QCOMPARE(child<QLabel>(&window, "Image1")->pixmap().toImage(), QPixmap(QStringLiteral(":/splash.jpg")).toImage());
@@ -223,7 +223,7 @@ void TestScale::shownColumnsAreCentred()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     chooser.newGame();
-    Board &board = window.board();
+    BoardView &board = window.board();
     QCOMPARE(int(board.buttons().size()), 5 * questions);
 
     // At the layout's size nothing moves.
@@ -245,7 +245,7 @@ void TestScale::shownColumnsAreCentred()
     QVERIFY2(scaleOf(window).offset().x() + qRound(802 * factor) <= client.width(), qPrintable(where));
 
     // The game over, the splash is centred as it always was.
-    board.hideBoard();
+    window.game().leave();
     QCOMPARE(child<QLabel>(&window, "Image1")->x(), wholeLayout);
 
     resizeClient(window, QSize(802, 602));
@@ -262,7 +262,7 @@ void TestScale::smallerWindowKeepsLayoutAndScrolls()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().buildBoard(3);
+    window.playTheme(3, QString());
     resizeClient(window, QSize(500, 300));
     QCOMPARE(scaleOf(window).factor(), 1.0);
     QCOMPARE(window.board().buttons()[5]->geometry(), QRect(750, 100, 70, 50));
@@ -279,7 +279,7 @@ void TestScale::longCaptionScalesWithItsFont()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.board().buildBoard(3);
+    window.playTheme(3, QString());
     MnemonicLabel *caption = window.board().captions()[0];
     QPushButton *button = window.board().buttons()[0];
     const int widthAtLayout = caption->width();

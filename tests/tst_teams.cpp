@@ -1,8 +1,10 @@
 // The teams' rules, the game's steps and their undoing, the standings, and the
 // game file: what it holds, how it is read back, what it refuses.
 
+#include "GameMoves.h"
+
 #include "game/GameFile.h"
-#include "game/GameState.h"
+#include "game/Game.h"
 #include "game/Standings.h"
 #include "game/Teams.h"
 
@@ -38,12 +40,12 @@ struct StateHome
 };
 
 // A game of two teams with a score, a closing, a correction.
-void play(GameState &game)
+void play(Game &game)
 {
     game.setTeams({QStringLiteral("Совы"), QStringLiteral("Ежи & «Ко»")});
-    game.start(3, QStringLiteral("Звери"));
+    game.start(3, QStringLiteral("Звери"), boardOf({{QStringLiteral("Звери"), {5, 7}}}));
     game.addScore(0, 300);
-    game.closeQuestion(7, QStringLiteral("Звери - 300"));
+    playQuestion(game, 7, QStringLiteral("Звери - 300"));
     game.addScore(1, -200);
     game.setScore(0, 1200);
 }
@@ -149,9 +151,9 @@ private slots:
     // Scores and closings are undone last first, each saying what it takes back.
     void undoTakesStepsBackInOrder()
     {
-        GameState game;
-        QSignalSpy scores(&game, &GameState::scoreChanged);
-        QSignalSpy reopened(&game, &GameState::questionReopened);
+        Game game;
+        QSignalSpy scores(&game, &Game::scoreChanged);
+        QSignalSpy reopened(&game, &Game::questionReopened);
         play(game);
         QCOMPARE(game.scores(), QList<qint64>({1200, -200}));
         QCOMPARE(game.closed(), QList<qint64>({7}));
@@ -174,14 +176,14 @@ private slots:
         QCOMPARE(game.scores(), QList<qint64>({0, 0}));
         QVERIFY(!game.canUndo());
         QVERIFY(!game.undo());
-        QCOMPARE(game.undoText(), QString());
+        QCOMPARE(game.undoText(), QStringLiteral("Отменить"));
     }
 
     void scoresStayWithinTheLimits()
     {
-        GameState game;
+        Game game;
         game.setTeams({QStringLiteral("Совы")});
-        game.start(3, QStringLiteral("Звери"));
+        game.start(3, QStringLiteral("Звери"), {});
         game.setScore(0, 1'999'999'900);
         game.addScore(0, 500);
         QCOMPARE(game.scores()[0], teams::MaxScore);
@@ -198,13 +200,13 @@ private slots:
     // New teams start at 0 and take their score steps out of the history; the closings stay.
     void newTeamsStartAtZero()
     {
-        GameState game;
+        Game game;
         play(game);
         game.setTeams({QStringLiteral("Лисы")});
         QCOMPARE(game.scores(), QList<qint64>({0}));
         QCOMPARE(game.history().size(), 1);
         QCOMPARE(game.history()[0].kind, GameAction::Kind::Closed);
-        game.start(4, QStringLiteral("Реки"));
+        game.start(4, QStringLiteral("Реки"), {});
         QVERIFY(game.closed().isEmpty());
         QVERIFY(!game.canUndo());
         QCOMPARE(game.names(), QStringList({"Лисы"}));
@@ -212,10 +214,10 @@ private slots:
 
     void gameFileReadsBackWhatItHolds()
     {
-        GameState game;
+        Game game;
         play(game);
         QString damage = QStringLiteral("unset");
-        const GameFile::Saved saved = GameFile::decode(GameFile::encode(game, QStringLiteral("/x/base.mdb")), &damage);
+        const GameFile::Saved saved = GameFile::decode(GameFile::encode(game.saved(QStringLiteral("/x/base.mdb"))), &damage);
         QCOMPARE(damage, QString());
         QCOMPARE(saved.base, QStringLiteral("/x/base.mdb"));
         QCOMPARE(saved.themeId, qint64(3));
@@ -230,9 +232,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("damage");
-        GameState game;
+        Game game;
         play(game);
-        const QByteArray good = GameFile::encode(game, QStringLiteral("/x/base.mdb"));
+        const QByteArray good = GameFile::encode(game.saved(QStringLiteral("/x/base.mdb")));
         QTest::newRow("cut short") << good.left(good.size() / 2) << "файл не читается как запись игры";
         QTest::newRow("empty") << QByteArray() << "файл не читается как запись игры";
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3) << "файл не читается как запись игры";
@@ -266,10 +268,10 @@ private slots:
     void fileIsHeldWhileItsProgramLives()
     {
         StateHome home;
-        GameState game;
+        Game game;
         play(game);
         auto file = std::make_unique<GameFile>();
-        QCOMPARE(file->save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file->save(game.saved(QStringLiteral("/x/base.mdb"))), QString());
         QCOMPARE(file->flush(), QString());
         const QString path = file->path();
         QVERIFY(path.startsWith(home.folder() + QStringLiteral("/game-")));
@@ -282,7 +284,7 @@ private slots:
         QVERIFY(other.tryLock(0));
         QFile otherFile(home.folder() + QStringLiteral("/game-1-2.json"));
         QVERIFY(otherFile.open(QIODevice::WriteOnly));
-        otherFile.write(GameFile::encode(game, QStringLiteral("/y/base.mdb")));
+        otherFile.write(GameFile::encode(game.saved(QStringLiteral("/y/base.mdb"))));
         otherFile.close();
         QVERIFY(GameFile::abandoned().isEmpty());
 
@@ -301,10 +303,10 @@ private slots:
     void endedGameLeavesNoFile()
     {
         StateHome home;
-        GameState game;
+        Game game;
         play(game);
         GameFile file;
-        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file.save(game.saved(QStringLiteral("/x/base.mdb"))), QString());
         const QString path = file.path();
         // Removed while the write may still be under way: nothing comes back.
         file.remove();
@@ -318,24 +320,24 @@ private slots:
     void failedWriteIsSaid()
     {
         StateHome home;
-        GameState game;
+        Game game;
         play(game);
         GameFile file;
         QSignalSpy failed(&file, &GameFile::writeFailed);
-        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file.save(game.saved(QStringLiteral("/x/base.mdb"))), QString());
         QCOMPARE(file.flush(), QString());
         QVERIFY(QFile::remove(file.path()));
         QVERIFY(QDir().mkdir(file.path()));
-        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")), QString());
+        QCOMPARE(file.save(game.saved(QStringLiteral("/x/base.mdb"))), QString());
         QVERIFY(!file.flush().isEmpty());
         QTRY_COMPARE(failed.count(), 1);
         // The game goes on: the next step is tried again.
         game.addScore(0, 1);
-        file.save(game, QStringLiteral("/x/base.mdb"));
+        file.save(game.saved(QStringLiteral("/x/base.mdb")));
         QVERIFY(!file.flush().isEmpty());
         QTRY_COMPARE(failed.count(), 2);
         QVERIFY(QDir().rmdir(file.path()));
-        file.save(game, QStringLiteral("/x/base.mdb"));
+        file.save(game.saved(QStringLiteral("/x/base.mdb")));
         QCOMPARE(file.flush(), QString());
         QString damage;
         QCOMPARE(GameFile::decode(fileContents(file.path()), &damage).scores, game.scores());
@@ -349,10 +351,10 @@ private slots:
         QFile blocker(home.folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        GameState game;
+        Game game;
         play(game);
         GameFile file;
-        QCOMPARE(file.save(game, QStringLiteral("/x/base.mdb")),
+        QCOMPARE(file.save(game.saved(QStringLiteral("/x/base.mdb"))),
                  QStringLiteral("не удалось создать папку %1").arg(home.folder()));
         QCOMPARE(file.path(), QString());
         QVERIFY(GameFile::abandoned().isEmpty());

@@ -3,6 +3,7 @@
 // meanwhile is said; a damaged file is set aside unchanged; two programs keep
 // their own games.
 
+#include "GameMoves.h"
 #include "TeamGame.h"
 
 #include "game/GameFile.h"
@@ -19,15 +20,15 @@ namespace {
 // state folder as a program that ended would leave it.
 QString leaveGame(const QString &base)
 {
-    GameState game;
+    Game game;
     game.setTeams({QStringLiteral("Совы"), QStringLiteral("Ежи")});
-    game.start(3, QStringLiteral("Звери"));
+    game.start(3, QStringLiteral("Звери"), boardOf({{QStringLiteral("Звери"), {1, 2, 3}}}));
     game.addScore(0, 300);
-    game.closeQuestion(3, QStringLiteral("Звери - 300"));
+    playQuestion(game, 3, QStringLiteral("Звери - 300"));
     game.addScore(1, -100);
-    game.closeQuestion(1, QStringLiteral("Звери - 100"));
+    playQuestion(game, 1, QStringLiteral("Звери - 100"));
     GameFile file;
-    if (!file.save(game, base).isEmpty())
+    if (!file.save(game.saved(base)).isEmpty())
         return {};
     return file.path();  // released with `file`: abandoned
 }
@@ -51,7 +52,7 @@ struct Restart
     QPushButton *buttonOf(qint64 id)
     {
         for (QPushButton *b : main.board().buttons())
-            if (Board::tagOf(b) == id)
+            if (BoardView::tagOf(b) == id)
                 return b;
         return nullptr;
     }
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(main.board().buttons().size(), size_t(3));
         QVERIFY(next.buttonOf(3)->isHidden());
         QVERIFY(next.buttonOf(1)->isVisible());
-        QCOMPARE(main.board().questionsLeft(), 2);
+        QCOMPARE(main.game().questionsLeft(), 2);
         QCOMPARE(main.game().names(), QStringList({"Совы", "Ежи"}));
         QCOMPARE(main.game().scores(), QList<qint64>({300, 0}));
         QCOMPARE(main.scoreStrip()->entries()[0]->accessibleName(), QStringLiteral("Совы: 300"));
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(child<MnemonicLabel>(&main, "Label1")->text(), QStringLiteral("Тема игры: Хищники"));
         QCOMPARE(main.board().buttons().size(), size_t(2));
         QVERIFY(next.buttonOf(1)->isHidden());
-        QCOMPARE(main.board().questionsLeft(), 1);
+        QCOMPARE(main.game().questionsLeft(), 1);
         // The scores are the host's record: kept whole.
         QCOMPARE(main.game().scores(), QList<qint64>({300, -100}));
         QCOMPARE(main.game().closed(), QList<qint64>({1}));

@@ -169,11 +169,11 @@ private slots:
             g.question.teamButtons()->teamControls()[1].minus->click();
             g.question.form().Button1->click();
         }));
-        QCOMPARE(g.board().questionsLeft(), 1);
+        QCOMPARE(g.game().questionsLeft(), 1);
         QCOMPARE(undo->text(), QStringLiteral("Отменить: вопрос Звери - 100"));
         g.pressKey(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(g.button(0)->isVisible());
-        QCOMPARE(g.board().questionsLeft(), 2);
+        QCOMPARE(g.game().questionsLeft(), 2);
         QCOMPARE(g.game().scores(), QList<qint64>({300, -100}));
         QCOMPARE(undo->text(), QStringLiteral("Отменить: Ежи −100"));
         g.pressKey(Qt::Key_Z, Qt::ControlModifier);
@@ -181,12 +181,12 @@ private slots:
         QVERIFY(g.button(0)->isVisible());
         g.pressKey(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(g.button(2)->isVisible());
-        QCOMPARE(g.board().questionsLeft(), 3);
+        QCOMPARE(g.game().questionsLeft(), 3);
         g.pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(g.game().scores(), QList<qint64>({0, 0}));
         QCOMPARE(undo->text(), QStringLiteral("Отменить"));
         g.pressKey(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(g.board().questionsLeft(), 3);
+        QCOMPARE(g.game().questionsLeft(), 3);
         QCOMPARE(g.recorder.count(), 0);
     }
 
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(g.recorder.count(), 1);
         QVERIFY(g.recorder.texts()[0].startsWith(QStringLiteral("Игру не удалось сохранить в папке %1: ").arg(g.homes.stateFolder())));
         QCOMPARE(g.game().scores(), QList<qint64>({200}));
-        QCOMPARE(g.board().questionsLeft(), 2);
+        QCOMPARE(g.game().questionsLeft(), 2);
     }
 
     // The disk refuses a write once the game is under way: said once, over

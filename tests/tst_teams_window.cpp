@@ -4,7 +4,7 @@
 
 #include "TeamGame.h"
 
-#include "game/LayoutScale.h"
+#include "ui/board/LayoutScale.h"
 #include "ui/AutoScrollArea.h"
 #include "ui/ScoreStrip.h"
 #include "ui/TeamButtons.h"

@@ -5,11 +5,11 @@
 #include "TeamGame.h"
 
 #include "game/Countdown.h"
-#include "game/LayoutScale.h"
-#include "game/MnemonicLabel.h"
-#include "game/OpenQuestion.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/MnemonicLabel.h"
+#include "game/Game.h"
 #include "ui/Beep.h"
-#include "ui/BoardMirror.h"
+#include "ui/board/BoardView.h"
 #include "ui/RoomWindow.h"
 #include "ui/ScoreStrip.h"
 #include "ui/TeamButtons.h"
@@ -121,7 +121,7 @@ private slots:
         QTRY_VERIFY(g.main.isActiveWindow());
 
         // The board as the host's window shows it, at the room's scale.
-        BoardMirror *mirror = room->board();
+        BoardView *mirror = room->board();
         QTRY_COMPARE(mirror->buttons().size(), g.board().buttons().size());
         QCOMPARE(mirror->captions().size(), size_t(1));
         QCOMPARE(mirror->captions()[0]->text(), QStringLiteral("Звери"));
@@ -141,7 +141,7 @@ private slots:
     // room's window until "Показать ответ", then there.
     void answerOnlyForTheHostUntilTheReveal()
     {
-        picturegame::Game p(TestBase::schema() + QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n")
+        picturegame::PictureGame p(TestBase::schema() + QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n")
                             + picturegame::twoQuestions);
         QVERIFY(p.setPicture(2, picturegame::picture(QSize(1200, 800), Qt::red, "JPG")));
         MainWindow &main = *p.window;
@@ -174,7 +174,7 @@ private slots:
 
                 QVERIFY(showsQuestion(room));
                 QuestionWindow *view = room->questionView();
-                QCOMPARE(view->form().Memo1->toPlainText(), main.openQuestionState().text() + u'\n');
+                QCOMPARE(view->form().Memo1->toPlainText(), main.game().openQuestion().text + u'\n');
                 QList<QPixmap> pixmaps;
                 QVERIFY(!holds(everythingShown(room, &pixmaps), answer));
                 // The splash is the only picture: no portrait, no picture of the answer.
@@ -222,8 +222,8 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!g.question.isVisible());
         QVERIFY(g.main.twoScreens().room());
-        QCOMPARE(g.board().questionsLeft(), 3);
-        QVERIFY(!g.main.openQuestionState().isOpen());
+        QCOMPARE(g.game().questionsLeft(), 3);
+        QVERIFY(!g.game().isOpen());
         QCOMPARE(copy->focusPolicy(), Qt::NoFocus);
     }
 
@@ -310,7 +310,7 @@ private slots:
             QVERIFY(f.Memo2->isVisible());
             f.Button1->click();
         }));
-        QCOMPARE(g.board().questionsLeft(), 2);
+        QCOMPARE(g.game().questionsLeft(), 2);
     }
 
     // The room's window closed by the window manager: the game goes on in the host's window.
@@ -332,7 +332,7 @@ private slots:
             QVERIFY(g.question.form().Memo2->isVisible());
             g.question.form().Button1->click();
         }));
-        QCOMPARE(g.board().questionsLeft(), 2);
+        QCOMPARE(g.game().questionsLeft(), 2);
     }
 
     // No timer unless the host starts one; T starts, pauses and goes on; at

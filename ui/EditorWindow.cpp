@@ -12,7 +12,7 @@
 #include "ui_EditorWindow.h"
 
 #include "base/DataError.h"
-#include "game/Look.h"
+#include "ui/board/Look.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

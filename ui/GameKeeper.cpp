@@ -5,12 +5,9 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Query.h"
-#include "game/Board.h"
-#include "game/GameState.h"
+#include "game/Game.h"
 
 #include <QFileInfo>
-#include <QPushButton>
-#include <QSet>
 
 #include <optional>
 
@@ -37,9 +34,8 @@ QString summary(const GameFile::Saved &s)
 }
 }
 
-GameKeeper::GameKeeper(GameState &game, Board &board, Connection &connection, StartBoard startBoard,
-                       QObject *parent)
-    : QObject(parent), m_game(game), m_board(board), m_connection(connection), m_startBoard(std::move(startBoard))
+GameKeeper::GameKeeper(Game &game, Connection &connection, ReadBoard readBoard, QObject *parent)
+    : QObject(parent), m_game(game), m_connection(connection), m_readBoard(std::move(readBoard))
 {
     // Said over whatever the host is doing then, once.
     connect(&m_file, &GameFile::writeFailed, this, [this](const QString &why) { tell(why); });
@@ -57,11 +53,11 @@ QString GameKeeper::basePath() const
 
 void GameKeeper::keep()
 {
-    if (!m_game.hasTeams() || !m_game.inProgress() || (m_game.history().isEmpty() && m_game.closed().isEmpty())) {
+    if (!m_game.worthKeeping()) {
         m_file.remove();
         return;
     }
-    tell(m_file.save(m_game, basePath()));
+    tell(m_file.save(m_game.saved(basePath())));
 }
 
 void GameKeeper::tell(const QString &failure)
@@ -113,43 +109,17 @@ void GameKeeper::restore(const GameFile::Abandoned &abandoned)
     else if (*name != s.themeName)
         lost << QStringLiteral("Тема «%1» теперь называется «%2».").arg(s.themeName, *name);
 
-    m_game.setTeams(s.names);
     TeamsWindow::storeNames(s.names);
-    m_startBoard(s.themeId, name.value_or(s.themeName));
-
-    // The questions closed then are closed again, in the same order; those
-    // the board no longer shows are dropped, with their undo steps.
-    QList<qint64> closed;
-    QSet<qint64> kept;
-    int missing = 0;
-    for (qint64 id : s.closed) {
-        QPushButton *found = nullptr;
-        for (QPushButton *button : m_board.buttons()) {
-            if (Board::tagOf(button) == id && !button->isHidden())
-                found = button;
-        }
-        if (!found) {
-            ++missing;
-            continue;
-        }
-        found->hide();
-        m_board.closeQuestion(found);
-        closed << id;
-        kept.insert(id);
-    }
-    QList<GameAction> history = s.history;
-    history.removeIf([&](const GameAction &a) { return a.kind == GameAction::Kind::Closed && !kept.contains(a.questionId); });
-    if (missing > 0)
+    BoardRead read = m_readBoard(s.themeId);
+    const Game::Restored restored = m_game.restore(s, name.value_or(s.themeName), std::move(read.rows));
+    if (restored.missing > 0)
         lost << QStringLiteral("Сыгранных вопросов, которых больше нет на доске (их удалили из базы или убрали "
-                               "из игры): %1.").arg(missing);
-    m_game.restore(s.themeId, name.value_or(s.themeName), s.names, s.scores, closed, history);
-    // Kept in this program's own file now: the old one goes.
-    if (!m_file.path().isEmpty() && m_file.flush().isEmpty())
+                               "из игры): %1.").arg(restored.missing);
+    // Kept in this program's own file now, or over and not worth keeping: the old one goes.
+    if (!m_game.worthKeeping() || (!m_file.path().isEmpty() && m_file.flush().isEmpty()))
         GameFile::forget(abandoned.path);
-    if (m_board.isOver()) {
-        m_board.hideBoard();
-        m_game.finish();
-    }
     if (!lost.isEmpty())
         boxes::message(QStringLiteral("Не всё удалось восстановить:\n") + lost.join(u'\n'));
+    if (read.failure)
+        std::rethrow_exception(read.failure);
 }

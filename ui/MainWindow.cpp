@@ -13,20 +13,20 @@
 #include "ui/TwoScreens.h"
 #include "ui_MainWindow.h"
 
+#include "ui/board/BoardView.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
+#include "ui/board/StripHeight.h"
+
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
-#include "game/LayoutScale.h"
-#include "game/Look.h"
-#include "game/MnemonicLabel.h"
-#include "game/Standings.h"
-#include "game/StripHeight.h"
+#include "game/BoardContent.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 
 #include <utility>
 
@@ -82,18 +82,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_strip->hide();
     ui->clientLayout->addWidget(m_strip);
     ui->client->installEventFilter(this);
-    connect(&m_game, &GameState::teamsChanged, this, [this] { followTeams(); });
+    connect(&m_game, &Game::teamsChanged, this, [this] { followTeams(); });
 
-    m_board = std::make_unique<Board>(ui->surface, ui->Image1, m_categoryQuery, m_questionQuery,
-                                      guarded([this](QPushButton *button) { openQuestion(button); }));
-    m_board->setScale(m_scale);
+    m_board = std::make_unique<BoardView>(m_game, BoardView::Parts{ui->surface, ui->Image1, ui->Label1, m_scale});
+    connect(m_board.get(), &BoardView::questionChosen, this,
+            guarded([this](int row, int column) { openQuestion(row, column); }));
 
-    m_keeper = new GameKeeper(m_game, *m_board, m_connection,
-                              [this](qint64 id, const QString &name) { startBoard(id, name); }, this);
-    connect(&m_game, &GameState::changed, this, guarded([this] {
-                showUndoText();
-                m_keeper->keep();
-            }));
+    m_keeper = new GameKeeper(m_game, m_connection,
+                              [this](qint64 themeId) { return readBoard(m_categoryQuery, m_questionQuery, themeId); },
+                              this);
+    connect(&m_game, &Game::undoChanged, this, [this] { showUndoText(); });
+    connect(&m_game, &Game::changed, this, guarded([this] { m_keeper->keep(); }));
     m_game.setTeams(TeamsWindow::storedNames());
 
     connect(ui->N6, &QAction::triggered, this, guarded([this] { newGame(); }));
@@ -112,9 +111,7 @@ MainWindow::MainWindow(QWidget *parent)
     addActions({ui->PutBack, ui->FullScreen, ui->LeaveFullScreen});
     // The menu shows whether there is a question to put back; the key stays
     // live and does nothing when there is none.
-    connect(ui->N2, &QMenu::aboutToShow, this, [this] {
-        ui->PutBack->setEnabled(m_game.hasTeams() ? m_game.canUndo() : m_board->canPutBack());
-    });
+    connect(ui->N2, &QMenu::aboutToShow, this, [this] { ui->PutBack->setEnabled(m_game.canUndo()); });
     connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
     makeTwoScreens();
 
@@ -129,7 +126,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The room's window mirrors this one's controls: it goes first.
+    // The room's window follows this one's game: it goes first.
     delete std::exchange(m_twoScreens, nullptr);
 }
 
@@ -142,7 +139,7 @@ void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWin
         connect(m_question, &QuestionWindow::closing, this, guarded([this] { questionClosing(); }));
         connect(m_question, &QuestionWindow::fullScreenAsked, this, guarded([this] { toggleFullScreen(); }));
         connect(m_question, &QuestionWindow::teamScored, this,
-                guarded([this](int team, bool right) { teamScored(team, right); }));
+                guarded([this](int team, bool right) { m_game.score(team, right); }));
         m_question->setGame(&m_game);
         attachHostPanel();
     }
@@ -174,12 +171,7 @@ void MainWindow::toggleFullScreen()
 
 bool MainWindow::putBack()
 {
-    // The game's steps follow the board's closings one for one; without teams
-    // they are closings only.
-    const std::optional<GameAction> step = m_game.undo();
-    if (step && step->kind == GameAction::Kind::Closed)
-        m_board->putBack();
-    return step.has_value();
+    return m_game.undo().has_value();
 }
 
 void MainWindow::newGame()
@@ -190,18 +182,16 @@ void MainWindow::newGame()
     const std::optional<ThemeWindow::Theme> theme = m_themes->choose();
     if (!theme)
         return;
-    startBoard(theme->id, theme->name);
+    playTheme(theme->id, theme->name);
 }
 
-void MainWindow::startBoard(qint64 themeId, const QString &themeName)
+void MainWindow::playTheme(qint64 themeId, const QString &themeName)
 {
-    ui->Label1->setText(QStringLiteral("Тема игры: ") + themeName);
-    // 40 pixels at the layout's size, scaled with the rest of the window.
-    m_scale->setFontPixels(ui->Label1, 40);
-    // The game it replaces leaves nothing to continue.
-    m_keeper->forget();
-    m_board->buildBoard(themeId);
-    m_game.start(themeId, themeName);
+    BoardRead read = readBoard(m_categoryQuery, m_questionQuery, themeId);
+    // The game it replaces leaves nothing to continue; the board shows what was read.
+    m_game.start(themeId, themeName, std::move(read.rows));
+    if (read.failure)
+        std::rethrow_exception(read.failure);
 }
 
 void MainWindow::openBase()
@@ -214,8 +204,7 @@ void MainWindow::openBase()
 void MainWindow::openBaseAt(const QString &location)
 {
     Connection(location).open();
-    m_board->hideBoard();
-    ui->Label1->setText(QString());
+    m_game.leave();
     m_connection.relocate(location);
     baseChoice::setCurrent(location);
     baseChoice::keep(location);
@@ -249,54 +238,46 @@ void MainWindow::refreshData()
         m_themes->refreshData();
 }
 
-void MainWindow::openQuestion(QPushButton *button)
+void MainWindow::openQuestion(int row, int column)
 {
-    if (!m_question)
+    if (!m_question || row >= int(m_game.rows().size()) || column >= int(m_game.rows()[row].questions.size()))
         return;
-    const qint64 questionId = Board::tagOf(button);
+    const qint64 questionId = m_game.rows()[row].questions[column].id;
     // The read fails before anything changes: the button stays and can be chosen again.
     QuestionWithCategory(m_questionQuery, questionId);
+    QString title, text, answer;
+    qint64 cost = 0;
     {
         ResultScope scope(m_questionQuery);
-        const QString title = m_questionQuery.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
-                              + m_questionQuery.fieldText(QStringLiteral("q_cost"));
-        m_question->fill(title, m_questionQuery.fieldText(QStringLiteral("q_text")),
-                         m_questionQuery.fieldText(QStringLiteral("q_answer")));
-        m_openCaption = MnemonicLabel::shownText(title);
-        m_openCost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
-        m_countdown.stop();
-        m_open.open(questionId, title, m_questionQuery.fieldText(QStringLiteral("q_text")),
-                    m_questionQuery.fieldText(QStringLiteral("q_answer")));
+        title = m_questionQuery.fieldText(QStringLiteral("cat_name")) + QStringLiteral(" - ")
+                + m_questionQuery.fieldText(QStringLiteral("q_cost"));
+        text = m_questionQuery.fieldText(QStringLiteral("q_text"));
+        answer = m_questionQuery.fieldText(QStringLiteral("q_answer"));
+        cost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
     }
+    m_countdown.stop();
+    if (!m_game.open(row, column, title, text, answer, cost))
+        return;
+    m_question->fill(title, text, answer);
     m_question->setPicture(&m_connection, questionId);
     followRole();
     // From a full-screen board the question opens full screen on the same screen.
     m_question->followFullScreen(isFullScreen() ? screen() : nullptr);
-    m_openButton = button;
     m_question->exec();
     // Hidden without a closing (never by the host): counted all the same.
-    if (m_openButton)
-        questionClosing();
-    button->hide();
-    if (m_board->isOver())
-        m_board->hideBoard();
+    questionClosing();
+    // Once the end has been told, the title picture returns.
+    m_game.hideBoard();
 }
 
 void MainWindow::questionClosing()
 {
-    QPushButton *button = std::exchange(m_openButton, nullptr);
-    if (!button)
+    if (!m_game.isOpen())
         return;
     m_countdown.stop();
-    m_open.close();
-    const bool over = m_board->closeQuestion(button);
-    m_game.closeQuestion(Board::tagOf(button), m_openCaption);
-    if (!over)
-        return;
-    const QStringList lines = standings(m_game.names(), m_game.scores());
-    m_game.finish();
-    boxes::message(lines.isEmpty() ? QStringLiteral("Игра закончена!")
-                                   : QStringLiteral("Игра закончена!\n\n") + lines.join(u'\n'));
+    m_game.closeQuestion();
+    if (m_game.isOver())
+        boxes::message(m_game.endMessage());
 }
 
 GameFile &MainWindow::gameFile()
@@ -325,11 +306,6 @@ void MainWindow::editTeams()
     m_game.setTeams(*names);
 }
 
-void MainWindow::teamScored(int team, bool right)
-{
-    m_game.addScore(team, right ? m_openCost : -m_openCost);
-}
-
 void MainWindow::followTeams()
 {
     const int height = ScoreStrip::layoutHeight(int(m_game.names().size()));
@@ -345,7 +321,6 @@ void MainWindow::followTeams()
         m_stripGrowth = height;
     }
     placeStrip();
-    showUndoText();
 }
 
 void MainWindow::placeStrip()
@@ -357,14 +332,8 @@ void MainWindow::placeStrip()
 
 void MainWindow::showUndoText()
 {
-    if (!m_game.hasTeams()) {
-        ui->PutBack->setText(QStringLiteral("Вернуть закрытый вопрос"));
-        return;
-    }
-    const QString text = m_game.undoText();
     // A team's "&" is a letter, not an access key.
-    ui->PutBack->setText(text.isEmpty() ? QStringLiteral("Отменить")
-                                        : QString(text).replace(u'&', QStringLiteral("&&")));
+    ui->PutBack->setText(m_game.undoText().replace(u'&', QStringLiteral("&&")));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

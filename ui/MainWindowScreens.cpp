@@ -11,10 +11,8 @@ void MainWindow::makeTwoScreens()
 {
     RoomWindow::Parts parts;
     parts.game = &m_game;
-    parts.question = &m_open;
     parts.countdown = &m_countdown;
     parts.connection = &m_connection;
-    parts.board = {m_board.get(), ui->surface, ui->Image1, ui->Label1, m_scale};
     parts.host = this;
     m_twoScreens = new TwoScreens(this, ui->TwoScreens, parts, this);
     connect(ui->TwoScreens, &QAction::triggered, this, guarded([this] {
@@ -48,9 +46,10 @@ void MainWindow::followRole()
     m_question->setRole(host ? QuestionWindow::Role::Host : QuestionWindow::Role::Alone);
     // The host sees the answer and its picture from the opening; the room
     // (alone: this same window) once it is revealed.
-    if (host || m_open.isRevealed())
+    const bool revealed = m_game.isOpen() && m_game.openQuestion().revealed;
+    if (host || revealed)
         m_question->revealAnswer();
-    if (host && m_open.isRevealed())
+    if (host && revealed)
         m_question->markRevealedInRoom();
 }
 
@@ -58,20 +57,21 @@ void MainWindow::presentOpenQuestion()
 {
     if (!m_question)
         return;
-    if (!m_open.isOpen()) {
+    if (!m_game.isOpen()) {
         followRole();
         return;
     }
     // Filled again from the open question, so that one screen hides an answer
     // the room has not seen, and the host's panel shows it.
-    m_question->fill(m_open.title(), m_open.text(), m_open.answer());
-    m_question->setPicture(&m_connection, m_open.questionId());
+    const Game::Open &open = m_game.openQuestion();
+    m_question->fill(open.title, open.text, open.answer);
+    m_question->setPicture(&m_connection, open.id);
     followRole();
 }
 
 void MainWindow::answerAsked()
 {
-    m_open.reveal();
+    m_game.reveal();
     if (m_twoScreens->isOn())
         m_question->markRevealedInRoom();
 }

@@ -2,7 +2,7 @@
 #include "ui/Pictures.h"
 #include "ui_QuestionWindow.h"
 
-#include "game/LayoutScale.h"
+#include "ui/board/LayoutScale.h"
 
 #include <QEvent>
 

@@ -4,9 +4,9 @@
 #include "ui_QuestionWindow.h"
 
 #include "game/Countdown.h"
-#include "game/FocusButton.h"
-#include "game/LayoutScale.h"
-#include "game/Look.h"
+#include "ui/board/FocusButton.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -6,10 +6,10 @@
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
-#include "game/GameState.h"
-#include "game/LayoutScale.h"
-#include "game/Look.h"
-#include "game/StripHeight.h"
+#include "game/Game.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
+#include "ui/board/StripHeight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,11 +259,11 @@ void QuestionWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void QuestionWindow::setGame(GameState *game)
+void QuestionWindow::setGame(Game *game)
 {
     m_game = game;
     if (m_game)
-        connect(m_game, &GameState::teamsChanged, this, &QuestionWindow::followTeams);
+        connect(m_game, &Game::teamsChanged, this, &QuestionWindow::followTeams);
     if (ui)
         makeTeamButtons();
     followTeams();

@@ -10,7 +10,7 @@
 
 class Connection;
 class Countdown;
-class GameState;
+class Game;
 class LayoutScale;
 class PictureLayout;
 class QKeyEvent;
@@ -54,7 +54,7 @@ public:
     // The game whose teams score here: with teams, a row of "+" and "−" per team
     // below the window's controls (the window grows by it) and the keys 1…8,
     // Shift+1…8. Without teams the window is as it always was.
-    void setGame(GameState *game);
+    void setGame(Game *game);
     // The row of teams, or null before there is one.
     TeamButtons *teamButtons() const { return m_teamButtons; }
 
@@ -124,7 +124,7 @@ private:
     // that opened it must not land on "Закрыть".
     QElapsedTimer m_shown;
     QRect m_normalGeometry;
-    GameState *m_game = nullptr;
+    Game *m_game = nullptr;
     TeamButtons *m_teamButtons = nullptr;
     int m_teamsGrowth = 0;   // what the window grew by for the teams' row
 

@@ -1,15 +1,19 @@
 #include "ui/RoomWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui/ScoreStrip.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
+#include "ui/board/MnemonicLabel.h"
+#include "ui/board/StripHeight.h"
 #include "ui_QuestionWindow.h"
 
 #include "game/Countdown.h"
-#include "game/GameState.h"
-#include "game/OpenQuestion.h"
-#include "game/StripHeight.h"
+#include "game/Game.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QScreen>
 #include <QStackedWidget>
@@ -19,6 +23,36 @@
 namespace {
 constexpr QSize boardLayout(802, 602);
 const QString title = QStringLiteral("Тарвелла — экран зала");
+
+// The main window's client area as the room sees it: the splash, the theme
+// line and the board, placed at the main window's layout values by `scale`.
+QWidget *makeBoardPage(QWidget *parent, LayoutScale *scale, QLabel **splash, MnemonicLabel **themeLine)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("RoomBoard"));
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, look::background());
+    page->setPalette(pal);
+    page->setAutoFillBackground(true);
+    page->setFont(look::msSansSerif(11));
+    page->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    *splash = new QLabel(page);
+    (*splash)->setObjectName(QStringLiteral("RoomSplash"));
+    (*splash)->setAccessibleName(QStringLiteral("Заставка"));
+    (*splash)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (*splash)->setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
+    scale->add(*splash, QRect(0, 0, 800, 600), 0, LayoutScale::Sizing::Picture);
+
+    *themeLine = new MnemonicLabel(page);
+    (*themeLine)->setObjectName(QStringLiteral("RoomThemeLine"));
+    (*themeLine)->setFont(look::msSansSerif(21, true));
+    QPalette linePalette = (*themeLine)->palette();
+    linePalette.setColor(QPalette::WindowText, look::yellow());
+    (*themeLine)->setPalette(linePalette);
+    scale->add(*themeLine, QRect(171, 8, 7, 24), 21, LayoutScale::Sizing::ToText);
+    return page;
+}
 }
 
 RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
@@ -34,14 +68,20 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_pages = new QStackedWidget(this);
-    m_board = new BoardMirror(parts.board, m_pages);
+    m_boardScale = new LayoutScale(boardLayout, this);
+    QLabel *splash = nullptr;
+    MnemonicLabel *themeLine = nullptr;
+    m_boardPage = makeBoardPage(m_pages, m_boardScale, &splash, &themeLine);
+    m_boardPage->installEventFilter(this);
+    m_board = std::make_unique<BoardView>(*parts.game, BoardView::Parts{m_boardPage, splash, themeLine, m_boardScale},
+                                          BoardView::Input::Passive);
     m_questionView = new QuestionWindow(m_pages);
     // A view inside this window, not a window of its own.
     m_questionView->setWindowFlags(Qt::Widget);
     m_questionView->setObjectName(QStringLiteral("RoomQuestion"));
     m_questionView->setRole(QuestionWindow::Role::Room);
     m_questionView->setCountdown(parts.countdown);
-    m_pages->addWidget(m_board);
+    m_pages->addWidget(m_boardPage);
     m_pages->addWidget(m_questionView);
     layout->addWidget(m_pages, 1);
     m_strip = new ScoreStrip(*parts.game, this);
@@ -50,14 +90,12 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->setFocusPolicy(Qt::NoFocus);
 
-    connect(parts.game, &GameState::teamsChanged, this, &RoomWindow::followTeams);
-    // The host's board after every step, closings and putting back included.
-    connect(parts.game, &GameState::changed, m_board, [this] { QTimer::singleShot(0, m_board, &BoardMirror::sync); });
-    connect(parts.question, &OpenQuestion::opened, this, &RoomWindow::questionOpened);
-    connect(parts.question, &OpenQuestion::revealed, this, &RoomWindow::answerRevealed);
-    connect(parts.question, &OpenQuestion::closed, this, [this] { m_pages->setCurrentWidget(m_board); });
+    connect(parts.game, &Game::teamsChanged, this, &RoomWindow::followTeams);
+    connect(parts.game, &Game::questionOpened, this, &RoomWindow::questionOpened);
+    connect(parts.game, &Game::answerRevealed, this, &RoomWindow::answerRevealed);
+    connect(parts.game, &Game::questionClosed, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     followTeams();
-    if (parts.question->isOpen())
+    if (parts.game->isOpen())
         questionOpened();
 }
 
@@ -86,20 +124,20 @@ void RoomWindow::showOn(QScreen *screen)
 
 void RoomWindow::questionOpened()
 {
-    const OpenQuestion &q = *m_parts.question;
-    m_questionView->fillForRoom(q.title(), q.text());
-    m_questionView->setPicture(m_parts.connection, q.questionId());
-    if (q.isRevealed())
+    const Game::Open &q = m_parts.game->openQuestion();
+    m_questionView->fillForRoom(q.title, q.text);
+    m_questionView->setPicture(m_parts.connection, q.id);
+    if (q.revealed)
         answerRevealed();
     m_pages->setCurrentWidget(m_questionView);
 }
 
 void RoomWindow::answerRevealed()
 {
-    const OpenQuestion &q = *m_parts.question;
+    const Game::Open &q = m_parts.game->openQuestion();
     // Only now does the answer reach a control of this window.
-    m_questionView->fill(q.title(), q.text(), q.answer());
-    m_questionView->setPicture(m_parts.connection, q.questionId());
+    m_questionView->fill(q.title, q.text, q.answer);
+    m_questionView->setPicture(m_parts.connection, q.id);
     m_questionView->revealAnswer();
 }
 
@@ -163,6 +201,8 @@ bool RoomWindow::eventFilter(QObject *watched, QEvent *event)
     // Everything the window system sends this window passes its QWindow first.
     if (watched == windowHandle() && isInput(event))
         return true;
+    if (watched == m_boardPage && event->type() == QEvent::Resize)
+        m_boardScale->setArea(m_boardPage->size());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 
-#include "ui/BoardMirror.h"
-
 #include <QWidget>
 
+#include <memory>
+
+class BoardView;
 class Connection;
 class Countdown;
-class GameState;
-class OpenQuestion;
+class Game;
+class LayoutScale;
 class QScreen;
 class QStackedWidget;
 class QuestionWindow;
 class ScoreStrip;
 
 // The room's window on a screen of its own, full screen: what the main and
-// question windows show, followed from the game, the open question and the
-// countdown; never the answer before the reveal. It takes no input (clicks
+// question windows show, followed from the game (its board a second view of
+// it, its open question) and the countdown; never the answer before the reveal. It takes no input (clicks
 // and keys do nothing, it never takes the focus) and says it is closed only
 // when the window manager closed it.
 class RoomWindow : public QWidget
@@ -24,11 +25,9 @@ class RoomWindow : public QWidget
 public:
     struct Parts
     {
-        GameState *game = nullptr;
-        OpenQuestion *question = nullptr;
+        Game *game = nullptr;
         Countdown *countdown = nullptr;
         Connection *connection = nullptr;  // where a question's pictures are read
-        BoardMirror::Source board;
         QWidget *host = nullptr;  // given the focus back should this window get it
     };
 
@@ -38,7 +37,9 @@ public:
     // Full screen on `screen`, without taking the focus.
     void showOn(QScreen *screen);
 
-    BoardMirror *board() const { return m_board; }
+    // The room's view of the board, and the page it is drawn on.
+    BoardView *board() const { return m_board.get(); }
+    QWidget *boardPage() const { return m_boardPage; }
     QuestionWindow *questionView() const { return m_questionView; }
     ScoreStrip *strip() const { return m_strip; }
     // The page shown: the board's or the question's.
@@ -63,7 +64,9 @@ private:
 
     Parts m_parts;
     QStackedWidget *m_pages;
-    BoardMirror *m_board;
+    QWidget *m_boardPage;
+    LayoutScale *m_boardScale;
+    std::unique_ptr<BoardView> m_board;
     QuestionWindow *m_questionView;
     ScoreStrip *m_strip;
     bool m_closing = false;  // the program itself closes the window

@@ -1,9 +1,9 @@
 #include "ui/ScoreStrip.h"
 #include "ui/TeamLabel.h"
 
-#include "game/GameState.h"
-#include "game/LayoutScale.h"
-#include "game/Look.h"
+#include "game/Game.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 #include "game/Teams.h"
 
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ constexpr int scorePixels = 32;
 QColor stripColour() { return QColor(20, 40, 90); }
 }
 
-ScoreStrip::ScoreStrip(GameState &game, QWidget *parent) : QWidget(parent), m_game(game)
+ScoreStrip::ScoreStrip(Game &game, QWidget *parent) : QWidget(parent), m_game(game)
 {
     setObjectName(QStringLiteral("ScoreStrip"));
     setAccessibleName(QStringLiteral("Счёт команд"));
@@ -26,8 +26,8 @@ ScoreStrip::ScoreStrip(GameState &game, QWidget *parent) : QWidget(parent), m_ga
     pal.setColor(QPalette::Window, stripColour());
     setPalette(pal);
     setAutoFillBackground(true);
-    connect(&m_game, &GameState::teamsChanged, this, &ScoreStrip::rebuild);
-    connect(&m_game, &GameState::scoreChanged, this, &ScoreStrip::showScore);
+    connect(&m_game, &Game::teamsChanged, this, &ScoreStrip::rebuild);
+    connect(&m_game, &Game::scoreChanged, this, &ScoreStrip::showScore);
     rebuild();
 }
 

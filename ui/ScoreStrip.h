@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class GameState;
+class Game;
 class LayoutScale;
 #include <QLineEdit>
 class TeamLabel;
@@ -23,7 +23,7 @@ public:
     static constexpr int RowHeight = 64;
     static constexpr int Columns = 4;
 
-    ScoreStrip(GameState &game, QWidget *parent = nullptr);
+    ScoreStrip(Game &game, QWidget *parent = nullptr);
 
     // The strip's height in layout pixels for `teams` teams (0 for none).
     static int layoutHeight(int teams);
@@ -46,7 +46,7 @@ private:
     void showScore(int team);
     void closeEditor(bool keep);
 
-    GameState &m_game;
+    Game &m_game;
     LayoutScale *m_scale = nullptr;
     std::vector<TeamLabel *> m_entries;
     QPointer<QLineEdit> m_editor;

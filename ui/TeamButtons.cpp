@@ -1,10 +1,10 @@
 #include "ui/TeamButtons.h"
 #include "ui/TeamLabel.h"
 
-#include "game/FocusButton.h"
-#include "game/GameState.h"
-#include "game/LayoutScale.h"
-#include "game/Look.h"
+#include "ui/board/FocusButton.h"
+#include "game/Game.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 
 #include <algorithm>
 
@@ -15,11 +15,11 @@ constexpr int labelPixels = 13;
 constexpr int buttonPixels = 21;
 }
 
-TeamButtons::TeamButtons(GameState &game, QWidget *parent) : QWidget(parent), m_game(game)
+TeamButtons::TeamButtons(Game &game, QWidget *parent) : QWidget(parent), m_game(game)
 {
     setObjectName(QStringLiteral("TeamButtons"));
-    connect(&m_game, &GameState::teamsChanged, this, &TeamButtons::rebuild);
-    connect(&m_game, &GameState::scoreChanged, this, &TeamButtons::showScore);
+    connect(&m_game, &Game::teamsChanged, this, &TeamButtons::rebuild);
+    connect(&m_game, &Game::scoreChanged, this, &TeamButtons::showScore);
     rebuild();
 }
 

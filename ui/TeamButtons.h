@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class GameState;
+class Game;
 class LayoutScale;
 class QPushButton;
 class TeamLabel;
@@ -20,7 +20,7 @@ public:
     static constexpr int RowHeight = 48;
     static constexpr int Columns = 4;
 
-    TeamButtons(GameState &game, QWidget *parent = nullptr);
+    TeamButtons(Game &game, QWidget *parent = nullptr);
 
     // The panel's height in layout pixels for `teams` teams (0 for none).
     static int layoutHeight(int teams);
@@ -50,7 +50,7 @@ private:
     void rebuild();
     void showScore(int team);
 
-    GameState &m_game;
+    Game &m_game;
     LayoutScale *m_scale = nullptr;
     std::vector<Team> m_teams;
 };

@@ -1,6 +1,6 @@
 #include "ui/TeamsWindow.h"
 
-#include "game/Look.h"
+#include "ui/board/Look.h"
 #include "game/Teams.h"
 
 #include <QHBoxLayout>

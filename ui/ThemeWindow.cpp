@@ -4,7 +4,7 @@
 #include "ui/TableModel.h"
 #include "ui_ThemeWindow.h"
 
-#include "game/Look.h"
+#include "ui/board/Look.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>

@@ -1,7 +1,7 @@
 #include "ui/TimerLabel.h"
 
 #include "game/Countdown.h"
-#include "game/Look.h"
+#include "ui/board/Look.h"
 
 TimerLabel::TimerLabel(Countdown &countdown, QWidget *parent) : QLabel(parent), m_countdown(countdown)
 {

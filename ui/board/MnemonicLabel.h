@@ -17,8 +17,6 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
-    // The text as it is shown: markers taken out.
-    static QString shownText(const QString &text);
     // What a screen reader says: the part shown, markers taken out, and "…"
     // when the text reaches past what any screen shows.
     QString spokenText() const;

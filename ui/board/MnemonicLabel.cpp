@@ -1,5 +1,7 @@
-#include "game/MnemonicLabel.h"
-#include "game/MnemonicLabelAccessible.h"
+#include "ui/board/MnemonicLabel.h"
+#include "ui/board/MnemonicLabelAccessible.h"
+
+#include "game/Mnemonic.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -99,24 +101,8 @@ QString MnemonicLabel::visiblePart(const QString &text, const QFont &font)
 
 QString MnemonicLabel::spokenText() const
 {
-    const QString spoken = shownText(m_shown);
+    const QString spoken = mnemonic::shownText(m_shown);
     return m_shown.size() < m_text.size() ? spoken + u'…' : spoken;
-}
-
-QString MnemonicLabel::shownText(const QString &text)
-{
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'&')
-                ++i;
-            else
-                continue;
-        }
-        shown.append(text.at(i));
-    }
-    return shown;
 }
 
 QSize MnemonicLabel::sizeHint() const

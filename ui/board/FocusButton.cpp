@@ -1,5 +1,5 @@
-#include "game/FocusButton.h"
-#include "game/Look.h"
+#include "ui/board/FocusButton.h"
+#include "ui/board/Look.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "game/MnemonicLabelAccessible.h"
+#include "ui/board/MnemonicLabelAccessible.h"
 
-#include "game/MnemonicLabel.h"
+#include "ui/board/MnemonicLabel.h"
 
 MnemonicLabelAccessible::MnemonicLabelAccessible(MnemonicLabel *label)
     : QAccessibleWidget(label, QAccessible::StaticText)

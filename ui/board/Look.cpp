@@ -1,4 +1,4 @@
-#include "game/Look.h"
+#include "ui/board/Look.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "game/LayoutScale.h"
+#include "ui/board/LayoutScale.h"
 
 #include <QEvent>
 #include <QLabel>

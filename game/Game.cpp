@@ -1,0 +1,277 @@
+#include "game/Game.h"
+#include "game/Mnemonic.h"
+#include "game/Standings.h"
+#include "game/Teams.h"
+
+#include <QSet>
+#include <QtGlobal>
+
+Game::Game(QObject *parent) : QObject(parent) {}
+
+void Game::notify()
+{
+    const QString text = undoText();
+    if (text != m_undoTextSaid || canUndo() != m_canUndoSaid) {
+        m_undoTextSaid = text;
+        m_canUndoSaid = canUndo();
+        emit undoChanged();
+    }
+    emit changed();
+}
+
+void Game::setTeams(const QStringList &names)
+{
+    m_names = names;
+    m_scores = QList<qint64>(names.size(), 0);
+    m_history.removeIf([](const GameAction &a) { return a.kind == GameAction::Kind::Score; });
+    emit teamsChanged();
+    notify();
+}
+
+void Game::resetBoard(qint64 themeId, const QString &themeName, BoardRows rows)
+{
+    m_themeId = themeId;
+    m_themeName = themeName;
+    m_rows = std::move(rows);
+    m_left = 0;
+    for (BoardRow &row : m_rows) {
+        if (int(row.questions.size()) > board::MaxColumns)
+            row.questions.resize(board::MaxColumns);
+        for (BoardQuestion &q : row.questions)
+            q.closed = false;
+        m_left += int(row.questions.size());
+    }
+    if (int(m_rows.size()) > board::MaxRows)
+        m_rows.resize(board::MaxRows);
+    m_closed.clear();
+    m_closedAt.clear();
+    m_history.clear();
+    m_open.reset();
+    m_openAt = {-1, -1};
+    m_scores = QList<qint64>(m_names.size(), 0);
+}
+
+void Game::start(qint64 themeId, const QString &themeName, BoardRows rows)
+{
+    resetBoard(themeId, themeName, std::move(rows));
+    m_phase = Phase::Playing;
+    m_boardShown = true;
+    emit teamsChanged();
+    emit boardChanged();
+    notify();
+}
+
+void Game::leave()
+{
+    resetBoard(0, QString(), {});
+    m_phase = Phase::None;
+    m_boardShown = false;
+    emit teamsChanged();
+    emit boardChanged();
+    notify();
+}
+
+void Game::hideBoard()
+{
+    if (m_phase != Phase::Over || !m_boardShown)
+        return;
+    m_boardShown = false;
+    emit boardHidden();
+}
+
+bool Game::open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost)
+{
+    if (m_open || m_phase != Phase::Playing || row < 0 || row >= int(m_rows.size()) || column < 0
+        || column >= int(m_rows[row].questions.size()) || m_rows[row].questions[column].closed)
+        return false;
+    m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false};
+    m_openAt = {row, column};
+    emit questionOpened();
+    return true;
+}
+
+void Game::reveal()
+{
+    if (!m_open || m_open->revealed)
+        return;
+    m_open->revealed = true;
+    emit answerRevealed();
+}
+
+void Game::closeAt(int row, int column)
+{
+    m_rows[row].questions[column].closed = true;
+    m_closed.append(m_rows[row].questions[column].id);
+    m_closedAt.emplace_back(row, column);
+    --m_left;
+}
+
+void Game::closeQuestion()
+{
+    if (!m_open)
+        return;
+    const Open open = *std::exchange(m_open, std::nullopt);
+    const auto [row, column] = std::exchange(m_openAt, {-1, -1});
+    closeAt(row, column);
+    GameAction action;
+    action.kind = GameAction::Kind::Closed;
+    action.questionId = open.id;
+    action.caption = mnemonic::shownText(open.title);
+    m_history.append(action);
+    if (m_left == 0) {
+        // Over: nothing it closed can come back, nothing is left to keep.
+        m_phase = Phase::Over;
+        m_history.clear();
+    }
+    emit questionClosed(row, column);
+    notify();
+}
+
+void Game::score(int team, bool right)
+{
+    if (m_open)
+        addScore(team, right ? m_open->cost : -m_open->cost);
+}
+
+void Game::addScore(int team, qint64 delta)
+{
+    if (team < 0 || team >= m_scores.size())
+        return;
+    changeScore(team, teams::clamped(m_scores[team] + delta), false);
+}
+
+void Game::setScore(int team, qint64 score)
+{
+    if (team < 0 || team >= m_scores.size())
+        return;
+    changeScore(team, teams::clamped(score), true);
+}
+
+void Game::changeScore(int team, qint64 score, bool corrected)
+{
+    GameAction action;
+    action.kind = GameAction::Kind::Score;
+    action.team = team;
+    action.before = m_scores[team];
+    action.after = score;
+    action.corrected = corrected;
+    m_history.append(action);
+    m_scores[team] = score;
+    emit scoreChanged(team);
+    notify();
+}
+
+QStringList Game::standings() const
+{
+    return ::standings(m_names, m_scores);
+}
+
+QString Game::endMessage() const
+{
+    const QStringList lines = standings();
+    return lines.isEmpty() ? QStringLiteral("Игра закончена!")
+                           : QStringLiteral("Игра закончена!\n\n") + lines.join(u'\n');
+}
+
+QString Game::undoText() const
+{
+    if (!hasTeams())
+        return QStringLiteral("Вернуть закрытый вопрос");
+    if (m_history.isEmpty())
+        return QStringLiteral("Отменить");
+    const GameAction &a = m_history.last();
+    if (a.kind == GameAction::Kind::Closed)
+        return QStringLiteral("Отменить: вопрос %1").arg(a.caption);
+    const QString team = m_names.value(a.team);
+    if (a.corrected)
+        return QStringLiteral("Отменить: %1 = %2").arg(team, QString::number(a.after));
+    const qint64 delta = a.after - a.before;
+    const QString sign = delta < 0 ? QStringLiteral("−") : QStringLiteral("+");
+    return QStringLiteral("Отменить: %1 %2%3").arg(team, sign, QString::number(qAbs(delta)));
+}
+
+std::optional<GameAction> Game::undo()
+{
+    if (m_history.isEmpty())
+        return std::nullopt;
+    const GameAction action = m_history.takeLast();
+    if (action.kind == GameAction::Kind::Score) {
+        if (action.team >= 0 && action.team < m_scores.size()) {
+            m_scores[action.team] = action.before;
+            emit scoreChanged(action.team);
+        }
+    } else if (!m_closedAt.empty()) {
+        // The last closing step is the last question closed: the two grow together.
+        const auto [row, column] = m_closedAt.back();
+        m_closedAt.pop_back();
+        m_closed.removeLast();
+        m_rows[row].questions[column].closed = false;
+        ++m_left;
+        emit questionReopened(row, column);
+    }
+    notify();
+    return action;
+}
+
+bool Game::worthKeeping() const
+{
+    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty());
+}
+
+SavedGame Game::saved(const QString &base) const
+{
+    SavedGame s;
+    s.base = base;
+    s.themeId = m_themeId;
+    s.themeName = m_themeName;
+    s.names = m_names;
+    s.scores = m_scores;
+    s.closed = m_closed;
+    s.history = m_history;
+    return s;
+}
+
+std::pair<int, int> Game::openPlaceOf(qint64 id) const
+{
+    std::pair<int, int> found{-1, -1};
+    for (int r = 0; r < int(m_rows.size()); ++r)
+        for (int c = 0; c < int(m_rows[r].questions.size()); ++c)
+            if (m_rows[r].questions[c].id == id && !m_rows[r].questions[c].closed)
+                found = {r, c};
+    return found;
+}
+
+Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, BoardRows rows)
+{
+    m_names = saved.names;
+    resetBoard(saved.themeId, themeName, std::move(rows));
+    m_scores = saved.scores;
+    m_scores.resize(m_names.size());
+    Restored restored;
+    QSet<qint64> kept;
+    for (qint64 id : saved.closed) {
+        const auto [row, column] = openPlaceOf(id);
+        if (row < 0) {
+            ++restored.missing;
+            continue;
+        }
+        closeAt(row, column);
+        kept.insert(id);
+    }
+    m_history = saved.history;
+    m_history.removeIf([&](const GameAction &a) {
+        return (a.kind == GameAction::Kind::Closed && !kept.contains(a.questionId))
+               || (a.kind == GameAction::Kind::Score && (a.team < 0 || a.team >= m_names.size()));
+    });
+    m_phase = Phase::Playing;
+    m_boardShown = true;
+    if (!m_closed.isEmpty() && m_left == 0) {
+        m_phase = Phase::Over;
+        m_boardShown = false;
+        m_history.clear();
+    }
+    emit teamsChanged();
+    emit boardChanged();
+    notify();
+    return restored;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "game/BoardContent.h"
+#include "game/GameRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A game's rules, apart from every window that shows it: the board as values,
+// the question open on it, the teams and their scores, and the one history of
+// steps that undo takes back. Any number of views follow it through its
+// signals (the host's board, the room's, the score strips); a file keeps it
+// (GameFile, through saved()). Without teams the history holds closings only.
+//
+// Phases: no game (before the first board, or after the base changed); a
+// game in progress; over, once its last question closed. Closing a question
+// is closeQuestion(): the board loses it, the history gains it, and the last
+// one ends the game.
+class Game : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { None, Playing, Over };
+
+    // The question open on the board: what the host and the room are shown.
+    struct Open
+    {
+        qint64 id = 0;
+        QString title;   // "Звери - 300", access key markers included
+        QString text;
+        QString answer;  // for the host's eyes until revealed
+        qint64 cost = 0; // what a right answer adds (0 when it has none)
+        bool revealed = false;
+    };
+
+    explicit Game(QObject *parent = nullptr);
+
+    // --- teams ---------------------------------------------------------------
+    // The teams of this game and the next (valid names, see teams::parse):
+    // every score starts at 0 and the score steps leave the history.
+    void setTeams(const QStringList &names);
+    const QStringList &names() const { return m_names; }
+    const QList<qint64> &scores() const { return m_scores; }
+    bool hasTeams() const { return !m_names.isEmpty(); }
+
+    // --- the board -------------------------------------------------------------
+    // A new game on `rows` (their questions all open whatever `closed` says):
+    // nothing closed, nothing to undo, scores at 0.
+    void start(qint64 themeId, const QString &themeName, BoardRows rows);
+    // No game: the board goes, the theme too (another base is being played).
+    void leave();
+    Phase phase() const { return m_phase; }
+    bool inProgress() const { return m_phase == Phase::Playing; }
+    bool isOver() const { return m_phase == Phase::Over; }
+    // Whether the board's rows are on the screens: from start() until the
+    // end has been told (hideBoard()) or the game left.
+    bool boardShown() const { return m_boardShown; }
+    qint64 themeId() const { return m_themeId; }
+    const QString &themeName() const { return m_themeName; }
+    const BoardRows &rows() const { return m_rows; }
+    int questionsLeft() const { return m_left; }
+    // The question ids closed in this game, in the order closed.
+    const QList<qint64> &closed() const { return m_closed; }
+    // The board leaves the screens once its end has been told; its title
+    // picture shows again. Nothing when the game is not over.
+    void hideBoard();
+
+    // --- the open question -----------------------------------------------------
+    // Opens the question at `row`, `column` of the board with what the base
+    // says of it. False, changing nothing, when there is no open question
+    // there or another one is open.
+    bool open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost);
+    bool isOpen() const { return m_open.has_value(); }
+    // The open question; only while isOpen().
+    const Open &openQuestion() const { return *m_open; }
+    // The answer shown to the room; once per question.
+    void reveal();
+    // The open question closes: it leaves the board, a step of the history;
+    // the last question left ends the game (nothing is left to undo then).
+    void closeQuestion();
+
+    // --- scores ----------------------------------------------------------------
+    // The open question's cost to `team`: added for a right answer, taken
+    // away for a wrong one. Nothing without an open question.
+    void score(int team, bool right);
+    // Adds `delta` to a team's score (kept within ±teams::MaxScore); a change
+    // of nothing is still a step, so a press always shows in the undo item.
+    void addScore(int team, qint64 delta);
+    // The host's correction: the score becomes `score`.
+    void setScore(int team, qint64 score);
+    // The teams best first, one line each ("1. Совы — 1200").
+    QStringList standings() const;
+    // What the end of the game says: "Игра закончена!", the standings under it.
+    QString endMessage() const;
+
+    // --- undo ------------------------------------------------------------------
+    const QList<GameAction> &history() const { return m_history; }
+    bool canUndo() const { return !m_history.isEmpty(); }
+    // The undo command's text: without teams "Вернуть закрытый вопрос";
+    // with teams the last step ("Отменить: Совы +300"), or "Отменить".
+    QString undoText() const;
+    // Takes the last step back and returns it; a closed question returns to
+    // the board. Nothing when there is none.
+    std::optional<GameAction> undo();
+
+    // --- keeping -----------------------------------------------------------------
+    // Whether the game is worth a file: teams, in progress, something played.
+    bool worthKeeping() const;
+    // What a file keeps of the game now.
+    SavedGame saved(const QString &base) const;
+    // What restore() could not bring back.
+    struct Restored
+    {
+        int missing = 0;  // closed questions no longer on the board
+    };
+    // The game `saved` kept, on the board the base gives now (`rows`, named
+    // `themeName`): its teams and scores, its closings made again in their
+    // order. Closings of questions no longer on the board are dropped with
+    // their steps. A game all of whose questions are closed is over, and its
+    // board hidden.
+    Restored restore(const SavedGame &saved, const QString &themeName, BoardRows rows);
+
+signals:
+    // A new board, or none (start, restore, leave).
+    void boardChanged();
+    void boardHidden();
+    void teamsChanged();
+    void scoreChanged(int team);
+    void questionOpened();
+    void answerRevealed();
+    // The open question closed, or one put back by undo.
+    void questionClosed(int row, int column);
+    void questionReopened(int row, int column);
+    // The undo command's text or state may have changed.
+    void undoChanged();
+    // After every change of any kind: what keeps the game writes it now.
+    void changed();
+
+private:
+    void resetBoard(qint64 themeId, const QString &themeName, BoardRows rows);
+    void changeScore(int team, qint64 score, bool corrected);
+    void closeAt(int row, int column);
+    // The last not closed place of question `id`, or {-1, -1}.
+    std::pair<int, int> openPlaceOf(qint64 id) const;
+    void notify();
+
+    Phase m_phase = Phase::None;
+    bool m_boardShown = false;
+    qint64 m_themeId = 0;
+    QString m_themeName;
+    BoardRows m_rows;
+    int m_left = 0;
+    QList<qint64> m_closed;
+    // Where each of m_closed stands, in the same order.
+    std::vector<std::pair<int, int>> m_closedAt;
+    std::optional<Open> m_open;
+    std::pair<int, int> m_openAt{-1, -1};
+    QStringList m_names;
+    QList<qint64> m_scores;
+    QList<GameAction> m_history;
+    QString m_undoTextSaid;
+    bool m_canUndoSaid = false;
+};

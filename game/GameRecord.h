@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// One step of a game that undo takes back.
+struct GameAction
+{
+    enum class Kind { Score, Closed };
+    Kind kind = Kind::Closed;
+    // Score: the team and its score before and after; `corrected` when the
+    // host typed the new score rather than a question adding to it.
+    int team = -1;
+    qint64 before = 0;
+    qint64 after = 0;
+    bool corrected = false;
+    // Closed: the question and its title line as shown ("Звери - 300").
+    qint64 questionId = 0;
+    QString caption;
+
+    bool operator==(const GameAction &) const = default;
+};
+
+// A game as a file keeps it: enough to go on with it on the same base.
+struct SavedGame
+{
+    QString base;  // the question base as GameKeeper names it
+    qint64 themeId = 0;
+    QString themeName;
+    QStringList names;
+    QList<qint64> scores;
+    QList<qint64> closed;  // in the order closed
+    QList<GameAction> history;
+
+    bool operator==(const SavedGame &) const = default;
+};
