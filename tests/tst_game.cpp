@@ -1,0 +1,319 @@
+// A game's rules on the Game object alone, without a window: sequences of
+// moves and the board, scores, undo command and phase they leave.
+
+#include "GameMoves.h"
+
+#include "game/Game.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(BoardRows)
+
+namespace {
+// Two rows: "Звери" of questions 1, 2, 3 (100, 200, 300) and "Реки" of 4, 5 (100, 200).
+BoardRows twoRows()
+{
+    return boardOf({{QStringLiteral("Звери"), {1, 2, 3}}, {QStringLiteral("Реки"), {4, 5}}});
+}
+
+// The board as one string: a row a group, "o" an open question, "x" a closed one.
+QString boardState(const Game &game)
+{
+    QStringList rows;
+    for (const BoardRow &row : game.rows()) {
+        QString r;
+        for (const BoardQuestion &q : row.questions)
+            r += q.closed ? u'x' : u'o';
+        rows << r;
+    }
+    return rows.join(u'/');
+}
+
+QString phaseName(Game::Phase phase)
+{
+    switch (phase) {
+    case Game::Phase::None:
+        return QStringLiteral("none");
+    case Game::Phase::Playing:
+        return QStringLiteral("playing");
+    case Game::Phase::Over:
+        return QStringLiteral("over");
+    }
+    return {};
+}
+
+// One move, as the host makes it:
+//   "open R C"  the question at row R, column C, titled "<row> - <cost>", for its cost
+//   "reveal", "close", "undo", "hide" (the end told: the board leaves)
+//   "right T", "wrong T"   the open question's cost to team T
+//   "add T N", "set T N"   a score changed by N, or corrected to N
+//   "teams A,B"            new teams
+//   "restore"              the game kept in a file and restored on the same board
+void move(std::unique_ptr<Game> &game, const QString &text)
+{
+    const QStringList w = text.split(u' ');
+    const QString &verb = w[0];
+    if (verb == QLatin1StringView("open")) {
+        const int row = w[1].toInt();
+        const int column = w[2].toInt();
+        const BoardRows &rows = game->rows();
+        const bool exists = row < int(rows.size()) && column < int(rows[row].questions.size());
+        const QString cost = exists ? rows[row].questions[column].cost : QString();
+        game->open(row, column, exists ? rows[row].caption + QStringLiteral(" - ") + cost : QString(),
+                   QStringLiteral("Вопрос"), QStringLiteral("Ответ"), cost.toLongLong());
+    } else if (verb == QLatin1StringView("reveal")) {
+        game->reveal();
+    } else if (verb == QLatin1StringView("close")) {
+        game->closeQuestion();
+    } else if (verb == QLatin1StringView("undo")) {
+        game->undo();
+    } else if (verb == QLatin1StringView("hide")) {
+        game->hideBoard();
+    } else if (verb == QLatin1StringView("right") || verb == QLatin1StringView("wrong")) {
+        game->score(w[1].toInt(), verb == QLatin1StringView("right"));
+    } else if (verb == QLatin1StringView("add")) {
+        game->addScore(w[1].toInt(), w[2].toLongLong());
+    } else if (verb == QLatin1StringView("set")) {
+        game->setScore(w[1].toInt(), w[2].toLongLong());
+    } else if (verb == QLatin1StringView("teams")) {
+        game->setTeams(w.size() > 1 ? w[1].split(u',') : QStringList());
+    } else if (verb == QLatin1StringView("restore")) {
+        const SavedGame saved = game->saved(QStringLiteral("/x/base.mdb"));
+        auto restored = std::make_unique<Game>();
+        restored->restore(saved, saved.themeName, twoRows());
+        game = std::move(restored);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such move: ") + text));
+    }
+}
+}
+
+class TestGame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void movesLeaveTheGameAsTheRulesSay_data()
+    {
+        QTest::addColumn<QStringList>("teams");
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QList<qint64>>("scores");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("kept");
+
+        const QStringList none;
+        const QStringList two{QStringLiteral("Совы"), QStringLiteral("Ежи")};
+        using L = QList<qint64>;
+        QTest::newRow("nothing played") << two << QStringList{} << "ooo/oo" << L{0, 0} << "Отменить"
+                                        << "playing" << false;
+        QTest::newRow("a closing, without teams") << none << QStringList{"open 0 1", "close"} << "oxo/oo" << L{}
+                                                  << "Вернуть закрытый вопрос" << "playing" << false;
+        QTest::newRow("a closing put back, without teams")
+            << none << QStringList{"open 0 1", "close", "undo"} << "ooo/oo" << L{} << "Вернуть закрытый вопрос"
+            << "playing" << false;
+        QTest::newRow("right and wrong for the open question's cost")
+            << two << QStringList{"open 0 2", "right 0", "wrong 1", "close"} << "oox/oo" << L{300, -300}
+            << "Отменить: вопрос Звери - 300" << "playing" << true;
+        QTest::newRow("undo takes back the closing, then the score")
+            << two << QStringList{"open 0 2", "right 0", "close", "undo"} << "ooo/oo" << L{300, 0}
+            << "Отменить: Совы +300" << "playing" << true;
+        QTest::newRow("undo to the start")
+            << two << QStringList{"open 0 2", "right 0", "wrong 1", "close", "undo", "undo", "undo"} << "ooo/oo"
+            << L{0, 0} << "Отменить" << "playing" << false;
+        QTest::newRow("a wrong answer says minus") << two << QStringList{"open 1 1", "wrong 1"} << "ooo/oo"
+                                                   << L{0, -200} << "Отменить: Ежи −200" << "playing" << true;
+        QTest::newRow("a correction") << two << QStringList{"add 0 100", "set 1 500"} << "ooo/oo" << L{100, 500}
+                                      << "Отменить: Ежи = 500" << "playing" << true;
+        QTest::newRow("no open question scores nothing")
+            << two << QStringList{"right 0", "open 0 0", "close", "wrong 1"} << "xoo/oo" << L{0, 0}
+            << "Отменить: вопрос Звери - 100" << "playing" << true;
+        QTest::newRow("scores stay within two thousand million")
+            << QStringList{"Совы"} << QStringList{"set 0 1999999900", "add 0 500", "add 0 -4100000000"} << "ooo/oo"
+            << L{-2'000'000'000} << "Отменить: Совы −4000000000" << "playing" << true;
+        QTest::newRow("a closed question does not open again")
+            << two << QStringList{"open 0 0", "close", "open 0 0", "right 0"} << "xoo/oo" << L{0, 0}
+            << "Отменить: вопрос Звери - 100" << "playing" << true;
+        QTest::newRow("one question open at a time")
+            << two << QStringList{"open 0 0", "open 0 1", "right 0", "close"} << "xoo/oo" << L{100, 0}
+            << "Отменить: вопрос Звери - 100" << "playing" << true;
+        QTest::newRow("no question there") << two << QStringList{"open 1 2", "open 7 0", "close"} << "ooo/oo"
+                                           << L{0, 0} << "Отменить" << "playing" << false;
+        QTest::newRow("new teams start at 0 and keep the closings")
+            << two << QStringList{"open 0 0", "right 0", "close", "teams Лисы"} << "xoo/oo" << L{0}
+            << "Отменить: вопрос Звери - 100" << "playing" << true;
+        QTest::newRow("the last question ends the game, nothing left to undo")
+            << two
+            << QStringList{"open 0 0", "right 0", "close", "open 0 1", "close", "open 0 2", "close", "open 1 0", "close",
+                           "open 1 1", "wrong 1", "close", "undo"}
+            << "xxx/xx" << L{100, -200} << "Отменить" << "over" << false;
+        QTest::newRow("after the end nothing opens")
+            << none
+            << QStringList{"open 0 0", "close", "open 0 1", "close", "open 0 2", "close", "open 1 0", "close",
+                           "open 1 1", "close", "hide", "open 0 0"}
+            << "xxx/xx" << L{} << "Вернуть закрытый вопрос" << "over" << false;
+        QTest::newRow("restored as kept") << two
+                                          << QStringList{"open 0 2", "right 0", "close", "open 1 0", "close",
+                                                         "add 1 50", "restore"}
+                                          << "oox/xo" << L{300, 50} << "Отменить: Ежи +50" << "playing" << true;
+        QTest::newRow("restored, then undone in the kept order")
+            << two << QStringList{"open 0 2", "right 0", "close", "open 1 0", "close", "restore", "undo", "undo"}
+            << "ooo/oo" << L{300, 0} << "Отменить: Совы +300" << "playing" << true;
+    }
+
+    void movesLeaveTheGameAsTheRulesSay()
+    {
+        QFETCH(QStringList, teams);
+        QFETCH(QStringList, moves);
+        auto game = std::make_unique<Game>();
+        game->setTeams(teams);
+        game->start(3, QStringLiteral("Звери"), twoRows());
+        for (const QString &m : moves)
+            move(game, m);
+        QTEST(boardState(*game), "board");
+        QTEST(game->scores(), "scores");
+        QTEST(game->undoText(), "undo");
+        QTEST(phaseName(game->phase()), "phase");
+        QTEST(game->worthKeeping(), "kept");
+        QCOMPARE(game->canUndo(), !game->history().isEmpty());
+        int open = 0;
+        for (const QChar c : boardState(*game))
+            open += c == u'o';
+        QCOMPARE(game->questionsLeft(), open);
+    }
+
+    // What the views hear: each change once, with the place it happened.
+    void viewsHearEveryChange()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы")});
+        QSignalSpy board(&game, &Game::boardChanged);
+        QSignalSpy opened(&game, &Game::questionOpened);
+        QSignalSpy revealed(&game, &Game::answerRevealed);
+        QSignalSpy closed(&game, &Game::questionClosed);
+        QSignalSpy reopened(&game, &Game::questionReopened);
+        QSignalSpy scored(&game, &Game::scoreChanged);
+        QSignalSpy undo(&game, &Game::undoChanged);
+        QSignalSpy hidden(&game, &Game::boardHidden);
+        game.start(3, QStringLiteral("Звери"), boardOf({{QStringLiteral("Звери"), {1}}, {QStringLiteral("Реки"), {2}}}));
+        QCOMPARE(board.count(), 1);
+        QCOMPARE(undo.count(), 0);  // still "Отменить": nothing to undo, as before
+
+        QVERIFY(game.open(1, 0, QStringLiteral("Ре&ки - 100"), QStringLiteral("Q"), QStringLiteral("A"), 100));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(game.openQuestion().id, qint64(2));
+        game.reveal();
+        game.reveal();
+        QCOMPARE(revealed.count(), 1);
+        QVERIFY(game.openQuestion().revealed);
+        game.score(0, true);
+        QCOMPARE(scored.takeFirst(), QVariantList{0});
+        game.closeQuestion();
+        QVERIFY(!game.isOpen());
+        QCOMPARE(closed.takeFirst(), (QVariantList{1, 0}));
+        // The undo text names the question as the room saw its title.
+        QCOMPARE(game.undoText(), QStringLiteral("Отменить: вопрос Реки - 100"));
+        QCOMPARE(undo.count(), 2);  // the score, then the closing
+        game.undo();
+        QCOMPARE(reopened.takeFirst(), (QVariantList{1, 0}));
+        QCOMPARE(game.undoText(), QStringLiteral("Отменить: Совы +100"));
+
+        // The end: told first, then the board leaves.
+        QVERIFY(playQuestion(game, 1, QStringLiteral("Звери - 100")));
+        QVERIFY(playQuestion(game, 2, QStringLiteral("Реки - 100")));
+        QVERIFY(game.isOver());
+        QVERIFY(game.boardShown());
+        QCOMPARE(hidden.count(), 0);
+        QCOMPARE(game.endMessage(), QStringLiteral("Игра закончена!\n\n1. Совы — 100"));
+        game.hideBoard();
+        game.hideBoard();
+        QCOMPARE(hidden.count(), 1);
+        QVERIFY(!game.boardShown());
+        QCOMPARE(board.count(), 1);
+
+        game.leave();
+        QCOMPARE(board.count(), 2);
+        QCOMPARE(game.phase(), Game::Phase::None);
+        QVERIFY(game.rows().empty());
+        QVERIFY(game.themeName().isEmpty());
+    }
+
+    void endMessageWithoutTeams()
+    {
+        Game game;
+        game.start(3, QStringLiteral("Звери"), boardOf({{QStringLiteral("Звери"), {1}}}));
+        QVERIFY(playQuestion(game, 1, QStringLiteral("Звери - 100")));
+        QCOMPARE(game.endMessage(), QStringLiteral("Игра закончена!"));
+    }
+
+    // A kept game on the board the base gives now: questions gone from it
+    // are counted and their steps dropped; a game all closed is over and hidden.
+    void restoreOnTheBoardOfNow_data()
+    {
+        QTest::addColumn<QList<qint64>>("closed");
+        QTest::addColumn<BoardRows>("now");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("over");
+
+        const BoardRows same = boardOf({{QStringLiteral("Звери"), {1, 2}}});
+        QTest::newRow("as it was") << QList<qint64>{2} << same << 0 << "ox" << 2 << false;
+        QTest::newRow("a question gone") << QList<qint64>{2} << boardOf({{QStringLiteral("Звери"), {1, 3}}}) << 1
+                                         << "oo" << 1 << false;
+        QTest::newRow("the theme gone") << QList<qint64>{2} << BoardRows{} << 1 << "" << 1 << false;
+        QTest::newRow("all closed: over") << QList<qint64>{2, 1} << same << 0 << "xx" << 0 << true;
+        QTest::newRow("a question twice on the board")
+            << QList<qint64>{2, 2} << boardOf({{QStringLiteral("Звери"), {2}}, {QStringLiteral("Реки"), {2, 1}}}) << 0
+            << "x/xo" << 3 << false;
+    }
+
+    void restoreOnTheBoardOfNow()
+    {
+        QFETCH(QList<qint64>, closed);
+        QFETCH(BoardRows, now);
+        SavedGame saved;
+        saved.themeId = 3;
+        saved.themeName = QStringLiteral("Звери");
+        saved.names = {QStringLiteral("Совы")};
+        saved.scores = {500, 700};  // one more than teams: dropped
+        saved.closed = closed;
+        GameAction score;
+        score.kind = GameAction::Kind::Score;
+        score.team = 0;
+        score.after = 500;
+        saved.history << score;
+        for (qint64 id : closed) {
+            GameAction closing;
+            closing.questionId = id;
+            closing.caption = QStringLiteral("Звери - %1").arg(id * 100);
+            saved.history << closing;
+        }
+
+        Game game;
+        QSignalSpy hidden(&game, &Game::boardHidden);
+        const Game::Restored restored = game.restore(saved, QStringLiteral("Звери!"), now);
+        QTEST(restored.missing, "missing");
+        QTEST(boardState(game), "board");
+        QTEST(int(game.history().size()), "steps");
+        QTEST(game.isOver(), "over");
+        QCOMPARE(game.boardShown(), !game.isOver());
+        QCOMPARE(game.scores(), QList<qint64>{500});
+        QCOMPARE(game.themeName(), QStringLiteral("Звери!"));
+        QCOMPARE(game.worthKeeping(), !game.isOver());
+        // Undo takes back the closings that were made again, last first; an
+        // ended game has nothing to take back.
+        while (game.canUndo())
+            game.undo();
+        QCOMPARE(boardState(game).contains(u'x'), game.isOver());
+        QCOMPARE(game.scores(), QList<qint64>{game.isOver() ? 500 : 0});
+        QCOMPARE(hidden.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGame)
+#include "tst_game.moc"
