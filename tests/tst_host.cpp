@@ -12,6 +12,7 @@
 #include "ui_QuestionWindow.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -182,15 +183,20 @@ void TestHost::pressesRightAfterOpeningAreIgnored()
 {
     DoubleClickInterval interval(400);
     Played game;
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QVERIFY(game.whileOpen(game.button(0), [&] {
         Ui::QuestionWindow &f = game.question.form();
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QVERIFY(f.Memo2->isHidden());
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QVERIFY(game.question.isVisible());
-        QTest::qWait(450);
-        QTest::mouseClick(f.Button2, Qt::LeftButton);
-        QVERIFY(f.Memo2->isVisible());
+        // Pressed again and again: taken once the interval has passed, not before.
+        QTRY_VERIFY([&] {
+            QTest::mouseClick(f.Button2, Qt::LeftButton);
+            return f.Memo2->isVisible();
+        }());
+        QVERIFY(sinceClick.elapsed() >= 400);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QVERIFY(!game.question.isVisible());
     }));

@@ -222,8 +222,9 @@ private slots:
         QCOMPARE(next.main.board().buttons().size(), size_t(0));
         // Set aside, it is never offered again.
         Restart again;
-        QTest::qWait(0);
+        // Offered from a zero timer once the window shows, and asked again here.
         QCoreApplication::processEvents();
+        again.main.offerAbandonedGame();
         QCOMPARE(again.recorder.count(), 0);
     }
 
