@@ -87,6 +87,7 @@ bool Game::open(int row, int column, const QString &title, const QString &text, 
     m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false};
     m_openAt = {row, column};
     emit questionOpened();
+    notify();
     return true;
 }
 
@@ -96,6 +97,7 @@ void Game::reveal()
         return;
     m_open->revealed = true;
     emit answerRevealed();
+    notify();
 }
 
 void Game::closeAt(int row, int column)
@@ -215,7 +217,7 @@ std::optional<GameAction> Game::undo()
 
 bool Game::worthKeeping() const
 {
-    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty());
+    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty() && !m_open);
 }
 
 SavedGame Game::saved(const QString &base) const
@@ -228,6 +230,10 @@ SavedGame Game::saved(const QString &base) const
     s.scores = m_scores;
     s.closed = m_closed;
     s.history = m_history;
+    if (m_open) {
+        s.open = m_open->id;
+        s.revealed = m_open->revealed;
+    }
     return s;
 }
 
@@ -265,6 +271,12 @@ Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, B
     });
     m_phase = Phase::Playing;
     m_boardShown = true;
+    if (saved.open) {
+        const auto [row, column] = openPlaceOf(*saved.open);
+        restored.openRow = row;
+        restored.openColumn = column;
+        restored.revealed = row >= 0 && saved.revealed;
+    }
     if (!m_closed.isEmpty() && m_left == 0) {
         m_phase = Phase::Over;
         m_boardShown = false;

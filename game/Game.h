@@ -110,20 +110,26 @@ public:
     std::optional<GameAction> undo();
 
     // --- keeping -----------------------------------------------------------------
-    // Whether the game is worth a file: teams, in progress, something played.
+    // Whether the game is worth a file: teams, in progress, something played
+    // or a question open.
     bool worthKeeping() const;
     // What a file keeps of the game now.
     SavedGame saved(const QString &base) const;
-    // What restore() could not bring back.
+    // What restore() could not bring back, and the question to open again.
     struct Restored
     {
         int missing = 0;  // closed questions no longer on the board
+        // Where the question open when the game was kept stands: the host
+        // opens it again, its answer shown when `revealed`. -1: none.
+        int openRow = -1;
+        int openColumn = -1;
+        bool revealed = false;
     };
     // The game `saved` kept, on the board the base gives now (`rows`, named
     // `themeName`): its teams and scores, its closings made again in their
     // order. Closings of questions no longer on the board are dropped with
     // their steps. A game all of whose questions are closed is over, and its
-    // board hidden.
+    // board hidden. The question that was open is not opened: it is said where it stands.
     Restored restore(const SavedGame &saved, const QString &themeName, BoardRows rows);
 
 signals:

@@ -115,6 +115,10 @@ QByteArray GameFile::encode(const Saved &s)
     for (const GameAction &a : s.history)
         history.append(actionJson(a));
     root[QStringLiteral("history")] = history;
+    // Absent when no question is open: a file of an earlier version reads the same.
+    if (s.open)
+        root[QStringLiteral("open")] = QJsonObject{{QStringLiteral("question"), double(*s.open)},
+                                                   {QStringLiteral("revealed"), s.revealed}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -186,6 +190,14 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
             return bad("history");
         }
         s.history << a;
+    }
+    if (root.contains(QStringLiteral("open"))) {
+        const QJsonObject open = root.value(QStringLiteral("open")).toObject();
+        qint64 id = 0;
+        if (!wholeNumber(open.value(QStringLiteral("question")), &id) || !open.value(QStringLiteral("revealed")).isBool())
+            return bad("open");
+        s.open = id;
+        s.revealed = open.value(QStringLiteral("revealed")).toBool();
     }
     damage->clear();
     return s;

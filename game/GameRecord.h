@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 // One step of a game that undo takes back.
 struct GameAction
 {
@@ -33,6 +35,9 @@ struct SavedGame
     QList<qint64> scores;
     QList<qint64> closed;  // in the order closed
     QList<GameAction> history;
+    // The question open when it was kept, and whether the room had seen its answer.
+    std::optional<qint64> open;
+    bool revealed = false;
 
     bool operator==(const SavedGame &) const = default;
 };

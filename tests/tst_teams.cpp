@@ -226,6 +226,16 @@ private slots:
         QCOMPARE(saved.scores, game.scores());
         QCOMPARE(saved.closed, game.closed());
         QCOMPARE(saved.history, game.history());
+        QVERIFY(!saved.open);
+
+        // A question open, its answer shown: kept with the game.
+        const auto [row, column] = placeOf(game, 5);
+        QVERIFY(game.open(row, column, QStringLiteral("Звери - 100"), QString(), QString(), 100));
+        game.reveal();
+        const GameFile::Saved open = GameFile::decode(GameFile::encode(game.saved(QStringLiteral("/x/base.mdb"))), &damage);
+        QCOMPARE(damage, QString());
+        QCOMPARE(open.open, std::optional<qint64>(5));
+        QVERIFY(open.revealed);
     }
 
     void damagedOrForeignFilesAreNotTrusted_data()
@@ -253,6 +263,12 @@ private slots:
         QTest::newRow("two teams alike") << QByteArray(good).replace("Ежи & «Ко»", "СОВЫ")
                                          << "в записи игры неверное поле «teams»";
         QTest::newRow("no base") << QByteArray(good).replace("/x/base.mdb", "") << "в записи игры неверное поле «base»";
+        QTest::newRow("an open question of no number")
+            << QByteArray(good).replace("\"history\":", "\"open\":{\"question\":\"7\",\"revealed\":true},\"history\":")
+            << "в записи игры неверное поле «open»";
+        QTest::newRow("an open question, revealed or not unsaid")
+            << QByteArray(good).replace("\"history\":", "\"open\":{\"question\":7},\"history\":")
+            << "в записи игры неверное поле «open»";
     }
     void damagedOrForeignFilesAreNotTrusted()
     {

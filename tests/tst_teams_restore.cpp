@@ -10,7 +10,9 @@
 #include "ui/ScoreStrip.h"
 #include "ui/TeamLabel.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -31,6 +33,26 @@ QString leaveGame(const QString &base)
     if (!file.save(game.saved(base)).isEmpty())
         return {};
     return file.path();  // released with `file`: abandoned
+}
+
+// The host's program of teams_player started on `base` (with `arguments`);
+// what it says up to its first line.
+QByteArray startPlayer(QProcess &player, const TestBase &base, const QStringList &arguments = {})
+{
+    player.setWorkingDirectory(base.dir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromUtf8(qgetenv("XDG_STATE_HOME")));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(QStringLiteral(TEAMS_PLAYER), arguments);
+    QByteArray said;
+    if (!player.waitForStarted())
+        return said;
+    while (!said.contains('\n') && player.waitForReadyRead(60000))
+        said += player.readAllStandardOutput();
+    return said;
 }
 
 // A host starting the program: the windows joined, the main window shown.
@@ -77,19 +99,7 @@ private slots:
         TestBase base;
         base.create(TestBase::schema() + threeQuestions());
         QProcess player;
-        player.setWorkingDirectory(base.dir());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromUtf8(qgetenv("XDG_STATE_HOME")));
-        player.setProcessEnvironment(env);
-        player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        player.start(QStringLiteral(TEAMS_PLAYER));
-        QVERIFY(player.waitForStarted());
-        QByteArray said;
-        while (!said.contains('\n') && player.waitForReadyRead(60000))
-            said += player.readAllStandardOutput();
-        QCOMPARE(said, QByteArray("played 1\n"));
+        QCOMPARE(startPlayer(player, base), QByteArray("played 1\n"));
         const QStringList files = gameFiles(homes.stateFolder());
         QCOMPARE(files.size(), 1);
         const QString path = homes.stateFolder() + u'/' + files[0];
@@ -145,6 +155,50 @@ private slots:
         child<QAction>(&main, "PutBack")->trigger();
         QCOMPARE(main.game().scores(), QList<qint64>({0, 0}));
         QCOMPARE(next.recorder.count(), 1);
+    }
+
+    // Killed with a question open and its answer shown: the next start opens
+    // it again as the room last saw it, and closing it counts it once.
+    void killedWithAQuestionOpenReopensIt()
+    {
+        Homes homes;
+        TestBase base;
+        base.create(TestBase::schema() + threeQuestions());
+        QProcess player;
+        QByteArray said = startPlayer(player, base, {QStringLiteral("--leave-open")});
+        while (!said.contains("open\n") && player.waitForReadyRead(60000))
+            said += player.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("played 1\nopen\n"));
+        ::kill(pid_t(player.processId()), SIGKILL);
+        QVERIFY(player.waitForFinished(60000));
+
+        // What the reopened question window shows, read while it is open.
+        struct Seen
+        {
+            bool open = false;
+            QString answer;  // the answer box's text, when it shows
+        } seen;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *window = qobject_cast<QuestionWindow *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            poll.stop();
+            seen.open = true;
+            seen.answer = window->form().Memo2->isVisible() ? window->form().Memo2->toPlainText() : QString();
+            window->form().Button1->click();
+        });
+        poll.start();
+        Restart next;
+        QTRY_VERIFY(seen.open);
+        QCOMPARE(seen.answer, QStringLiteral("Лев\n"));
+        MainWindow &main = next.main;
+        QVERIFY(!main.game().isOpen());
+        QCOMPARE(main.game().closed(), QList<qint64>({3, 1}));
+        QCOMPARE(main.game().questionsLeft(), 1);
+        QVERIFY(next.buttonOf(1)->isHidden());
+        QCOMPARE(child<QAction>(&main, "PutBack")->text(), QStringLiteral("Отменить: вопрос Звери - 100"));
     }
 
     void refusedGameIsForgotten()
@@ -228,17 +282,31 @@ private slots:
         QCOMPARE(again.recorder.count(), 0);
     }
 
+    // Another base's game is said once, then offered when that base is opened.
     void anotherBasesGameWaitsForIt()
     {
         Homes homes;
         TestBase base;
         base.create(TestBase::schema() + threeQuestions());
-        const QString path = leaveGame(QStringLiteral("/elsewhere/base.mdb"));
-        Restart next;
+        const QString other = base.dir() + QStringLiteral("/club.mdb");
+        QVERIFY(TestBase::createFile(other, TestBase::schema() + threeQuestions()));
+        const QString path = leaveGame(QFileInfo(other).canonicalFilePath());
+        Restart next({boxes::Answer::Ok, boxes::Answer::Ok});
         QCoreApplication::processEvents();
-        QCOMPARE(next.recorder.count(), 0);
+        QCOMPARE(next.recorder.texts(),
+                 QStringList{QStringLiteral("Сохранена прерванная игра другой базы: %1.\nОна будет предложена, когда "
+                                            "эта база будет открыта («Файл» → «Открыть базу…»).").arg(other)});
+        next.main.offerAbandonedGame();
+        QCOMPARE(next.recorder.count(), 1);
         QVERIFY(QFile::exists(path));
         QCOMPARE(next.main.board().buttons().size(), size_t(0));
+
+        next.recorder.clear();
+        next.main.openBaseAt(other);
+        QCOMPARE(next.recorder.count(), 1);
+        QVERIFY(next.recorder.texts()[0].startsWith(QStringLiteral("Продолжить прерванную игру?")));
+        QCOMPARE(next.main.game().scores(), QList<qint64>({300, -100}));
+        QCOMPARE(next.main.game().questionsLeft(), 1);
     }
 };
 

@@ -242,9 +242,16 @@ private slots:
         QVERIFY(g.play(g.button(1)));
         g.main.gameFile().flush();
         QCOMPARE(GameFile::decode(fileContents(path), &damage).closed, QList<qint64>({2}));
-        // A new game replaces this one: nothing of it is left.
+        // A new game replaces this one, once the host has said so: nothing of it is left.
+        g.recorder.answerNext(boxes::Answer::Cancel);
         g.newGame();
+        QCOMPARE(g.recorder.texts(), QStringList{QStringLiteral("Начать новую игру? Счёт этой игры не сохранится.")});
+        QCOMPARE(g.game().scores(), QList<qint64>({100}));
+        QVERIFY(QFile::exists(path));
+        g.newGame();
+        QCOMPARE(g.recorder.count(), 2);
         QVERIFY(!QFile::exists(path));
+        g.recorder.clear();
 
         // A file where the folder should be: the folder cannot be made.
         QVERIFY(QDir(g.homes.stateFolder()).removeRecursively());

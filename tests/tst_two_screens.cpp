@@ -390,6 +390,33 @@ private slots:
         QCOMPARE(beeps.count, 1);
     }
 
+    // The answer shown, the time for answering is over: the timer stops, on
+    // one screen ("Правильный ответ") and on two ("Показать ответ").
+    void timerStopsAtTheReveal_data()
+    {
+        QTest::addColumn<bool>("twoScreens");
+        QTest::newRow("one screen") << false;
+        QTest::newRow("two screens") << true;
+    }
+    void timerStopsAtTheReveal()
+    {
+        QFETCH(bool, twoScreens);
+        TeamGame g({});
+        g.main.countdown().setLength(30);
+        if (twoScreens)
+            twoScreensItem(g.main)->trigger();
+        QCOMPARE(bool(g.main.twoScreens().room()), twoScreens);
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+            QCOMPARE(g.main.countdown().state(), Countdown::State::Running);
+            g.question.form().Button2->click();
+            QCOMPARE(g.main.countdown().state(), Countdown::State::Idle);
+            QVERIFY(g.question.timerLabel()->isHidden());
+            QVERIFY(g.game().openQuestion().revealed);
+            g.question.form().Button1->click();
+        }));
+    }
+
     // One screen: the timer in the question window; a length of 0 in
     // "Команды…" leaves the window exactly as it always was.
     void timerOnOneScreenAndOff()

@@ -70,11 +70,12 @@ void GameKeeper::tell(const QString &failure)
                        .arg(GameFile::folder(), failure));
 }
 
-void GameKeeper::offerAbandoned()
+Game::Restored GameKeeper::offerAbandoned()
 {
     if (!m_connection.isOpen())
-        return;
+        return {};
     const QString base = basePath();
+    QStringList otherBases;
     for (const GameFile::Abandoned &a : GameFile::abandoned()) {
         if (!a.damage.isEmpty()) {
             const QString aside = GameFile::setAside(a.path);
@@ -83,18 +84,27 @@ void GameKeeper::offerAbandoned()
                                     aside.isEmpty() ? QString() : QStringLiteral(" под именем %1").arg(aside)));
             continue;
         }
-        if (a.saved.base != base)
+        if (a.saved.base != base) {
+            if (!m_otherBasesTold.contains(a.saved.base) && !otherBases.contains(a.saved.base))
+                otherBases << a.saved.base;
             continue;
+        }
         if (!boxes::askYesNo(QStringLiteral("Продолжить прерванную игру?\n\n") + summary(a.saved))) {
             GameFile::forget(a.path);
             continue;
         }
-        restore(a);
-        return;
+        return restore(a);
     }
+    for (const QString &other : otherBases) {
+        m_otherBasesTold.insert(other);
+        boxes::message(QStringLiteral("Сохранена прерванная игра другой базы: %1.\nОна будет предложена, когда эта "
+                                      "база будет открыта («Файл» → «Открыть базу…»).")
+                           .arg(other));
+    }
+    return {};
 }
 
-void GameKeeper::restore(const GameFile::Abandoned &abandoned)
+Game::Restored GameKeeper::restore(const GameFile::Abandoned &abandoned)
 {
     const GameFile::Saved &s = abandoned.saved;
     QStringList lost;
@@ -122,4 +132,5 @@ void GameKeeper::restore(const GameFile::Abandoned &abandoned)
         boxes::message(QStringLiteral("Не всё удалось восстановить:\n") + lost.join(u'\n'));
     if (read.failure)
         std::rethrow_exception(read.failure);
+    return restored;
 }

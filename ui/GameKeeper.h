@@ -1,15 +1,16 @@
 #pragma once
 
 #include "game/BoardContent.h"
+#include "game/Game.h"
 #include "game/GameFile.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
 class Connection;
-class Game;
 
 // Keeps the game being played in its file, step by step, while the game says
 // it is worth keeping, and at the start offers the game an ended program left
@@ -32,11 +33,13 @@ public:
 
     // Files of games abandoned on this base are offered one by one, the
     // newest first, until one is taken; refused ones are forgotten, those that
-    // cannot be trusted set aside with a message, other bases' left alone.
-    void offerAbandoned();
+    // cannot be trusted set aside with a message. Other bases' are left
+    // alone, and said once: they are offered when their base is open.
+    // What the game taken says of the question that was open (none: -1).
+    Game::Restored offerAbandoned();
     // The board, the teams and the scores of `abandoned` back on the board
     // the base gives now, and what of them the base no longer holds said in a message.
-    void restore(const GameFile::Abandoned &abandoned);
+    Game::Restored restore(const GameFile::Abandoned &abandoned);
 
     // The question base's file as a game file names it.
     QString basePath() const;
@@ -50,4 +53,5 @@ private:
     ReadBoard m_readBoard;
     GameFile m_file;
     bool m_failureTold = false;
+    QSet<QString> m_otherBasesTold;
 };

@@ -182,6 +182,8 @@ void MainWindow::newGame()
     const std::optional<ThemeWindow::Theme> theme = m_themes->choose();
     if (!theme)
         return;
+    if (m_game.worthKeeping() && !boxes::askYesNo(QStringLiteral("Начать новую игру? Счёт этой игры не сохранится.")))
+        return;
     playTheme(theme->id, theme->name);
 }
 
@@ -210,6 +212,8 @@ void MainWindow::openBaseAt(const QString &location)
     baseChoice::keep(location);
     m_connection.open();
     refreshData();
+    // A game kept on this base is offered now that it is open.
+    offerAbandonedGame();
 }
 
 void MainWindow::quit()
@@ -238,7 +242,7 @@ void MainWindow::refreshData()
         m_themes->refreshData();
 }
 
-void MainWindow::openQuestion(int row, int column)
+void MainWindow::openQuestion(int row, int column, bool revealed)
 {
     if (!m_question || row >= int(m_game.rows().size()) || column >= int(m_game.rows()[row].questions.size()))
         return;
@@ -258,6 +262,8 @@ void MainWindow::openQuestion(int row, int column)
     m_countdown.stop();
     if (!m_game.open(row, column, title, text, answer, cost))
         return;
+    if (revealed)
+        m_game.reveal();
     m_question->fill(title, text, answer);
     m_question->setPicture(&m_connection, questionId);
     followRole();
@@ -346,5 +352,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::offerAbandonedGame()
 {
-    m_keeper->offerAbandoned();
+    const Game::Restored restored = m_keeper->offerAbandoned();
+    if (restored.openRow >= 0)
+        openQuestion(restored.openRow, restored.openColumn, restored.revealed);
 }

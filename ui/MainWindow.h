@@ -70,8 +70,9 @@ public:
     void editQuestions();
     // "Обновить данные": the editor's tables and the theme window's, read again.
     void refreshData();
-    // A board button: its question in the question window, until that closes.
-    void openQuestion(int row, int column);
+    // A board button: its question in the question window, until that
+    // closes; with `revealed`, its answer already shown to the room.
+    void openQuestion(int row, int column, bool revealed = false);
 
     // Full screen and back: no frame and no menu bar. The question window
     // follows while it is open.
@@ -83,8 +84,9 @@ public:
     // "Команды…": the teams window; new teams in the middle of a game are
     // asked about first, and every score starts at 0.
     void editTeams();
-    // A game an ended program left: offered, then restored or forgotten.
-    // Files that cannot be trusted are set aside with a message.
+    // A game an ended program left on this base: offered, then restored (its
+    // open question opened again) or forgotten. Files that cannot be trusted
+    // are set aside with a message.
     void offerAbandonedGame();
 
 protected:

@@ -71,6 +71,8 @@ void MainWindow::presentOpenQuestion()
 
 void MainWindow::answerAsked()
 {
+    // The room has the answer: the time for answering is over.
+    m_countdown.stop();
     m_game.reveal();
     if (m_twoScreens->isOn())
         m_question->markRevealedInRoom();
