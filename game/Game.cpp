@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QtGlobal>
 
+#include <algorithm>
+
 Game::Game(QObject *parent) : QObject(parent) {}
 
 void Game::notify()
@@ -79,21 +81,87 @@ void Game::hideBoard()
     emit boardHidden();
 }
 
-bool Game::open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost)
+bool Game::open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost,
+                QuestionKind kind)
 {
     if (m_open || m_phase != Phase::Playing || row < 0 || row >= int(m_rows.size()) || column < 0
         || column >= int(m_rows[row].questions.size()) || m_rows[row].questions[column].closed)
         return false;
-    m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false};
+    m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false,
+                  hasTeams() ? kind : QuestionKind::Ordinary};
+    m_open->waiting = questionKind::goesToOneTeam(m_open->kind);
     m_openAt = {row, column};
+    if (m_open->waiting)
+        emit questionAnnounced();
+    else
+        emit questionOpened();
+    notify();
+    return true;
+}
+
+qint64 Game::highestCost() const
+{
+    qint64 highest = 0;
+    for (const BoardRow &row : m_rows)
+        for (const BoardQuestion &q : row.questions)
+            if (!q.closed)
+                highest = std::max(highest, q.cost.toLongLong());
+    return highest;
+}
+
+std::pair<qint64, qint64> Game::stakeRange(int team) const
+{
+    if (!m_open || team < 0 || team >= m_scores.size())
+        return {0, 0};
+    const qint64 least = std::max<qint64>(m_open->cost, 0);
+    return {least, std::max({least, m_scores[team], highestCost()})};
+}
+
+bool Game::setStake(int team, qint64 stake)
+{
+    if (!m_open || !m_open->waiting || m_open->kind != QuestionKind::Stake || team < 0 || team >= m_scores.size())
+        return false;
+    const auto [least, most] = stakeRange(team);
+    if (stake < least || stake > most)
+        return false;
+    m_open->waiting = false;
+    m_open->team = team;
+    m_open->stake = stake;
     emit questionOpened();
     notify();
     return true;
 }
 
+bool Game::handTo(int team)
+{
+    if (!m_open || !m_open->waiting || m_open->kind != QuestionKind::Cat || team < 0 || team >= m_scores.size())
+        return false;
+    m_open->waiting = false;
+    m_open->team = team;
+    emit questionOpened();
+    notify();
+    return true;
+}
+
+void Game::cancelOpen()
+{
+    if (!m_open || !m_open->waiting)
+        return;
+    m_open.reset();
+    m_openAt = {-1, -1};
+    emit openCancelled();
+    notify();
+}
+
+bool Game::canScore(int team) const
+{
+    return m_open && !m_open->waiting && team >= 0 && team < m_scores.size()
+           && (m_open->team < 0 || m_open->team == team);
+}
+
 void Game::reveal()
 {
-    if (!m_open || m_open->revealed)
+    if (!m_open || m_open->waiting || m_open->revealed)
         return;
     m_open->revealed = true;
     emit answerRevealed();
@@ -110,7 +178,7 @@ void Game::closeAt(int row, int column)
 
 void Game::closeQuestion()
 {
-    if (!m_open)
+    if (!m_open || m_open->waiting)
         return;
     const Open open = *std::exchange(m_open, std::nullopt);
     const auto [row, column] = std::exchange(m_openAt, {-1, -1});
@@ -131,8 +199,8 @@ void Game::closeQuestion()
 
 void Game::score(int team, bool right)
 {
-    if (m_open)
-        addScore(team, right ? m_open->cost : -m_open->cost);
+    if (canScore(team))
+        addScore(team, questionKind::answerValue(m_open->kind, m_open->cost, m_open->stake, right));
 }
 
 void Game::addScore(int team, qint64 delta)
@@ -230,9 +298,12 @@ SavedGame Game::saved(const QString &base) const
     s.scores = m_scores;
     s.closed = m_closed;
     s.history = m_history;
-    if (m_open) {
+    // A question still waiting for its team was not shown: nothing to keep of it.
+    if (m_open && !m_open->waiting) {
         s.open = m_open->id;
         s.revealed = m_open->revealed;
+        s.openTeam = m_open->team;
+        s.openStake = m_open->stake;
     }
     return s;
 }
@@ -276,6 +347,10 @@ Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, B
         restored.openRow = row;
         restored.openColumn = column;
         restored.revealed = row >= 0 && saved.revealed;
+        if (row >= 0 && saved.openTeam >= 0 && saved.openTeam < m_names.size()) {
+            restored.openTeam = saved.openTeam;
+            restored.openStake = saved.openStake;
+        }
     }
     if (!m_closed.isEmpty() && m_left == 0) {
         m_phase = Phase::Over;

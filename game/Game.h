@@ -2,6 +2,7 @@
 
 #include "game/BoardContent.h"
 #include "game/GameRecord.h"
+#include "game/QuestionKind.h"
 
 #include <QList>
 #include <QObject>
@@ -37,6 +38,12 @@ public:
         QString answer;  // for the host's eyes until revealed
         qint64 cost = 0; // what a right answer adds (0 when it has none)
         bool revealed = false;
+        QuestionKind kind = QuestionKind::Ordinary;
+        // A question for one team (a stake, a cat in the bag): until the team
+        // is named (`waiting`) the room is only told what kind it is.
+        bool waiting = false;
+        int team = -1;    // the one team that answers; -1: any
+        qint64 stake = 0; // what it plays for, a stake question's
     };
 
     explicit Game(QObject *parent = nullptr);
@@ -74,8 +81,22 @@ public:
     // --- the open question -----------------------------------------------------
     // Opens the question at `row`, `column` of the board with what the base
     // says of it. False, changing nothing, when there is no open question
-    // there or another one is open.
-    bool open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost);
+    // there or another one is open. Without teams every kind is ordinary; a
+    // question for one team waits for setStake() or handTo() (or cancelOpen()).
+    bool open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost,
+              QuestionKind kind = QuestionKind::Ordinary);
+    // What a team may stake on the waiting stake question: from its cost up
+    // to the larger of the team's score and the highest cost on the board.
+    std::pair<qint64, qint64> stakeRange(int team) const;
+    // The waiting stake question goes to `team` for `stake`; false, changing
+    // nothing, for a stake outside stakeRange() or no such question.
+    bool setStake(int team, qint64 stake);
+    // The waiting cat in the bag goes to `team`.
+    bool handTo(int team);
+    // The waiting question is not played: it stays on the board.
+    void cancelOpen();
+    // Whether `team` may answer the open question now.
+    bool canScore(int team) const;
     bool isOpen() const { return m_open.has_value(); }
     // The open question; only while isOpen().
     const Open &openQuestion() const { return *m_open; }
@@ -86,8 +107,8 @@ public:
     void closeQuestion();
 
     // --- scores ----------------------------------------------------------------
-    // The open question's cost to `team`: added for a right answer, taken
-    // away for a wrong one. Nothing without an open question.
+    // The open question's value to `team` (its kind says which, see
+    // questionKind::answerValue). Nothing unless canScore(team).
     void score(int team, bool right);
     // Adds `delta` to a team's score (kept within ±teams::MaxScore); a change
     // of nothing is still a step, so a press always shows in the undo item.
@@ -124,6 +145,8 @@ public:
         int openRow = -1;
         int openColumn = -1;
         bool revealed = false;
+        int openTeam = -1;    // the team it went to, a stake or a cat
+        qint64 openStake = 0;
     };
     // The game `saved` kept, on the board the base gives now (`rows`, named
     // `themeName`): its teams and scores, its closings made again in their
@@ -138,6 +161,10 @@ signals:
     void boardHidden();
     void teamsChanged();
     void scoreChanged(int team);
+    // A question for one team chosen: the room is told its kind, the host names the team.
+    void questionAnnounced();
+    void openCancelled();
+    // The open question shows (for a question for one team: once it is named).
     void questionOpened();
     void answerRevealed();
     // The open question closed, or one put back by undo.
@@ -154,6 +181,7 @@ private:
     void closeAt(int row, int column);
     // The last not closed place of question `id`, or {-1, -1}.
     std::pair<int, int> openPlaceOf(qint64 id) const;
+    qint64 highestCost() const;
     void notify();
 
     Phase m_phase = Phase::None;

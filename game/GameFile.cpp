@@ -116,9 +116,14 @@ QByteArray GameFile::encode(const Saved &s)
         history.append(actionJson(a));
     root[QStringLiteral("history")] = history;
     // Absent when no question is open: a file of an earlier version reads the same.
-    if (s.open)
-        root[QStringLiteral("open")] = QJsonObject{{QStringLiteral("question"), double(*s.open)},
-                                                   {QStringLiteral("revealed"), s.revealed}};
+    if (s.open) {
+        QJsonObject open{{QStringLiteral("question"), double(*s.open)}, {QStringLiteral("revealed"), s.revealed}};
+        if (s.openTeam >= 0) {
+            open[QStringLiteral("team")] = s.openTeam;
+            open[QStringLiteral("stake")] = double(s.openStake);
+        }
+        root[QStringLiteral("open")] = open;
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -198,6 +203,13 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
             return bad("open");
         s.open = id;
         s.revealed = open.value(QStringLiteral("revealed")).toBool();
+        if (open.contains(QStringLiteral("team"))) {
+            qint64 team = -1;
+            if (!wholeNumber(open.value(QStringLiteral("team")), &team) || team < 0 || team >= s.names.size()
+                || !wholeNumber(open.value(QStringLiteral("stake")), &s.openStake))
+                return bad("open");
+            s.openTeam = int(team);
+        }
     }
     damage->clear();
     return s;

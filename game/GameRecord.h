@@ -38,6 +38,8 @@ struct SavedGame
     // The question open when it was kept, and whether the room had seen its answer.
     std::optional<qint64> open;
     bool revealed = false;
+    int openTeam = -1;  // a question for one team: the team named, and its stake
+    qint64 openStake = 0;
 
     bool operator==(const SavedGame &) const = default;
 };

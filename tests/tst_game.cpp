@@ -46,7 +46,10 @@ QString phaseName(Game::Phase phase)
 }
 
 // One move, as the host makes it:
-//   "open R C"  the question at row R, column C, titled "<row> - <cost>", for its cost
+//   "open R C [KIND]"  the question at row R, column C, titled "<row> - <cost>",
+//               for its cost; KIND: stake, cat, norisk (else ordinary)
+//   "stake T N", "hand T", "cancel"   a stake question to team T for N, a cat
+//               in the bag to team T, the waiting question not played
 //   "reveal", "close", "undo", "hide" (the end told: the board leaves)
 //   "right T", "wrong T"   the open question's cost to team T
 //   "add T N", "set T N"   a score changed by N, or corrected to N
@@ -62,8 +65,19 @@ void move(std::unique_ptr<Game> &game, const QString &text)
         const BoardRows &rows = game->rows();
         const bool exists = row < int(rows.size()) && column < int(rows[row].questions.size());
         const QString cost = exists ? rows[row].questions[column].cost : QString();
+        const QString kind = w.value(3);
+        const QuestionKind k = kind == QLatin1StringView("stake") ? QuestionKind::Stake
+                               : kind == QLatin1StringView("cat")  ? QuestionKind::Cat
+                               : kind == QLatin1StringView("norisk") ? QuestionKind::NoRisk
+                                                                     : QuestionKind::Ordinary;
         game->open(row, column, exists ? rows[row].caption + QStringLiteral(" - ") + cost : QString(),
-                   QStringLiteral("Вопрос"), QStringLiteral("Ответ"), cost.toLongLong());
+                   QStringLiteral("Вопрос"), QStringLiteral("Ответ"), cost.toLongLong(), k);
+    } else if (verb == QLatin1StringView("stake")) {
+        game->setStake(w[1].toInt(), w[2].toLongLong());
+    } else if (verb == QLatin1StringView("hand")) {
+        game->handTo(w[1].toInt());
+    } else if (verb == QLatin1StringView("cancel")) {
+        game->cancelOpen();
     } else if (verb == QLatin1StringView("reveal")) {
         game->reveal();
     } else if (verb == QLatin1StringView("close")) {
@@ -156,6 +170,26 @@ private slots:
             << QStringList{"open 0 0", "close", "open 0 1", "close", "open 0 2", "close", "open 1 0", "close",
                            "open 1 1", "close", "hide", "open 0 0"}
             << "xxx/xx" << L{} << "Вернуть закрытый вопрос" << "over" << false;
+        QTest::newRow("a stake: only that team answers, right adds the stake")
+            << two << QStringList{"add 0 700", "open 0 0 stake", "right 0", "stake 0 600", "right 1", "right 0", "close"}
+            << "xoo/oo" << L{1300, 0} << "Отменить: вопрос Звери - 100" << "playing" << true;
+        QTest::newRow("a stake lost") << two << QStringList{"open 0 1 stake", "stake 1 300", "wrong 1", "close"}
+                                      << "oxo/oo" << L{0, -300} << "Отменить: вопрос Звери - 200" << "playing" << true;
+        QTest::newRow("a stake above the board and the score is refused")
+            << two << QStringList{"open 0 0 stake", "stake 0 301", "stake 0 99", "right 0", "close", "cancel"}
+            << "ooo/oo" << L{0, 0} << "Отменить" << "playing" << false;
+        QTest::newRow("a stake up to the team's score")
+            << two << QStringList{"set 0 1000", "open 0 0 stake", "stake 0 1000", "right 0"} << "ooo/oo"
+            << L{2000, 0} << "Отменить: Совы +1000" << "playing" << true;
+        QTest::newRow("a cat in the bag goes to one team for its value")
+            << two << QStringList{"open 0 2 cat", "hand 1", "right 0", "wrong 1", "close"} << "oox/oo" << L{0, -300}
+            << "Отменить: вопрос Звери - 300" << "playing" << true;
+        QTest::newRow("no risk: twice when right, nothing when wrong")
+            << two << QStringList{"open 1 1 norisk", "right 0", "wrong 1", "close"} << "ooo/ox" << L{400, 0}
+            << "Отменить: вопрос Реки - 200" << "playing" << true;
+        QTest::newRow("without teams every kind is ordinary")
+            << none << QStringList{"open 0 0 stake", "close", "open 0 1 cat", "close"} << "xxo/oo" << L{}
+            << "Вернуть закрытый вопрос" << "playing" << false;
         QTest::newRow("restored as kept") << two
                                           << QStringList{"open 0 2", "right 0", "close", "open 1 0", "close",
                                                          "add 1 50", "restore"}
@@ -240,6 +274,31 @@ private slots:
         QCOMPARE(game.phase(), Game::Phase::None);
         QVERIFY(game.rows().empty());
         QVERIFY(game.themeName().isEmpty());
+    }
+
+    // A stake question open when the game was kept: its team and stake come
+    // back; one still waiting for its team was never shown, so nothing of it does.
+    void questionForOneTeamIsKeptOnceNamed()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы"), QStringLiteral("Ежи")});
+        game.start(3, QStringLiteral("Звери"), twoRows());
+        QVERIFY(game.open(0, 1, QStringLiteral("Звери - 200"), QString(), QString(), 200, QuestionKind::Stake));
+        QVERIFY(game.openQuestion().waiting);
+        QVERIFY(!game.canScore(0));
+        QVERIFY(!game.saved(QString()).open);
+        QCOMPARE(game.stakeRange(1), (std::pair<qint64, qint64>(200, 300)));
+        QVERIFY(game.setStake(1, 250));
+        const SavedGame saved = game.saved(QStringLiteral("/x/base.mdb"));
+        QCOMPARE(saved.open, std::optional<qint64>(2));
+        QCOMPARE(saved.openTeam, 1);
+        QCOMPARE(saved.openStake, qint64(250));
+
+        Game restored;
+        const Game::Restored r = restored.restore(saved, saved.themeName, twoRows());
+        QCOMPARE(std::make_pair(r.openRow, r.openColumn), std::make_pair(0, 1));
+        QCOMPARE(r.openTeam, 1);
+        QCOMPARE(r.openStake, qint64(250));
     }
 
     void endMessageWithoutTeams()
