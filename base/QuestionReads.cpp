@@ -74,6 +74,22 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
     return bytes;
 }
 
+qint64 QuestionKindOf(Connection &connection, qint64 questionId)
+{
+    connection.ensureOpen();
+    // Asked of the table first: a base made before the column plays as before.
+    bool present = false;
+    for (const DeclaredColumn &column : connection.declaredColumns(QStringLiteral("Questions")))
+        present = present || column.name.compare(QLatin1StringView("q_kind"), Qt::CaseInsensitive) == 0;
+    if (!present)
+        return 0;
+    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_kind from questions where q_id = ?"));
+    read->bind(0, questionId);
+    const qint64 kind = read->step() && read->value(0).typeId() == QMetaType::LongLong ? read->int64(0) : 0;
+    connection.recycle(std::move(read));
+    return kind;
+}
+
 bool QuestionPictureFirst(Connection &connection, qint64 questionId)
 {
     connection.ensureOpen();

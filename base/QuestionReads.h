@@ -31,3 +31,8 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 // (0, NULL, text) and in a base whose Questions table has no such column, or
 // no such table. Raises when the base cannot be read.
 bool QuestionPictureFirst(Connection &connection, qint64 questionId);
+
+// The question's kind as the base stores it (its q_kind): the integer there,
+// 0 for NULL, text, no such question and a base whose Questions table has no
+// such column. Raises when the base cannot be read.
+qint64 QuestionKindOf(Connection &connection, qint64 questionId);

@@ -99,6 +99,13 @@ bool Game::open(int row, int column, const QString &title, const QString &text, 
     return true;
 }
 
+QString Game::announcement() const
+{
+    if (!m_open || !m_open->waiting)
+        return {};
+    return questionKind::announcement(m_open->kind) + u'\n' + m_rows[m_openAt.first].caption;
+}
+
 qint64 Game::highestCost() const
 {
     qint64 highest = 0;

@@ -100,6 +100,9 @@ public:
     bool isOpen() const { return m_open.has_value(); }
     // The open question; only while isOpen().
     const Open &openQuestion() const { return *m_open; }
+    // What the room is told of a question waiting for its team: its kind,
+    // then its category ("Кот в мешке!\nЗвери"); empty for any other.
+    QString announcement() const;
     // The answer shown to the room; once per question.
     void reveal();
     // The open question closes: it leaves the board, a step of the history;

@@ -9,6 +9,7 @@
 #include "ui/ThemeWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui/ScoreStrip.h"
+#include "ui/TeamChoiceWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 #include "ui_MainWindow.h"
@@ -242,7 +243,7 @@ void MainWindow::refreshData()
         m_themes->refreshData();
 }
 
-void MainWindow::openQuestion(int row, int column, bool revealed)
+void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
 {
     if (!m_question || row >= int(m_game.rows().size()) || column >= int(m_game.rows()[row].questions.size()))
         return;
@@ -259,10 +260,15 @@ void MainWindow::openQuestion(int row, int column, bool revealed)
         answer = m_questionQuery.fieldText(QStringLiteral("q_answer"));
         cost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
     }
+    const QuestionKind kind = questionKind::fromStored(QuestionKindOf(m_connection, questionId));
     m_countdown.stop();
-    if (!m_game.open(row, column, title, text, answer, cost))
+    if (!m_game.open(row, column, title, text, answer, cost, kind))
         return;
-    if (revealed)
+    if (m_game.openQuestion().waiting && !nameTheTeam(again)) {
+        m_game.cancelOpen();
+        return;
+    }
+    if (again.revealed)
         m_game.reveal();
     m_question->fill(title, text, answer);
     m_question->setPicture(&m_connection, questionId);
@@ -274,6 +280,23 @@ void MainWindow::openQuestion(int row, int column, bool revealed)
     questionClosing();
     // Once the end has been told, the title picture returns.
     m_game.hideBoard();
+}
+
+bool MainWindow::nameTheTeam(const Game::Restored &again)
+{
+    if (again.openTeam >= 0)
+        return m_game.setStake(again.openTeam, again.openStake) || m_game.handTo(again.openTeam);
+    const std::optional<TeamChoiceWindow::Choice> choice = teamChoiceWindow()->choose(m_game);
+    if (!choice)
+        return false;
+    return m_game.setStake(choice->team, choice->stake) || m_game.handTo(choice->team);
+}
+
+TeamChoiceWindow *MainWindow::teamChoiceWindow()
+{
+    if (!m_teamChoice)
+        m_teamChoice = new TeamChoiceWindow(this);
+    return m_teamChoice;
 }
 
 void MainWindow::questionClosing()
@@ -354,5 +377,5 @@ void MainWindow::offerAbandonedGame()
 {
     const Game::Restored restored = m_keeper->offerAbandoned();
     if (restored.openRow >= 0)
-        openQuestion(restored.openRow, restored.openColumn, restored.revealed);
+        openQuestion(restored.openRow, restored.openColumn, restored);
 }

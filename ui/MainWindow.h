@@ -17,6 +17,7 @@ class QuestionWindow;
 class GameFile;
 class GameKeeper;
 class ScoreStrip;
+class TeamChoiceWindow;
 class TeamsWindow;
 class TwoScreens;
 
@@ -45,6 +46,7 @@ public:
     GameFile &gameFile();
     ScoreStrip *scoreStrip() const { return m_strip; }
     TeamsWindow *teamsWindow();
+    TeamChoiceWindow *teamChoiceWindow();
     // The open question's countdown, followed by every view of it.
     Countdown &countdown() { return m_countdown; }
     // "Два экрана" and the room's window.
@@ -71,8 +73,10 @@ public:
     // "Обновить данные": the editor's tables and the theme window's, read again.
     void refreshData();
     // A board button: its question in the question window, until that
-    // closes; with `revealed`, its answer already shown to the room.
-    void openQuestion(int row, int column, bool revealed = false);
+    // closes. A question for one team asks for the team first ("Ставка",
+    // "Кот в мешке"); `again`, a question opened again after a restore, is
+    // shown as the room last saw it (its team, its stake, its answer).
+    void openQuestion(int row, int column, const Game::Restored &again = {});
 
     // Full screen and back: no frame and no menu bar. The question window
     // follows while it is open.
@@ -98,6 +102,8 @@ private:
     // The question window is closing: the game closes the question, and the
     // last one ends the game with its message, said over the question.
     void questionClosing();
+    // The waiting question's team (and stake), from `again` or asked; false when not given.
+    bool nameTheTeam(const Game::Restored &again);
 
     // The strip shown with teams; the window grows by it and gives it back.
     void followTeams();
@@ -129,6 +135,7 @@ private:
     GameKeeper *m_keeper = nullptr;
     ScoreStrip *m_strip = nullptr;
     TeamsWindow *m_teamsWindow = nullptr;
+    TeamChoiceWindow *m_teamChoice = nullptr;
     int m_stripGrowth = 0;         // what the window grew by for the strip
     bool m_offered = false;
 

@@ -82,6 +82,16 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     m_questionView->setRole(QuestionWindow::Role::Room);
     m_questionView->setCountdown(parts.countdown);
     m_pages->addWidget(m_boardPage);
+    m_announcement = new QLabel(m_pages);
+    m_announcement->setObjectName(QStringLiteral("RoomAnnouncement"));
+    m_announcement->setAlignment(Qt::AlignCenter);
+    m_announcement->setWordWrap(true);
+    m_announcement->setAutoFillBackground(true);
+    QPalette announcementPalette = m_announcement->palette();
+    announcementPalette.setColor(QPalette::Window, look::background());
+    announcementPalette.setColor(QPalette::WindowText, look::yellow());
+    m_announcement->setPalette(announcementPalette);
+    m_pages->addWidget(m_announcement);
     m_pages->addWidget(m_questionView);
     layout->addWidget(m_pages, 1);
     m_strip = new ScoreStrip(*parts.game, this);
@@ -91,12 +101,21 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
         w->setFocusPolicy(Qt::NoFocus);
 
     connect(parts.game, &Game::teamsChanged, this, &RoomWindow::followTeams);
+    connect(parts.game, &Game::questionAnnounced, this, [this] {
+        m_announcement->setText(m_parts.game->announcement());
+        m_pages->setCurrentWidget(m_announcement);
+    });
+    connect(parts.game, &Game::openCancelled, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     connect(parts.game, &Game::questionOpened, this, &RoomWindow::questionOpened);
     connect(parts.game, &Game::answerRevealed, this, &RoomWindow::answerRevealed);
     connect(parts.game, &Game::questionClosed, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     followTeams();
-    if (parts.game->isOpen())
+    if (parts.game->isOpen() && parts.game->openQuestion().waiting) {
+        m_announcement->setText(parts.game->announcement());
+        m_pages->setCurrentWidget(m_announcement);
+    } else if (parts.game->isOpen()) {
         questionOpened();
+    }
 }
 
 RoomWindow::~RoomWindow()
@@ -147,6 +166,8 @@ void RoomWindow::followTeams()
     m_strip->setVisible(height > 0);
     if (height > 0)
         m_strip->setFixedHeight(scaledStripHeight(size(), boardLayout, height));
+    // Read from the back of a room: a tenth of the screen's height.
+    m_announcement->setFont(look::msSansSerif(std::max(40, this->height() / 10), true));
 }
 
 void RoomWindow::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@ class Connection;
 class Countdown;
 class Game;
 class LayoutScale;
+class QLabel;
 class QScreen;
 class QStackedWidget;
 class QuestionWindow;
@@ -65,6 +66,7 @@ private:
     Parts m_parts;
     QStackedWidget *m_pages;
     QWidget *m_boardPage;
+    QLabel *m_announcement;  // a question for one team, before it shows
     LayoutScale *m_boardScale;
     std::unique_ptr<BoardView> m_board;
     QuestionWindow *m_questionView;

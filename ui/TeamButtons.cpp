@@ -20,7 +20,19 @@ TeamButtons::TeamButtons(Game &game, QWidget *parent) : QWidget(parent), m_game(
     setObjectName(QStringLiteral("TeamButtons"));
     connect(&m_game, &Game::teamsChanged, this, &TeamButtons::rebuild);
     connect(&m_game, &Game::scoreChanged, this, &TeamButtons::showScore);
+    // A question for one team: only that team's buttons take a press.
+    connect(&m_game, &Game::questionOpened, this, &TeamButtons::followOpenQuestion);
+    connect(&m_game, &Game::questionClosed, this, &TeamButtons::followOpenQuestion);
     rebuild();
+}
+
+void TeamButtons::followOpenQuestion()
+{
+    for (int i = 0; i < int(m_teams.size()); ++i) {
+        const bool scores = !m_game.isOpen() || m_game.canScore(i);
+        m_teams[std::size_t(i)].plus->setEnabled(scores);
+        m_teams[std::size_t(i)].minus->setEnabled(scores);
+    }
 }
 
 int TeamButtons::layoutHeight(int teams)

@@ -49,6 +49,7 @@ protected:
 private:
     void rebuild();
     void showScore(int team);
+    void followOpenQuestion();
 
     Game &m_game;
     LayoutScale *m_scale = nullptr;
