@@ -30,10 +30,11 @@ void Game::setTeams(const QStringList &names)
     notify();
 }
 
-void Game::resetBoard(qint64 themeId, const QString &themeName, BoardRows rows)
+void Game::resetBoard(BoardRows rows, bool keepScores)
 {
-    m_themeId = themeId;
-    m_themeName = themeName;
+    const Round round = m_rounds.value(m_round);
+    m_themeId = round.themeId;
+    m_themeName = round.themeName;
     m_rows = std::move(rows);
     m_left = 0;
     for (BoardRow &row : m_rows) {
@@ -50,12 +51,20 @@ void Game::resetBoard(qint64 themeId, const QString &themeName, BoardRows rows)
     m_history.clear();
     m_open.reset();
     m_openAt = {-1, -1};
-    m_scores = QList<qint64>(m_names.size(), 0);
+    if (!keepScores)
+        m_scores = QList<qint64>(m_names.size(), 0);
 }
 
 void Game::start(qint64 themeId, const QString &themeName, BoardRows rows)
 {
-    resetBoard(themeId, themeName, std::move(rows));
+    startRounds({Round{themeId, themeName}}, std::move(rows));
+}
+
+void Game::startRounds(const QList<Round> &rounds, BoardRows rows)
+{
+    m_rounds = rounds.isEmpty() ? QList<Round>{Round{}} : rounds;
+    m_round = 0;
+    resetBoard(std::move(rows));
     m_phase = Phase::Playing;
     m_boardShown = true;
     emit teamsChanged();
@@ -63,9 +72,33 @@ void Game::start(qint64 themeId, const QString &themeName, BoardRows rows)
     notify();
 }
 
+void Game::nextRound(BoardRows rows)
+{
+    if (m_phase != Phase::RoundOver || !hasNextRound())
+        return;
+    ++m_round;
+    resetBoard(std::move(rows), true);
+    m_phase = Phase::Playing;
+    m_boardShown = true;
+    emit boardChanged();
+    notify();
+}
+
+QString Game::themeLine() const
+{
+    if (m_phase == Phase::None)
+        return {};
+    const QString line = QStringLiteral("Тема игры: ") + m_themeName;
+    if (m_rounds.size() < 2)
+        return line;
+    return line + QStringLiteral(" (раунд %1 из %2)").arg(m_round + 1).arg(m_rounds.size());
+}
+
 void Game::leave()
 {
-    resetBoard(0, QString(), {});
+    m_rounds = {Round{}};
+    m_round = 0;
+    resetBoard({});
     m_phase = Phase::None;
     m_boardShown = false;
     emit teamsChanged();
@@ -196,11 +229,13 @@ void Game::closeQuestion()
     action.caption = mnemonic::shownText(open.title);
     m_history.append(action);
     if (m_left == 0) {
-        // Over: nothing it closed can come back, nothing is left to keep.
-        m_phase = Phase::Over;
+        // Over: nothing it closed can come back; a game over leaves nothing to keep.
+        m_phase = hasNextRound() ? Phase::RoundOver : Phase::Over;
         m_history.clear();
     }
     emit questionClosed(row, column);
+    if (m_left == 0)
+        emit ended();
     notify();
 }
 
@@ -245,9 +280,10 @@ QStringList Game::standings() const
 
 QString Game::endMessage() const
 {
+    const QString end = m_phase == Phase::RoundOver ? QStringLiteral("Раунд %1 окончен").arg(m_round + 1)
+                                                    : QStringLiteral("Игра закончена!");
     const QStringList lines = standings();
-    return lines.isEmpty() ? QStringLiteral("Игра закончена!")
-                           : QStringLiteral("Игра закончена!\n\n") + lines.join(u'\n');
+    return lines.isEmpty() ? end : end + QStringLiteral("\n\n") + lines.join(u'\n');
 }
 
 QString Game::undoText() const
@@ -288,84 +324,4 @@ std::optional<GameAction> Game::undo()
     }
     notify();
     return action;
-}
-
-bool Game::worthKeeping() const
-{
-    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty() && !m_open);
-}
-
-SavedGame Game::saved(const QString &base) const
-{
-    SavedGame s;
-    s.base = base;
-    s.themeId = m_themeId;
-    s.themeName = m_themeName;
-    s.names = m_names;
-    s.scores = m_scores;
-    s.closed = m_closed;
-    s.history = m_history;
-    // A question still waiting for its team was not shown: nothing to keep of it.
-    if (m_open && !m_open->waiting) {
-        s.open = m_open->id;
-        s.revealed = m_open->revealed;
-        s.openTeam = m_open->team;
-        s.openStake = m_open->stake;
-    }
-    return s;
-}
-
-std::pair<int, int> Game::openPlaceOf(qint64 id) const
-{
-    std::pair<int, int> found{-1, -1};
-    for (int r = 0; r < int(m_rows.size()); ++r)
-        for (int c = 0; c < int(m_rows[r].questions.size()); ++c)
-            if (m_rows[r].questions[c].id == id && !m_rows[r].questions[c].closed)
-                found = {r, c};
-    return found;
-}
-
-Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, BoardRows rows)
-{
-    m_names = saved.names;
-    resetBoard(saved.themeId, themeName, std::move(rows));
-    m_scores = saved.scores;
-    m_scores.resize(m_names.size());
-    Restored restored;
-    QSet<qint64> kept;
-    for (qint64 id : saved.closed) {
-        const auto [row, column] = openPlaceOf(id);
-        if (row < 0) {
-            ++restored.missing;
-            continue;
-        }
-        closeAt(row, column);
-        kept.insert(id);
-    }
-    m_history = saved.history;
-    m_history.removeIf([&](const GameAction &a) {
-        return (a.kind == GameAction::Kind::Closed && !kept.contains(a.questionId))
-               || (a.kind == GameAction::Kind::Score && (a.team < 0 || a.team >= m_names.size()));
-    });
-    m_phase = Phase::Playing;
-    m_boardShown = true;
-    if (saved.open) {
-        const auto [row, column] = openPlaceOf(*saved.open);
-        restored.openRow = row;
-        restored.openColumn = column;
-        restored.revealed = row >= 0 && saved.revealed;
-        if (row >= 0 && saved.openTeam >= 0 && saved.openTeam < m_names.size()) {
-            restored.openTeam = saved.openTeam;
-            restored.openStake = saved.openStake;
-        }
-    }
-    if (!m_closed.isEmpty() && m_left == 0) {
-        m_phase = Phase::Over;
-        m_boardShown = false;
-        m_history.clear();
-    }
-    emit teamsChanged();
-    emit boardChanged();
-    notify();
-    return restored;
 }

@@ -27,7 +27,9 @@ class Game : public QObject
 {
     Q_OBJECT
 public:
-    enum class Phase { None, Playing, Over };
+    // A game of several rounds is between two of them in RoundOver: its
+    // round's board is played out, and the next one follows nextRound().
+    enum class Phase { None, Playing, RoundOver, Over };
 
     // The question open on the board: what the host and the room are shown.
     struct Open
@@ -60,10 +62,20 @@ public:
     // A new game on `rows` (their questions all open whatever `closed` says):
     // nothing closed, nothing to undo, scores at 0.
     void start(qint64 themeId, const QString &themeName, BoardRows rows);
+    // A new game of `rounds` (at least one), the first on `rows`.
+    void startRounds(const QList<Round> &rounds, BoardRows rows);
+    // The next round on `rows`, once a round is over; the scores go on.
+    void nextRound(BoardRows rows);
+    const QList<Round> &rounds() const { return m_rounds; }
+    int round() const { return m_round; }  // from 0
+    // Whether a round follows the one played out (RoundOver).
+    bool hasNextRound() const { return m_round + 1 < m_rounds.size(); }
+    // "Тема игры: <theme>", and " (раунд N из M)" with several rounds; empty without a game.
+    QString themeLine() const;
     // No game: the board goes, the theme too (another base is being played).
     void leave();
     Phase phase() const { return m_phase; }
-    bool inProgress() const { return m_phase == Phase::Playing; }
+    bool inProgress() const { return m_phase == Phase::Playing || m_phase == Phase::RoundOver; }
     bool isOver() const { return m_phase == Phase::Over; }
     // Whether the board's rows are on the screens: from start() until the
     // end has been told (hideBoard()) or the game left.
@@ -120,7 +132,8 @@ public:
     void setScore(int team, qint64 score);
     // The teams best first, one line each ("1. Совы — 1200").
     QStringList standings() const;
-    // What the end of the game says: "Игра закончена!", the standings under it.
+    // What the end of the game says: "Игра закончена!", the standings under
+    // it; at the end of a round "Раунд N окончен" and the standings.
     QString endMessage() const;
 
     // --- undo ------------------------------------------------------------------
@@ -159,8 +172,10 @@ public:
     Restored restore(const SavedGame &saved, const QString &themeName, BoardRows rows);
 
 signals:
-    // A new board, or none (start, restore, leave).
+    // A new board, or none (start, the next round, restore, leave).
     void boardChanged();
+    // The last question of a round or of the game closed: its end is told now.
+    void ended();
     void boardHidden();
     void teamsChanged();
     void scoreChanged(int team);
@@ -179,7 +194,8 @@ signals:
     void changed();
 
 private:
-    void resetBoard(qint64 themeId, const QString &themeName, BoardRows rows);
+    // A board of its own for the round `m_round`; with `keepScores` the scores go on.
+    void resetBoard(BoardRows rows, bool keepScores = false);
     void changeScore(int team, qint64 score, bool corrected);
     void closeAt(int row, int column);
     // The last not closed place of question `id`, or {-1, -1}.
@@ -191,6 +207,8 @@ private:
     bool m_boardShown = false;
     qint64 m_themeId = 0;
     QString m_themeName;
+    QList<Round> m_rounds;
+    int m_round = 0;
     BoardRows m_rows;
     int m_left = 0;
     QList<qint64> m_closed;

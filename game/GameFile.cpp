@@ -115,6 +115,14 @@ QByteArray GameFile::encode(const Saved &s)
     for (const GameAction &a : s.history)
         history.append(actionJson(a));
     root[QStringLiteral("history")] = history;
+    // Absent for a game of one round: a file of an earlier version reads the same.
+    if (s.rounds.size() > 1) {
+        QJsonArray rounds;
+        for (const Round &r : s.rounds)
+            rounds.append(QJsonObject{{QStringLiteral("id"), double(r.themeId)}, {QStringLiteral("name"), r.themeName}});
+        root[QStringLiteral("rounds")] = rounds;
+        root[QStringLiteral("round")] = s.round;
+    }
     // Absent when no question is open: a file of an earlier version reads the same.
     if (s.open) {
         QJsonObject open{{QStringLiteral("question"), double(*s.open)}, {QStringLiteral("revealed"), s.revealed}};
@@ -195,6 +203,23 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
             return bad("history");
         }
         s.history << a;
+    }
+    if (root.contains(QStringLiteral("rounds"))) {
+        qint64 round = -1;
+        for (const QJsonValue &v : root.value(QStringLiteral("rounds")).toArray()) {
+            Round r;
+            if (!wholeNumber(v.toObject().value(QStringLiteral("id")), &r.themeId)
+                || !v.toObject().value(QStringLiteral("name")).isString())
+                return bad("rounds");
+            r.themeName = v.toObject().value(QStringLiteral("name")).toString();
+            s.rounds << r;
+        }
+        if (!wholeNumber(root.value(QStringLiteral("round")), &round) || round < 0 || round >= s.rounds.size()
+            || s.rounds[round].themeId != s.themeId)
+            return bad("rounds");
+        s.round = int(round);
+    } else {
+        s.rounds = {Round{s.themeId, s.themeName}};
     }
     if (root.contains(QStringLiteral("open"))) {
         const QJsonObject open = root.value(QStringLiteral("open")).toObject();

@@ -25,12 +25,24 @@ struct GameAction
     bool operator==(const GameAction &) const = default;
 };
 
+// One round of a game: a theme and its board.
+struct Round
+{
+    qint64 themeId = 0;
+    QString themeName;
+
+    bool operator==(const Round &) const = default;
+};
+
 // A game as a file keeps it: enough to go on with it on the same base.
 struct SavedGame
 {
     QString base;  // the question base as GameKeeper names it
-    qint64 themeId = 0;
+    qint64 themeId = 0;  // the round being played
     QString themeName;
+    // Every round of the game, in order (one: the theme above), and the one being played.
+    QList<Round> rounds;
+    int round = 0;
     QStringList names;
     QList<qint64> scores;
     QList<qint64> closed;  // in the order closed

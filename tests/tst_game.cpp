@@ -39,6 +39,8 @@ QString phaseName(Game::Phase phase)
         return QStringLiteral("none");
     case Game::Phase::Playing:
         return QStringLiteral("playing");
+    case Game::Phase::RoundOver:
+        return QStringLiteral("round over");
     case Game::Phase::Over:
         return QStringLiteral("over");
     }
@@ -299,6 +301,55 @@ private slots:
         QCOMPARE(std::make_pair(r.openRow, r.openColumn), std::make_pair(0, 1));
         QCOMPARE(r.openTeam, 1);
         QCOMPARE(r.openStake, qint64(250));
+    }
+
+    // Rounds one after another: each its own board, the scores going on, the
+    // end of each told, the theme line naming the round; kept and restored
+    // in the middle of the second.
+    void roundsFollowOneAnother()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы")});
+        QSignalSpy ended(&game, &Game::ended);
+        const QList<Round> rounds{{3, QStringLiteral("Звери")}, {4, QStringLiteral("Реки")}};
+        game.startRounds(rounds, boardOf({{QStringLiteral("Звери"), {1}}}));
+        QCOMPARE(game.themeLine(), QStringLiteral("Тема игры: Звери (раунд 1 из 2)"));
+        game.nextRound(boardOf({{QStringLiteral("Реки"), {2, 3}}}));  // not before the round is over
+        QCOMPARE(game.round(), 0);
+        QVERIFY(game.open(0, 0, QStringLiteral("Звери - 100"), QString(), QString(), 100));
+        game.score(0, true);
+        game.closeQuestion();
+        QCOMPARE(game.phase(), Game::Phase::RoundOver);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(game.worthKeeping());
+        QVERIFY(!game.canUndo());
+        QCOMPARE(game.endMessage(), QStringLiteral("Раунд 1 окончен\n\n1. Совы — 100"));
+        game.hideBoard();
+        QVERIFY(game.boardShown());
+
+        game.nextRound(boardOf({{QStringLiteral("Реки"), {2, 3}}}));
+        QCOMPARE(game.phase(), Game::Phase::Playing);
+        QCOMPARE(game.round(), 1);
+        QCOMPARE(game.themeId(), qint64(4));
+        QCOMPARE(game.themeLine(), QStringLiteral("Тема игры: Реки (раунд 2 из 2)"));
+        QCOMPARE(game.scores(), QList<qint64>{100});
+        QCOMPARE(game.questionsLeft(), 2);
+        QVERIFY(playQuestion(game, 2, QStringLiteral("Реки - 100")));
+
+        const SavedGame saved = game.saved(QStringLiteral("/x/base.mdb"));
+        QCOMPARE(saved.rounds, rounds);
+        QCOMPARE(saved.round, 1);
+        Game restored;
+        restored.restore(saved, QStringLiteral("Реки"), boardOf({{QStringLiteral("Реки"), {2, 3}}}));
+        QCOMPARE(restored.round(), 1);
+        QCOMPARE(restored.themeLine(), QStringLiteral("Тема игры: Реки (раунд 2 из 2)"));
+        QCOMPARE(restored.questionsLeft(), 1);
+
+        QVERIFY(playQuestion(game, 3, QStringLiteral("Реки - 200")));
+        QCOMPARE(game.phase(), Game::Phase::Over);
+        QCOMPARE(ended.count(), 2);
+        QCOMPARE(game.endMessage(), QStringLiteral("Игра закончена!\n\n1. Совы — 100"));
+        QVERIFY(!game.worthKeeping());
     }
 
     void endMessageWithoutTeams()

@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/EditorWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/QuestionWindow.h"
 #include "ui/ThemeWindow.h"
 #include "ui/Startup.h"
 #include "ui_ThemeWindow.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -97,7 +99,49 @@ private slots:
     void refreshReopensTheTable();
     void failedRefreshLeavesTheTableClosed();
     void veryLongNamesAreCutToWhatCanBeShown();
+    void roundsPlayOneAfterAnother();
 };
+
+// Two rounds added, one taken out and added again: "Начать игру" plays them in
+// order, the end of the first told, the second's board after it.
+void TestNewGame::roundsPlayOneAfterAnother()
+{
+    Played g;
+    g.newGame([&] {
+        QTest::keyClick(g.list(), Qt::Key_Home);   // История, no categories
+        g.ui().AddRound->click();
+        g.list()->setCurrentIndex(g.list()->model()->index(2, 0));  // Моя викторина
+        g.ui().AddRound->click();
+        g.ui().AddRound->click();
+        QCOMPARE(g.ui().RoundList->count(), 3);
+        QCOMPARE(g.ui().RoundList->item(2)->text(), QStringLiteral("3. Моя викторина"));
+        g.ui().RoundList->setCurrentRow(0);
+        g.ui().RemoveRound->click();
+        QCOMPARE(g.ui().RoundList->count(), 2);
+        QCOMPARE(g.ui().RoundList->item(0)->text(), QStringLiteral("1. Моя викторина"));
+        g.ui().RoundList->setCurrentRow(1);
+        g.ui().RemoveRound->click();
+        g.list()->setCurrentIndex(g.list()->model()->index(1, 0));  // География, no categories
+        g.ui().AddRound->click();
+        QTest::keyClick(g.list(), Qt::Key_Return);
+    });
+    QVERIFY(g.opened);
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: Моя викторина (раунд 1 из 2)"));
+    QCOMPARE(g.main().game().rounds().size(), 2);
+    QuestionWindow &question = *g.windows->questionWindow;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, &question, [&question] {
+            if (QTest::qWaitForWindowExposed(&question))
+                question.close();
+        });
+        g.main().board().buttons()[std::size_t(i)]->click();
+    }
+    QCOMPARE(g.boxes.texts(), QStringList{QStringLiteral("Раунд 1 окончен")});
+    QCOMPARE(g.main().game().round(), 1);
+    QCOMPARE(g.themeLine()->text(), QStringLiteral("Тема игры: География (раунд 2 из 2)"));
+    QCOMPARE(g.main().board().buttons().size(), std::size_t(0));
+    QVERIFY(g.splash()->isHidden());
+}
 
 void TestNewGame::windowMatchesItsLayout()
 {
@@ -105,7 +149,15 @@ void TestNewGame::windowMatchesItsLayout()
     g.newGame([&] {
         ThemeWindow &w = g.themesWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Новая игра"));
-        QCOMPARE(w.size(), QSize(257, 265));
+        // The layout's 257 x 265 widened by the rounds on the right; its own controls where they were.
+        QCOMPARE(w.size(), QSize(473, 265));
+        QCOMPARE(g.list()->geometry(), QRect(16, 36, 225, 177));
+        QCOMPARE(g.ui().Button1->geometry(), QRect(16, 224, 105, 25));
+        QCOMPARE(g.ui().Button2->geometry(), QRect(136, 224, 105, 25));
+        QCOMPARE(g.ui().AddRound->text(), QStringLiteral("Добавить раунд"));
+        QVERIFY(g.ui().RoundList->geometry().left() >= 257);
+        QCOMPARE(g.ui().RoundList->count(), 0);
+        QVERIFY(!g.ui().RemoveRound->isEnabled());
         QCOMPARE(g.ui().Label1->text(), QStringLiteral("Выберите тему игры"));
         QCOMPARE(g.ui().Button1->text(), QStringLiteral("Начать игру"));
         QCOMPARE(g.ui().Button2->text(), QStringLiteral("Отмена"));

@@ -180,19 +180,34 @@ void MainWindow::newGame()
     if (!m_themes)
         return;
     // Cancelled: the board, the counters and the theme line stay as they were.
-    const std::optional<ThemeWindow::Theme> theme = m_themes->choose();
-    if (!theme)
+    const std::optional<QList<Round>> rounds = m_themes->choose();
+    if (!rounds)
         return;
     if (m_game.worthKeeping() && !boxes::askYesNo(QStringLiteral("Начать новую игру? Счёт этой игры не сохранится.")))
         return;
-    playTheme(theme->id, theme->name);
+    playRounds(*rounds);
 }
 
 void MainWindow::playTheme(qint64 themeId, const QString &themeName)
 {
-    BoardRead read = readBoard(m_categoryQuery, m_questionQuery, themeId);
+    playRounds({Round{themeId, themeName}});
+}
+
+void MainWindow::playRounds(const QList<Round> &rounds)
+{
+    BoardRead read = readBoard(m_categoryQuery, m_questionQuery, rounds.value(0).themeId);
     // The game it replaces leaves nothing to continue; the board shows what was read.
-    m_game.start(themeId, themeName, std::move(read.rows));
+    m_game.startRounds(rounds, std::move(read.rows));
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+}
+
+void MainWindow::playNextRound()
+{
+    if (m_game.phase() != Game::Phase::RoundOver || !m_game.hasNextRound())
+        return;
+    BoardRead read = readBoard(m_categoryQuery, m_questionQuery, m_game.rounds()[m_game.round() + 1].themeId);
+    m_game.nextRound(std::move(read.rows));
     if (read.failure)
         std::rethrow_exception(read.failure);
 }
@@ -278,8 +293,9 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
     m_question->exec();
     // Hidden without a closing (never by the host): counted all the same.
     questionClosing();
-    // Once the end has been told, the title picture returns.
+    // Once the end has been told, the title picture returns, or the next round's board follows.
     m_game.hideBoard();
+    playNextRound();
 }
 
 bool MainWindow::nameTheTeam(const Game::Restored &again)
@@ -305,7 +321,7 @@ void MainWindow::questionClosing()
         return;
     m_countdown.stop();
     m_game.closeQuestion();
-    if (m_game.isOver())
+    if (m_game.isOver() || m_game.phase() == Game::Phase::RoundOver)
         boxes::message(m_game.endMessage());
 }
 
@@ -378,4 +394,9 @@ void MainWindow::offerAbandonedGame()
     const Game::Restored restored = m_keeper->offerAbandoned();
     if (restored.openRow >= 0)
         openQuestion(restored.openRow, restored.openColumn, restored);
+    // Killed while a round's end was told: it is told again, and the next round follows.
+    if (m_game.phase() == Game::Phase::RoundOver) {
+        boxes::message(m_game.endMessage());
+        playNextRound();
+    }
 }

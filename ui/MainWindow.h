@@ -59,6 +59,8 @@ public:
     // A new game on the board of `themeId` under its theme line. A failed
     // read raises once the game holds what was read.
     void playTheme(qint64 themeId, const QString &themeName);
+    // A new game of `rounds`, the first one's board shown.
+    void playRounds(const QList<Round> &rounds);
     // "Открыть базу…": a base file or a server, asked for; then openBaseAt().
     void openBase();
     // Plays with the base at `location` from now on, and keeps it for the next
@@ -104,6 +106,8 @@ private:
     void questionClosing();
     // The waiting question's team (and stake), from `again` or asked; false when not given.
     bool nameTheTeam(const Game::Restored &again);
+    // A round over: the next one's board.
+    void playNextRound();
 
     // The strip shown with teams; the window grows by it and gives it back.
     void followTeams();

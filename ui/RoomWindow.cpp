@@ -106,6 +106,14 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
         m_pages->setCurrentWidget(m_announcement);
     });
     connect(parts.game, &Game::openCancelled, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
+    // A round played out: its standings, large, until the next round's board.
+    connect(parts.game, &Game::ended, this, [this] {
+        if (m_parts.game->phase() != Game::Phase::RoundOver)
+            return;
+        m_announcement->setText(m_parts.game->endMessage());
+        m_pages->setCurrentWidget(m_announcement);
+    });
+    connect(parts.game, &Game::boardChanged, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     connect(parts.game, &Game::questionOpened, this, &RoomWindow::questionOpened);
     connect(parts.game, &Game::answerRevealed, this, &RoomWindow::answerRevealed);
     connect(parts.game, &Game::questionClosed, this, [this] { m_pages->setCurrentWidget(m_boardPage); });

@@ -14,7 +14,8 @@
 #include <utility>
 
 namespace {
-constexpr QSize clientSize(257, 265);
+// The layout's 257 x 265, widened by the game's rounds on the right; the rest stays in place.
+constexpr QSize clientSize(473, 265);
 constexpr QPoint framePosition(420, 220);
 // The theme the game played before a host could choose: the list starts there.
 constexpr qint64 usualTheme = 3;
@@ -94,6 +95,11 @@ Ui::ThemeWindow &ThemeWindow::form()
     ui->Button1->setDefault(true);
     connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { startGame(); }));
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    // Never the default: Enter still starts the game.
+    ui->AddRound->setAutoDefault(false);
+    ui->RemoveRound->setAutoDefault(false);
+    connect(ui->AddRound, &QPushButton::clicked, this, guarded([this] { addRound(); }));
+    connect(ui->RemoveRound, &QPushButton::clicked, this, [this] { removeRound(); });
     connect(list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
         if (index.isValid() && themeModel->isRecordRow(index.row()))
             startGame();
@@ -130,7 +136,7 @@ void ThemeWindow::closeData()
     themeTable.close();
 }
 
-std::optional<ThemeWindow::Theme> ThemeWindow::choose()
+std::optional<QList<Round>> ThemeWindow::choose()
 {
     form();
     // What the editor saved since the last opening shows now; a closed table
@@ -156,19 +162,58 @@ std::optional<ThemeWindow::Theme> ThemeWindow::choose()
     list->setFocus(Qt::OtherFocusReason);
 
     m_chosen.reset();
+    m_rounds.clear();
+    showRounds();
     exec();
     return std::exchange(m_chosen, std::nullopt);
 }
 
-void ThemeWindow::startGame()
+std::optional<Round> ThemeWindow::currentTheme()
 {
     const int row = currentRow();
     if (!themeTable.isOpen() || row < 0 || row >= themeTable.recordCount())
-        return;
+        return std::nullopt;
     themeTable.setRecNo(row);
-    Theme theme;
-    theme.id = themeTable.value(themeTable.fieldIndex(idField)).toLongLong();
-    theme.name = themeTable.value(themeTable.fieldIndex(nameField)).toString();
-    m_chosen = theme;
+    return Round{themeTable.value(themeTable.fieldIndex(idField)).toLongLong(),
+                 themeTable.value(themeTable.fieldIndex(nameField)).toString()};
+}
+
+void ThemeWindow::startGame()
+{
+    if (!m_rounds.isEmpty()) {
+        m_chosen = m_rounds;
+    } else if (const std::optional<Round> theme = currentTheme()) {
+        m_chosen = QList<Round>{*theme};
+    } else {
+        return;
+    }
     accept();
+}
+
+void ThemeWindow::addRound()
+{
+    if (const std::optional<Round> theme = currentTheme()) {
+        m_rounds << *theme;
+        showRounds();
+        ui->RoundList->setCurrentRow(int(m_rounds.size()) - 1);
+    }
+    ui->DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void ThemeWindow::removeRound()
+{
+    const int row = ui->RoundList->currentRow();
+    if (row < 0 || row >= m_rounds.size())
+        return;
+    m_rounds.removeAt(row);
+    showRounds();
+    ui->RoundList->setCurrentRow(std::min(row, int(m_rounds.size()) - 1));
+}
+
+void ThemeWindow::showRounds()
+{
+    ui->RoundList->clear();
+    for (int i = 0; i < m_rounds.size(); ++i)
+        ui->RoundList->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(m_rounds[i].themeName));
+    ui->RemoveRound->setEnabled(!m_rounds.isEmpty());
 }

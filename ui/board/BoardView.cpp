@@ -121,7 +121,7 @@ void BoardView::rebuild()
     destroyControls();
     if (MnemonicLabel *line = m_parts.themeLine) {
         const bool none = m_game.phase() == Game::Phase::None;
-        line->setText(none ? QString() : QStringLiteral("Тема игры: ") + m_game.themeName());
+        line->setText(m_game.themeLine());
         // 40 pixels at the layout's size during a game, scaled with the rest.
         if (!none && m_parts.scale)
             m_parts.scale->setFontPixels(line, 40);
