@@ -2,6 +2,7 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 
 #include <QFile>
 #include <QStringList>
@@ -89,22 +90,13 @@ QuestionCounts copyBase(Connection &from, Connection &to)
         throw DataError(QStringLiteral("База %1 открыта только для чтения: копировать в неё нельзя")
                             .arg(to.shownLocation()));
     QuestionCounts counts;
-    to.begin();
-    try {
-        for (const QString &statement : to.baseTables())
-            Statement(to, statement).execute();
-        counts.themes = copyRows(from, to, tables[0], columns[0]);
-        counts.categories = copyRows(from, to, tables[1], columns[1]);
-        counts.questions = copyRows(from, to, tables[2], columns[2]);
-        to.commit();
-    } catch (const DataError &) {
-        try {
-            to.rollback();
-        } catch (const DataError &) {
-            // The engine rolled back by itself.
-        }
-        throw;
-    }
+    Transaction transaction(to);
+    for (const QString &statement : to.baseTables())
+        Statement(to, statement).execute();
+    counts.themes = copyRows(from, to, tables[0], columns[0]);
+    counts.categories = copyRows(from, to, tables[1], columns[1]);
+    counts.questions = copyRows(from, to, tables[2], columns[2]);
+    transaction.commit();
     return counts;
 }
 

@@ -4,6 +4,7 @@
 #include "base/DataError.h"
 #include "base/Values.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 
 #include <QStringList>
 
@@ -80,7 +81,7 @@ struct QuestionImport::Columns
 };
 
 // The writing half of commit(): the insert statements and the transaction that
-// holds them. Rolled back unless finish() ran.
+// holds them.
 class QuestionImport::Writer
 {
 public:
@@ -94,13 +95,7 @@ public:
 
     ~Writer()
     {
-        if (m_begun && !m_done) {
-            try {
-                m_connection.rollback();
-            } catch (const DataError &) {
-                // The engine rolls back by itself when the transaction failed.
-            }
-        }
+        m_transaction.reset();  // rolled back unless finish() ran, before the statements go
         // The bulk inserts are not kept: a plain insert of their text would find them.
         for (auto *statement : {&m_theme, &m_category})
             m_connection.recycle(std::move(*statement));
@@ -109,8 +104,7 @@ public:
     void begin()
     {
         // A base another program holds is refused here, before a row.
-        m_connection.begin();
-        m_begun = true;
+        m_transaction.emplace(m_connection);
     }
 
     void finish()
@@ -121,8 +115,7 @@ public:
             send(*m_keyedTheme, {id, name});
         for (const auto &[id, name, themeId] : std::as_const(m_newCategories))
             send(*m_keyedCategory, {id, name, themeId});
-        m_connection.commit();
-        m_done = true;
+        m_transaction->commit();
     }
 
     // Keys for the themes and categories still to be made, where the engine
@@ -210,8 +203,7 @@ private:
     QList<std::tuple<qint64, QString, qint64>> m_newCategories;
     qsizetype m_usedThemeKeys = 0;
     qsizetype m_usedCategoryKeys = 0;
-    bool m_begun = false;
-    bool m_done = false;
+    std::optional<Transaction> m_transaction;
 };
 
 QuestionImport::QuestionImport(Connection &connection, const QString &path)

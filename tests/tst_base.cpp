@@ -8,6 +8,7 @@
 #include "base/Query.h"
 #include "base/QuestionReads.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 #include "base/Values.h"
 
 #include <memory>
@@ -73,6 +74,8 @@ private slots:
     void statementBindsValuesExactly();
     void statementCountsChangedRowsAndNewKeys_data() { engines::engineColumn(); }
     void statementCountsChangedRowsAndNewKeys();
+    void transactionKeepsOnlyWhatIsCommitted_data();
+    void transactionKeepsOnlyWhatIsCommitted();
 };
 
 void TestQuestionBase::baseOpensReadsAndCloses()
@@ -449,6 +452,50 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     // The statement is usable again after a failure.
     QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);
     QCOMPARE(broken.lastInsertId(), 9);
+}
+
+void TestQuestionBase::transactionKeepsOnlyWhatIsCommitted_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("way");  // how the guard's scope is left
+    QTest::addColumn<QString>("themes");  // the themes after it, by name
+    for (const QString &engine : engines::names()) {
+        QTest::newRow(engines::rowName(engine, "committed")) << engine << "committed" << "Варконий,Другая,Новая";
+        QTest::newRow(engines::rowName(engine, "left")) << engine << "left" << "Варконий,Другая";
+        QTest::newRow(engines::rowName(engine, "a write failed")) << engine << "failed" << "Варконий,Другая";
+        QTest::newRow(engines::rowName(engine, "an error after writes")) << engine << "thrown" << "Варконий,Другая";
+    }
+}
+
+void TestQuestionBase::transactionKeepsOnlyWhatIsCommitted()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, way);
+    QFETCH(QString, themes);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(base.location());
+    connection.open();
+    try {
+        Transaction transaction(connection);
+        Statement(connection, QStringLiteral("insert into Themes (th_id, th_name) values (10, 'Новая')")).execute();
+        if (way == QLatin1String("failed"))
+            Statement(connection, QStringLiteral("insert into Themes (th_id, th_name) values (3, 'Дубль')")).execute();
+        if (way == QLatin1String("thrown"))
+            throw DataError(QStringLiteral("не дописано"));
+        if (way == QLatin1String("committed"))
+            transaction.commit();
+    } catch (const DataError &) {
+        QVERIFY(way == QLatin1String("failed") || way == QLatin1String("thrown"));
+    }
+    // Read by another connection, and by this one, which writes on.
+    const QString names = QStringLiteral("select th_name from Themes order by th_id");
+    QStringList read;
+    for (const QVariantList &row : base.rows(names))
+        read << row.value(0).toString();
+    QCOMPARE(read.join(u','), themes);
+    Statement again(connection, QStringLiteral("insert into Themes (th_id, th_name) values (11, 'Ещё')"));
+    QCOMPARE(again.execute(), 1);
+    QCOMPARE(base.scalar("select count(*) from Themes").toLongLong(), qint64(themes.count(u',') + 2));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionBase)
