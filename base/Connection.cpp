@@ -1,7 +1,7 @@
 #include "base/Connection.h"
-#include "base/PgEngine.h"
-#include "base/PgSession.h"
-#include "base/SqliteEngine.h"
+#include "base/engine/PgEngine.h"
+#include "base/engine/PgSession.h"
+#include "base/engine/SqliteEngine.h"
 #include "base/Statement.h"
 
 #include <QDir>

@@ -9,8 +9,9 @@
 #include <exception>
 #include <memory>
 
-#include "base/Engine.h"
+#include "base/DeclaredColumn.h"
 
+class Engine;
 class Statement;
 
 // Raised when the database access layer itself cannot be made (an engine this

@@ -7,7 +7,7 @@
 #include "base/DataError.h"
 #include "base/Query.h"
 #include "base/QuestionReads.h"
-#include "base/SqliteEngine.h"
+#include "base/engine/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>

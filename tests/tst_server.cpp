@@ -3,7 +3,7 @@
 #include "ServerTables.h"
 
 #include "base/DataError.h"
-#include "base/PgStatement.h"
+#include "base/engine/PgStatement.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>

@@ -1,10 +1,10 @@
-#include "base/PgSession.h"
+#include "base/engine/PgSession.h"
 #include "base/DataError.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 #include "base/DataError.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "base/PgEngine.h"
+#include "base/engine/PgEngine.h"
 #include "base/DataError.h"
-#include "base/PgSession.h"
-#include "base/PgStatement.h"
+#include "base/engine/PgSession.h"
+#include "base/engine/PgStatement.h"
 
 #include <QRegularExpression>
 

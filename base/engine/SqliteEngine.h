@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Engine.h"
+#include "base/engine/Engine.h"
 
 #include <utility>
 

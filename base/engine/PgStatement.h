@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Engine.h"
-#include "base/PgSession.h"
+#include "base/engine/Engine.h"
+#include "base/engine/PgSession.h"
 
 #include <memory>
 #include <vector>

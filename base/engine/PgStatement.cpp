@@ -1,4 +1,4 @@
-#include "base/PgStatement.h"
+#include "base/engine/PgStatement.h"
 #include "base/DataError.h"
 
 #include <QLocale>
@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "base/RowWriter.h"
+#include "base/table/RowWriter.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/EditBuffer.h"
-#include "base/FieldList.h"
-#include "base/Fingerprint.h"
+#include "base/table/EditBuffer.h"
+#include "base/table/FieldList.h"
+#include "base/table/Fingerprint.h"
 #include "base/RecentStatement.h"
 
 void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions,

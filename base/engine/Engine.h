@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DeclaredColumn.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -37,14 +39,6 @@ public:
     virtual QVariant value(int column) const = 0;
     virtual qint64 int64(int column) const = 0;
     virtual QByteArrayView utf8(int column) const = 0;
-};
-
-// A column as its table declares it.
-struct DeclaredColumn
-{
-    QString name;
-    QString type;         // the declared type as written, "" for none
-    bool rowKey = false;  // the column is the row key itself (Connection::rowKey names it)
 };
 
 // One base of an engine, open or closed.
