@@ -23,7 +23,7 @@ struct BareBoard
     Board board{&surface, splash, categories, questions, [this](QPushButton *button) { clicked << button; }};
 
     // `location`: the base, base.mdb of the current folder when not said.
-    explicit BareBoard(const QString &location = Connection::defaultBase()) : connection(location)
+    explicit BareBoard(const QString &location = BaseLocation().connectText()) : connection(BaseLocation(location))
     {
         QPalette palette = surface.palette();
         palette.setColor(QPalette::Window, look::background());

@@ -83,9 +83,9 @@ void TestQuestionBase::baseOpensReadsAndCloses()
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
     // Nothing said, the base is base.mdb of the current folder (the file's folder here).
-    const auto connection = base.onServer() ? std::make_unique<Connection>(base.location())
+    const auto connection = base.onServer() ? std::make_unique<Connection>(BaseLocation(base.location()))
                                             : std::make_unique<Connection>();
-    QCOMPARE(connection->location(), base.pick(QStringLiteral("base.mdb"), base.location()));
+    QCOMPARE(connection->location().connectText(), base.pick(QStringLiteral("base.mdb"), base.location()));
     QVERIFY(!connection->isOpen());
     connection->ensureOpen();
     QVERIFY(connection->isOpen());
@@ -103,7 +103,7 @@ void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
@@ -124,7 +124,7 @@ void TestQuestionBase::readDuringAnotherProgramsWrite()
     QVERIFY(base.exec(base.pick(QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("BEGIN"))
                       + QStringLiteral(";\nUPDATE Categories SET cat_name = 'x' WHERE cat_id = 2;\n")));
 
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     if (base.onServer()) {
         CategoriesOfTheme(query, 3);
@@ -152,7 +152,7 @@ void TestQuestionBase::serverOptionsOfTheUriKeepTheTimeouts()
         QSKIP("the tests' server is not there");
     EngineBase base(QStringLiteral("server"), rowsOf(QStringLiteral("server")));
     const auto settings = [](const QString &location) {
-        Connection connection(location);
+        Connection connection{BaseLocation(location)};
         connection.open();
         Statement read(connection, QStringLiteral("select current_setting('statement_timeout') || ' '"
                                                   " || current_setting('lock_timeout') || ' ' || current_schema()"));
@@ -169,7 +169,7 @@ void TestQuestionBase::basePutInPlaceLaterIsPickedUp()
 {
     QFETCH(QString, engine);
     EngineBase base(engine);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     QVERIFY_THROWS_EXCEPTION(DataError, CategoriesOfTheme(query, 3));
     QVERIFY(!query.isOpen());
@@ -185,7 +185,7 @@ void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3"));
@@ -209,7 +209,7 @@ void TestQuestionBase::enabledQuestionsTakeOnlyQEnOne()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     EnabledQuestionsOfCategory(query, 7);
     QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1"));
@@ -227,7 +227,7 @@ void TestQuestionBase::questionWithCategoryJoinsItsCategory()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 8);
     QCOMPARE(query.sql(), QStringLiteral(
@@ -255,7 +255,7 @@ void TestQuestionBase::deletedQuestionReadsAsEmpty()
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
     QVERIFY(base.exec("DELETE FROM Questions WHERE q_id = 1"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QVERIFY(query.eof());
@@ -277,7 +277,7 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
                                    " q_img bytea, q_cost integer, q_en integer);\n"
                                    "INSERT INTO Categories VALUES (1, 'А', 3);\n"
                                    "INSERT INTO Questions VALUES (1, 'Вопрос', 1, NULL, 100, 1);\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
@@ -289,7 +289,7 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
 
     // A base without q_en fails the read that needs it, with the engine's words.
     QVERIFY(base.exec("ALTER TABLE Questions DROP COLUMN q_en"));
-    Connection fresh(base.location());
+    Connection fresh(BaseLocation(base.location()));
     Query second(fresh, "ADOQuery2");
     QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }),
              base.pick(QStringLiteral("no such column: q_en"), QStringLiteral("column \"q_en\" does not exist")));
@@ -304,7 +304,7 @@ void TestQuestionBase::namesMatchWithoutRegardToCase()
                                    "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"),
                     QStringLiteral("CREATE TABLE CATEGORIES (CAT_ID integer PRIMARY KEY, \"Cat_Name\" varchar(50), THEME_ID integer);\n"
                                    "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Большие"));
@@ -355,7 +355,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
 {
     QFETCH(QString, engine);
     try {
-        Connection connection(Connection::defaultBase(), "QNOSUCHDRIVER");
+        Connection connection(BaseLocation(), "QNOSUCHDRIVER");
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
         QCOMPARE(e.message(), QStringLiteral("Error creating object.  Движка базы данных «QNOSUCHDRIVER» в этой "
@@ -363,7 +363,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
     }
     // The engine by its name is the one the location gets anyway.
     EngineBase base(engine, rowsOf(engine));
-    Connection named(base.location(), base.pick(Connection::sqliteEngine(), Connection::serverEngine()));
+    Connection named(BaseLocation(base.location()), base.pick(Connection::sqliteEngine(), Connection::serverEngine()));
     named.open();
     QVERIFY(named.canWrite());
     QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
@@ -408,7 +408,7 @@ void TestQuestionBase::statementBindsValuesExactly()
     QFETCH(qint64, whole);
     const QString table = QStringLiteral("CREATE TABLE T (v %1);").arg(serverType);
     EngineBase base(engine, QStringLiteral("CREATE TABLE T (v);"), table);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
     Statement insert(connection, QStringLiteral("insert into T values (?)"));
     QCOMPARE(insert.execute({value}), 1);
@@ -433,7 +433,7 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QFETCH(QString, engine);
     EngineBase base(engine, QStringLiteral("INSERT INTO Themes VALUES (3, 'Один');\n"
                                            "INSERT INTO Themes VALUES (4, 'Два');\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
     Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)"));
     QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
@@ -473,7 +473,7 @@ void TestQuestionBase::transactionKeepsOnlyWhatIsCommitted()
     QFETCH(QString, way);
     QFETCH(QString, themes);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
     try {
         Transaction transaction(connection);

@@ -148,7 +148,7 @@ void TestOpening::baseInAnotherFolderIsNamedInFull()
 {
     TestBase base;
     QVERIFY(QDir().mkdir(QStringLiteral("quiz")));
-    Connection connection(QStringLiteral("quiz/game.mdb"));
+    Connection connection(BaseLocation(QStringLiteral("quiz/game.mdb")));
     const QString message = openingError(connection);
     QCOMPARE(message.section(QStringLiteral(": "), 0, 0),
              QStringLiteral("Не удалось открыть базу вопросов %1/quiz/game.mdb").arg(base.dir()));

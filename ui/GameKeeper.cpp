@@ -48,9 +48,9 @@ GameKeeper::GameKeeper(GameState &game, Board &board, Connection &connection, St
 QString GameKeeper::basePath() const
 {
     // A server's base by its address, never with a password.
-    if (Connection::isServer(m_connection.location()))
-        return Connection::withoutPassword(m_connection.location());
-    const QFileInfo info(m_connection.location());
+    if (m_connection.location().isServer())
+        return m_connection.location().typed();
+    const QFileInfo info(m_connection.location().connectText());
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }

@@ -42,7 +42,7 @@ QString unquoted(QString name)
 
 } // namespace
 
-PgEngine::PgEngine(const QString &uri) : m_session(std::make_shared<PgSession>(uri)) {}
+PgEngine::PgEngine(const BaseLocation &base) : m_session(std::make_shared<PgSession>(base)) {}
 
 PgEngine::~PgEngine()
 {

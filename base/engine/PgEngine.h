@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class BaseLocation;
 class PgSession;
 class PgStatement;
 
@@ -21,7 +22,7 @@ class PgStatement;
 class PgEngine : public Engine
 {
 public:
-    explicit PgEngine(const QString &uri);
+    explicit PgEngine(const BaseLocation &base);
     ~PgEngine() override;
 
     void open() override;

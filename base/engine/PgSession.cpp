@@ -2,7 +2,6 @@
 #include "base/DataError.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
 #include "base/engine/PgLibrary.h"
 
@@ -47,23 +46,18 @@ void PgResultDeleter::operator()(pg_result *result) const
     PQ(PQclear)(result);
 }
 
-PgSession::PgSession(QString uri) : m_uri(std::move(uri)), m_where(whereOf(m_uri)) {}
+PgSession::PgSession(BaseLocation base) : m_base(std::move(base)), m_where(whereOf(m_base)) {}
 
 PgSession::~PgSession()
 {
     disconnect();
 }
 
-bool PgSession::isServerLocation(const QString &location)
+QString PgSession::whereOf(const BaseLocation &base)
 {
-    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
-}
-
-QString PgSession::whereOf(const QString &uri)
-{
-    const Address a = addressOf(uri);
+    const Address a = addressOf(base.connectText());
     // A URI libpq cannot read is shown as it was given, but for its password.
-    return a.host.isEmpty() ? withoutPassword(uri) : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
+    return a.host.isEmpty() ? base.typed() : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
 }
 
 PgSession::Address PgSession::addressOf(const QString &uri)
@@ -90,56 +84,6 @@ PgSession::Address PgSession::addressOf(const QString &uri)
     return {host, port, database};
 }
 
-QString PgSession::withoutPassword(const QString &uri)
-{
-    const qsizetype scheme = uri.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return uri;
-    const qsizetype start = scheme + 3;
-    qsizetype end = uri.size();
-    for (qsizetype i = start; i < uri.size(); ++i) {
-        if (uri[i] == u'/' || uri[i] == u'?') {
-            end = i;
-            break;
-        }
-    }
-    QString result = uri;
-    const qsizetype at = uri.lastIndexOf(u'@', end - 1);
-    if (at >= start) {
-        const qsizetype colon = uri.indexOf(u':', start);
-        if (colon >= 0 && colon < at)
-            result = uri.left(colon) + uri.mid(at);
-    }
-    // A "password=..." parameter, wherever it stands among the others.
-    static const QRegularExpression parameter(QStringLiteral("([?&])password=[^&]*(&|$)"));
-    while (true) {
-        const QRegularExpressionMatch m = parameter.match(result);
-        if (!m.hasMatch())
-            break;
-        const QString keep = m.captured(2).isEmpty() ? QString() : m.captured(1);
-        result.replace(m.capturedStart(), m.capturedLength(), keep);
-    }
-    if (result.endsWith(u'?') || result.endsWith(u'&'))
-        result.chop(1);
-    return result;
-}
-
-QStringList PgSession::passwordsOf(const QString &uri)
-{
-    QStringList secrets;
-    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
-    const qsizetype at = uri.indexOf(u'@', start);
-    const qsizetype colon = uri.indexOf(u':', start);
-    const qsizetype slash = uri.indexOf(u'/', start);
-    if (start >= 3 && at > 0 && (slash < 0 || at < slash) && colon >= 0 && colon < at)
-        secrets << uri.mid(colon + 1, at - colon - 1);
-    static const QRegularExpression parameter(QStringLiteral("[?&]password=([^&]*)"));
-    for (auto it = parameter.globalMatch(uri); it.hasNext();)
-        secrets << it.next().captured(1);
-    secrets.removeAll(QString());
-    return secrets;
-}
-
 void PgSession::connect()
 {
     if (m_conn)
@@ -154,13 +98,13 @@ void PgSession::connect()
     // our timeouts whole, so they go after ours (a later -c wins) and after the URI.
     QString serverOptions = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
                                 .arg(statementTimeoutMs).arg(statementTimeoutMs / 2);
-    const QString given = givenOption(m_uri, "options");
+    const QString given = givenOption(m_base.connectText(), "options");
     if (!given.isEmpty())
         serverOptions += u' ' + given;
     const QByteArray options = serverOptions.toUtf8();
     const QByteArray timeout = QByteArray::number(connectTimeoutSeconds);
     const QByteArray userTimeout = QByteArray::number(statementTimeoutMs);
-    const QByteArray uri = m_uri.toUtf8();
+    const QByteArray uri = m_base.connectText().toUtf8();
     const char *keywords[] = {"connect_timeout", "client_encoding", "fallback_application_name", "keepalives",
                               "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
                               "dbname", "options", nullptr};
@@ -171,7 +115,7 @@ void PgSession::connect()
         QString text = oneLine(PQ(PQerrorMessage)(conn));
         PQ(PQfinish)(conn);
         // libpq quotes a part of the URI it cannot read, a password's too.
-        for (const QString &secret : passwordsOf(m_uri))
+        for (const QString &secret : m_base.passwords())
             text.replace(secret, QStringLiteral("***"));
         m_failure = QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text);
         m_lastFailure.start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BaseLocation.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QElapsedTimer>
@@ -36,7 +38,7 @@ struct PgParameter
 class PgSession
 {
 public:
-    explicit PgSession(QString uri);
+    explicit PgSession(BaseLocation base);
     ~PgSession();
 
     PgSession(const PgSession &) = delete;
@@ -53,7 +55,7 @@ public:
 
     // "сервер HOST:PORT, база DB" from the URI, without user or password.
     QString where() const { return m_where; }
-    static QString whereOf(const QString &uri);
+    static QString whereOf(const BaseLocation &base);
     // The server and database a URI names, with libpq's defaults; all empty
     // when it cannot be read.
     struct Address
@@ -61,11 +63,6 @@ public:
         QString host, port, database;
     };
     static Address addressOf(const QString &uri);
-    // The URI with any password taken out (user info and "password=" parameter).
-    static QString withoutPassword(const QString &uri);
-    static bool isServerLocation(const QString &location);
-    // The passwords a URI holds (in its user part, in "password=" parameters).
-    static QStringList passwordsOf(const QString &uri);
 
     // Runs `sql` ("$n" marks) once, or as the prepared statement `name` when
     // that is given (prepared first in this connection when `prepared` is stale).
@@ -114,7 +111,7 @@ private:
     // Ends a COPY under way; raises its error (`raise` false: abandons it).
     void endCopy(bool raise);
 
-    QString m_uri;
+    BaseLocation m_base;
     QString m_failure;             // the last connection's failure, and when it ended
     QElapsedTimer m_lastFailure;
     QString m_where;
