@@ -118,6 +118,8 @@ bool Connection::isView(const QString &table) { return m_engine->isView(table); 
 QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
 QString Connection::rowSource(const QString &table, bool view) { return m_engine->rowSource(table, view); }
 QString Connection::keyScan(const QString &table, bool view) { return m_engine->keyScan(table, view); }
+QString Connection::keyOrder(const QString &table) { return m_engine->keyOrder(table); }
+QString Connection::returningKey(const QString &table) { return m_engine->returningKey(table); }
 QString Connection::matches(const QString &expression) const { return m_engine->matches(expression); }
 QStringList Connection::baseTables() const { return m_engine->baseTables(); }
 void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }

@@ -110,6 +110,16 @@ public:
     // A whole statement reading rowKey() of every row of `table`, from its rows
     // themselves (never from an index that could disagree with them).
     QString keyScan(const QString &table, bool view);
+    // What ends a read of `table`'s own rows (of that one table, without an
+    // order or a limit of its own) so that they come in key order, the order
+    // they were added in, as a file gives them by itself: boards, exports and
+    // names looked up see the same order on both engines. A space first; empty
+    // where the engine needs nothing for it (SQLite).
+    QString keyOrder(const QString &table);
+    // What ends an insert into `table` so that its Statement::lastInsertId()
+    // gives the new row's key. A space first; empty where the engine keeps the
+    // last new key itself (SQLite), and for a table without a key of its own.
+    QString returningKey(const QString &table);
     // A condition true when `expression` equals the next "?" value, NULL
     // matching NULL (SQLite's "IS ?").
     QString matches(const QString &expression) const;

@@ -87,8 +87,8 @@ class QuestionImport::Writer
 public:
     explicit Writer(Connection &connection)
         : m_connection(connection),
-          m_theme(connection.statement(insertTheme)),
-          m_category(connection.statement(insertCategory)),
+          m_theme(connection.statement(insertTheme + connection.returningKey(QStringLiteral("Themes")))),
+          m_category(connection.statement(insertCategory + connection.returningKey(QStringLiteral("Categories")))),
           m_question(connection.bulkInsert(QStringLiteral("Questions"), questionColumns))
     {
     }
@@ -262,13 +262,15 @@ void QuestionImport::loadNames()
     m_categories.clear();
     m_nextPending = 0;
     // The first of equal names, in the order the base delivers them.
-    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes"));
+    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes")
+                                       + m_connection.keyOrder(QStringLiteral("Themes")));
     while (themes.step()) {
         if (!themes.value(0).isNull())
             m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
     }
     m_themes.squeeze();
-    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories"));
+    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories")
+                                           + m_connection.keyOrder(QStringLiteral("Categories")));
     while (categories.step()) {
         const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};
         if (!m_categories.contains(key))

@@ -10,16 +10,30 @@
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
 
+namespace {
+// `sql`, a read of `table`'s rows, ended so that they come in key order on
+// every engine; the query's last result is closed first, whatever happens.
+QString inKeyOrder(Query &query, const QString &sql, const QString &table)
+{
+    query.close();
+    query.connection().ensureOpen();
+    return sql + query.connection().keyOrder(table);
+}
+}
+
 void CategoriesOfTheme(Query &query, qint64 themeId)
 {
-    query.setSql(QStringLiteral("select * from categories where theme_id = ") + QString::number(themeId));
+    query.setSql(inKeyOrder(query, QStringLiteral("select * from categories where theme_id = ") + QString::number(themeId),
+                            QStringLiteral("categories")));
     query.open();
 }
 
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
 {
-    query.setSql(QStringLiteral("select * from questions where category_id = ")
-                 + QString::number(categoryId) + QStringLiteral(" and q_en=1"));
+    query.setSql(inKeyOrder(query,
+                            QStringLiteral("select * from questions where category_id = ") + QString::number(categoryId)
+                                + QStringLiteral(" and q_en=1"),
+                            QStringLiteral("questions")));
     query.open();
 }
 

@@ -188,7 +188,9 @@ void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
     Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
-    QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3"));
+    // In key order on the server, where the read asks for it.
+    QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3")
+                              + base.pick(QString(), QStringLiteral(" order by \"cat_id\"")));
     QStringList names, ids;
     for (; !query.eof(); query.next()) {
         names << query.fieldText("cat_name");
@@ -212,7 +214,8 @@ void TestQuestionBase::enabledQuestionsTakeOnlyQEnOne()
     Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     EnabledQuestionsOfCategory(query, 7);
-    QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1"));
+    QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1")
+                              + base.pick(QString(), QStringLiteral(" order by \"q_id\"")));
     QStringList costs;
     QList<qint64> ids;
     for (; !query.eof(); query.next()) {
@@ -435,7 +438,8 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
                                            "INSERT INTO Themes VALUES (4, 'Два');\n"));
     Connection connection(BaseLocation(base.location()));
     connection.open();
-    Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)"));
+    const QString returning = connection.returningKey(QStringLiteral("Themes"));
+    Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)") + returning);
     QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
     QCOMPARE(insert.lastInsertId(), 5);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 5").toString(), QStringLiteral("Новая"));
@@ -445,7 +449,7 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QCOMPARE(update.execute({QStringLiteral("Иная"), 3}), 1);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
 
-    Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
+    Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)") + returning);
     QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
              base.pick(QStringLiteral("UNIQUE constraint failed: Themes.th_id"),
                        QStringLiteral("duplicate key value violates unique constraint \"themes_pkey\"")));

@@ -25,8 +25,8 @@ private slots:
     }
     void badLocationsAreRefusedClearly_data();
     void badLocationsAreRefusedClearly();
-    void readsDifferingInNumbersShareOneText_data();
-    void readsDifferingInNumbersShareOneText();
+    void marksAreNumberedAndNothingElse_data();
+    void marksAreNumberedAndNothingElse();
     void silentServerIsWaitedForOnce();
     void declaredTypesGiveKinds_data();
     void declaredTypesGiveKinds();
@@ -95,35 +95,30 @@ void TestServerBase::badLocationsAreRefusedClearly()
     QVERIFY(!BaseLocation(uri).typed().contains(QLatin1String("wrong-secret")));
 }
 
-void TestServerBase::readsDifferingInNumbersShareOneText_data()
+void TestServerBase::marksAreNumberedAndNothingElse_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("text");    // as the server gets it
-    QTest::addColumn<QStringList>("numbers");
-    QTest::newRow("the game's read") << "select * from questions where category_id = 17 and q_en=1"
-                                     << "select * from questions where category_id = $1 and q_en= $2" << QStringList{"17", "1"};
-    QTest::newRow("after marks") << "select a from t where b = ? and c = -4"
-                                 << "select a from t where b = $1 and c = $2" << QStringList{"-4"};
-    QTest::newRow("in quotes, comparisons, decimals, names")
-        << "select a from t where b = '= 5' and \"x=3\" = 2 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
-        << "select a from t where b = '= 5' and \"x=3\" = $1 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
-        << QStringList{"2"};
-    QTest::newRow("none") << "select count(*) from t" << "select count(*) from t" << QStringList();
+    QTest::addColumn<QString>("text");  // as the server gets it
+    QTest::addColumn<int>("marks");
+    QTest::newRow("numbers stay") << "select * from questions where category_id = 17 and q_en=1"
+                                  << "select * from questions where category_id = 17 and q_en=1" << 0;
+    QTest::newRow("marks") << "select a from t where b = ? and c = -4 and d in (?, ?)"
+                           << "select a from t where b = $1 and c = -4 and d in ($2, $3)" << 3;
+    QTest::newRow("in quotes and comments")
+        << "select '?', \"x?\" from t -- why?\nwhere a = ?" << "select '?', \"x?\" from t -- why?\nwhere a = $1" << 1;
+    QTest::newRow("no order, no key added") << "select th_name from Themes" << "select th_name from Themes" << 0;
+    QTest::newRow("an insert as written") << "insert into Themes (th_name) values (?)"
+                                          << "insert into Themes (th_name) values ($1)" << 1;
 }
 
-void TestServerBase::readsDifferingInNumbersShareOneText()
+void TestServerBase::marksAreNumberedAndNothingElse()
 {
     QFETCH(QString, sql);
     QFETCH(QString, text);
-    QFETCH(QStringList, numbers);
-    int marks = 0;
-    const QByteArray numbered = numberedMarks(sql, &marks);
-    std::vector<PgParameter> values;
-    QCOMPARE(QString::fromUtf8(literalsAsMarks(numbered, marks, values)), text);
-    QStringList got;
-    for (const PgParameter &v : values)
-        got << QString::fromUtf8(v.bytes);
-    QCOMPARE(got, numbers);
+    QFETCH(int, marks);
+    int counted = -1;
+    QCOMPARE(QString::fromUtf8(numberedMarks(sql, &counted)), text);
+    QCOMPARE(counted, marks);
 }
 
 void TestServerBase::silentServerIsWaitedForOnce()

@@ -243,17 +243,6 @@ PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, q
                                   m.lengths.data(), m.formats.data(), 0));
 }
 
-PgResult PgSession::runShared(const QByteArray &sql, const std::vector<PgParameter> &parameters)
-{
-    // Kept for the connection's life: the texts a program sends are few.
-    if (!m_shared.contains(sql) && m_shared.size() >= 256)
-        return run(sql, parameters);
-    Shared &shared = m_shared[sql];
-    if (shared.name.isEmpty())
-        shared.name = newName();
-    return runPrepared(shared.name, sql, shared.prepared, parameters);
-}
-
 void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters)
 {
     sync();

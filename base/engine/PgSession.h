@@ -3,7 +3,6 @@
 #include "base/BaseLocation.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -69,9 +68,6 @@ public:
     PgResult run(const QByteArray &sql, const std::vector<PgParameter> &parameters);
     PgResult runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
                          const std::vector<PgParameter> &parameters);
-    // Runs `sql` as a statement prepared once per connection for every
-    // statement object of that text.
-    PgResult runShared(const QByteArray &sql, const std::vector<PgParameter> &parameters);
     // Prepares `sql` as `name` in this connection, unless `prepared` says it is.
     void prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters);
     // Sends a write of a transaction as the prepared statement `name` without
@@ -126,10 +122,4 @@ private:
     quint64 m_generation = 0;
     quint64 m_names = 0;
     QStringList m_released;
-    struct Shared
-    {
-        QByteArray name;
-        quint64 prepared = 0;
-    };
-    QHash<QByteArray, Shared> m_shared;
 };
