@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
 
@@ -92,10 +94,10 @@ bool QuestionPictureFirst(Connection &connection, qint64 questionId)
 {
     connection.ensureOpen();
     // Asked of the table first: a base made before the column reads as before.
-    std::unique_ptr<Statement> column = connection.statement(QStringLiteral(
-        "select 1 from pragma_table_info('questions') where name = 'q_img_first' collate nocase"));
-    const bool present = column->step();
-    connection.recycle(std::move(column));
+    const QList<DeclaredColumn> columns = connection.declaredColumns(QStringLiteral("questions"));
+    const bool present = std::any_of(columns.begin(), columns.end(), [](const DeclaredColumn &c) {
+        return c.name.compare(QLatin1String("q_img_first"), Qt::CaseInsensitive) == 0;
+    });
     if (!present)
         return false;
     std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img_first from questions where q_id = ?"));

@@ -60,6 +60,8 @@ private slots:
     void questionWithCategoryJoinsItsCategory();
     void deletedQuestionReadsAsEmpty_data() { engines::engineColumn(); }
     void deletedQuestionReadsAsEmpty();
+    void pictureQuestionIsFoundOnEveryEngine_data() { engines::engineColumn(); }
+    void pictureQuestionIsFoundOnEveryEngine();
     void missingFieldNamesItsQueryObject_data() { engines::engineColumn(); }
     void missingFieldNamesItsQueryObject();
     void namesMatchWithoutRegardToCase_data() { engines::engineColumn(); }
@@ -264,6 +266,26 @@ void TestQuestionBase::deletedQuestionReadsAsEmpty()
     QVERIFY(query.eof());
     for (const char *field : {"q_text", "q_answer", "cat_name", "q_cost"})
         QCOMPARE(query.fieldText(field), QString());
+}
+
+void TestQuestionBase::pictureQuestionIsFoundOnEveryEngine()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(BaseLocation(base.location()));
+    // A base made before the column: no picture questions, no failure.
+    QCOMPARE(QuestionPictureFirst(connection, 1), false);
+    QVERIFY(base.exec(QStringLiteral("ALTER TABLE Questions ADD COLUMN q_img_first INTEGER DEFAULT 0;\n"
+                                     "UPDATE Questions SET q_img_first = 1 WHERE q_id = 1;\n")));
+    QCOMPARE(QuestionPictureFirst(connection, 1), true);
+    QCOMPARE(QuestionPictureFirst(connection, 2), false);
+    QVERIFY(base.exec(QStringLiteral("DROP TABLE Questions;\n")));
+    QCOMPARE(QuestionPictureFirst(connection, 1), false);
+
+    // A base that cannot be read says so.
+    Connection gone(BaseLocation(base.pick(base.dir() + QStringLiteral("/none.mdb"),
+                                           QStringLiteral("postgresql://club@127.0.0.1:1/quiz?connect_timeout=2"))));
+    QVERIFY(errorOf([&] { QuestionPictureFirst(gone, 1); }).startsWith(QStringLiteral("Не удалось открыть базу вопросов")));
 }
 
 void TestQuestionBase::missingFieldNamesItsQueryObject()
