@@ -70,7 +70,8 @@ QString BaseLocation::shown() const
     const PgSession::Address a = PgSession::addressOf(m_text);
     if (a.host.isEmpty())
         return typed();  // libpq cannot read it
-    return QStringLiteral("%1 на сервере %2:%3").arg(a.database, a.host, a.port);
+    const QString server = QStringLiteral("на сервере %1:%2").arg(a.host, a.port);
+    return a.database.isEmpty() ? QStringLiteral("база ") + server : a.database + u' ' + server;
 }
 
 QStringList BaseLocation::passwords() const

@@ -10,6 +10,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace serverTests;
 
 class TestServerBase : public QObject
@@ -25,6 +30,8 @@ private slots:
     }
     void badLocationsAreRefusedClearly_data();
     void badLocationsAreRefusedClearly();
+    void serverIsNamedAsLibpqReachesIt_data();
+    void serverIsNamedAsLibpqReachesIt();
     void marksAreNumberedAndNothingElse_data();
     void marksAreNumberedAndNothingElse();
     void silentServerIsWaitedForOnce();
@@ -93,6 +100,43 @@ void TestServerBase::badLocationsAreRefusedClearly()
     QVERIFY(!connection.location().shown().contains(QLatin1String("secret")));
     QVERIFY(!BaseLocation(uri).typed().contains(TestServer::password()));
     QVERIFY(!BaseLocation(uri).typed().contains(QLatin1String("wrong-secret")));
+}
+
+void TestServerBase::serverIsNamedAsLibpqReachesIt_data()
+{
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE; the others of PGHOST... unset
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("shown");
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    QTest::newRow("PGHOST and PGPORT") << QStringList{"PGHOST=/tmp/elsewhere", "PGPORT=6543"} << "postgresql:///quiz"
+                                       << "quiz на сервере /tmp/elsewhere:6543";
+    QTest::newRow("the URI over them") << QStringList{"PGHOST=/tmp/elsewhere", "PGPORT=6543"}
+                                       << "postgresql://db.example:5433/quiz" << "quiz на сервере db.example:5433";
+    QTest::newRow("PGDATABASE") << QStringList{"PGDATABASE=club_quiz", "PGUSER=club"} << "postgresql://db.example"
+                                << "club_quiz на сервере db.example:5432";
+    QTest::newRow("PGUSER") << QStringList{"PGUSER=club"} << "postgresql://db.example" << "club на сервере db.example:5432";
+    QTest::newRow("no database nor user anywhere") << QStringList() << "postgresql://db.example"
+                                                   << user + " на сервере db.example:5432";
+}
+
+void TestServerBase::serverIsNamedAsLibpqReachesIt()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, uri);
+    QFETCH(QString, shown);
+    const QList<QByteArray> names{"PGHOST", "PGHOSTADDR", "PGPORT", "PGDATABASE", "PGUSER", "USER"};
+    QList<std::optional<QByteArray>> before;
+    for (const QByteArray &name : names)
+        before << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            before[i] ? qputenv(names[i], *before[i]) : qunsetenv(names[i]);
+    });
+    for (const QByteArray &name : names)
+        qunsetenv(name);
+    for (const QString &pair : environment)
+        qputenv(pair.section(u'=', 0, 0).toUtf8(), pair.section(u'=', 1).toUtf8());
+    QCOMPARE(BaseLocation(uri).shown(), shown);
 }
 
 void TestServerBase::marksAreNumberedAndNothingElse_data()

@@ -29,6 +29,7 @@ PgLibrary load()
     resolve(library, handle, "PQclear", library.PQclear);
     resolve(library, handle, "PQcmdStatus", library.PQcmdStatus);
     resolve(library, handle, "PQcmdTuples", library.PQcmdTuples);
+    resolve(library, handle, "PQconndefaults", library.PQconndefaults);
     resolve(library, handle, "PQconnectdbParams", library.PQconnectdbParams);
     resolve(library, handle, "PQconninfoFree", library.PQconninfoFree);
     resolve(library, handle, "PQconninfoParse", library.PQconninfoParse);

@@ -57,7 +57,10 @@ QString PgSession::whereOf(const BaseLocation &base)
 {
     const Address a = addressOf(base.connectText());
     // A URI libpq cannot read is shown as it was given, but for its password.
-    return a.host.isEmpty() ? base.typed() : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
+    if (a.host.isEmpty())
+        return base.typed();
+    const QString server = QStringLiteral("%1:%2").arg(a.host, a.port);
+    return a.database.isEmpty() ? server : QStringLiteral("%1, база %2").arg(server, a.database);
 }
 
 PgSession::Address PgSession::addressOf(const QString &uri)
@@ -67,19 +70,25 @@ PgSession::Address PgSession::addressOf(const QString &uri)
     PQ(PQfreemem)(error);
     if (!options)
         return {};
-    QString host = uriOption(options, "host");
+    // What the URI leaves out libpq takes from the environment (PGHOST,
+    // PGPORT, PGDATABASE, PGUSER) or its own defaults: what it will use.
+    PQconninfoOption *defaults = PQ(PQconndefaults)();
+    const auto value = [&](const char *keyword) {
+        const QString given = uriOption(options, keyword);
+        return given.isEmpty() ? uriOption(defaults, keyword) : given;
+    };
+    QString host = value("host");
     if (host.isEmpty())
-        host = uriOption(options, "hostaddr");
+        host = value("hostaddr");
     if (host.isEmpty())
-        host = QStringLiteral("/var/run/postgresql");
-    QString port = uriOption(options, "port");
+        host = QStringLiteral("/var/run/postgresql");  // Debian's libpq's socket folder
+    QString port = value("port");
     if (port.isEmpty())
         port = QStringLiteral("5432");
-    QString database = uriOption(options, "dbname");
+    QString database = value("dbname");
     if (database.isEmpty())
-        database = uriOption(options, "user");
-    if (database.isEmpty())
-        database = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+        database = value("user");  // libpq's database when none is named
+    PQ(PQconninfoFree)(defaults);
     PQ(PQconninfoFree)(options);
     return {host, port, database};
 }

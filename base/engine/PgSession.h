@@ -55,8 +55,9 @@ public:
     // "сервер HOST:PORT, база DB" from the URI, without user or password.
     QString where() const { return m_where; }
     static QString whereOf(const BaseLocation &base);
-    // The server and database a URI names, with libpq's defaults; all empty
-    // when it cannot be read.
+    // The server and database a URI names, with what libpq takes from the
+    // environment and its defaults for what it leaves out; all empty when it
+    // cannot be read (the database too when libpq knows none).
     struct Address
     {
         QString host, port, database;
