@@ -83,17 +83,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             asked = importing ? Action::Import : Action::Export;
             line.file = *file;
         } else if (names(argument, baseOption)) {
-            line.base = valueOf(arguments, i, baseOption);
-            if (!line.base)
+            const std::optional<QString> base = valueOf(arguments, i, baseOption);
+            if (!base)
                 return refused(QStringLiteral("после --base нужно указать файл базы или адрес сервера"));
+            line.base = BaseLocation(*base);
         } else if (argument == copyOption) {
             if (asked != Action::Play)
                 return refused(QStringLiteral("--copy-base не сочетается с --import и --export"));
             if (i + 2 >= arguments.size() || arguments.at(i + 1).isEmpty() || arguments.at(i + 2).isEmpty())
                 return refused(QStringLiteral("после --copy-base нужно указать, откуда и куда копировать базу"));
             asked = Action::CopyBase;
-            line.file = arguments.at(++i);
-            line.target = arguments.at(++i);
+            line.source = BaseLocation(arguments.at(++i));
+            line.target = BaseLocation(arguments.at(++i));
         } else if (names(argument, themeOption)) {
             const std::optional<QString> text = valueOf(arguments, i, themeOption);
             if (!text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BaseLocation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +35,8 @@ struct CommandLine
     QString file;                 // for Import and Export
     std::optional<qint64> theme;  // for Export: one theme's th_id, else every theme
     // --base: the base a file path or a server URI names, for Play, Import and Export.
-    std::optional<QString> base;
-    QString target;               // for CopyBase
+    std::optional<BaseLocation> base;
+    BaseLocation source, target;  // for CopyBase
     QString message;              // for ShowError: at most maxMessage characters, never empty
     static constexpr qsizetype maxMessage = 2000;
 

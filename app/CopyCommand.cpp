@@ -11,9 +11,9 @@ int runCopyCommand(const CommandLine &line, int &argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     try {
-        const QuestionCounts copied = copyBase(line.file, line.target);
+        const QuestionCounts copied = copyBase(line.source, line.target);
         printText(stdout, QStringLiteral("Скопировано из «%1» в «%2»: %3\n")
-                              .arg(Connection::withoutPassword(line.file), Connection::withoutPassword(line.target),
+                              .arg(line.source.typed(), line.target.typed(),
                                    copied.text()));
         return 0;
     } catch (const DataError &e) {

@@ -100,8 +100,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     guard.reset();
     dress();
-    baseChoice::atStart(line.base);
-    std::optional<Windows> windows = makeWindows();
+    std::optional<Windows> windows = makeWindows(baseChoice::atStart(line.base));
     if (!windows)
         return 1;
     windows->mainWindow->show();

@@ -2,6 +2,7 @@
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 
 #include <QFile>
 #include <QStringList>
@@ -78,48 +79,40 @@ QuestionCounts copyBase(Connection &from, Connection &to)
         columns[i] = presentColumns(from, tables[i]);
         if (columns[i].size() < 2 || columns[i].first() != tables[i].key)
             throw DataError(QStringLiteral("В базе %1 нет таблицы %2 с ключом %3: копировать нечего")
-                                .arg(from.shownLocation(), tables[i].name, tables[i].key));
+                                .arg(from.location().shown(), tables[i].name, tables[i].key));
     }
     for (const CopiedTable &table : tables) {
         if (!to.declaredColumns(table.name).isEmpty())
             throw DataError(QStringLiteral("В базе %1 уже есть таблица %2: копируют только в пустую базу")
-                                .arg(to.shownLocation(), table.name));
+                                .arg(to.location().shown(), table.name));
     }
     if (!to.canWrite())
         throw DataError(QStringLiteral("База %1 открыта только для чтения: копировать в неё нельзя")
-                            .arg(to.shownLocation()));
+                            .arg(to.location().shown()));
     QuestionCounts counts;
-    to.begin();
-    try {
-        for (const QString &statement : to.baseTables())
-            Statement(to, statement).execute();
-        counts.themes = copyRows(from, to, tables[0], columns[0]);
-        counts.categories = copyRows(from, to, tables[1], columns[1]);
-        counts.questions = copyRows(from, to, tables[2], columns[2]);
-        to.commit();
-    } catch (const DataError &) {
-        try {
-            to.rollback();
-        } catch (const DataError &) {
-            // The engine rolled back by itself.
-        }
-        throw;
-    }
+    Transaction transaction(to);
+    for (const QString &statement : to.baseTables())
+        Statement(to, statement).execute();
+    counts.themes = copyRows(from, to, tables[0], columns[0]);
+    counts.categories = copyRows(from, to, tables[1], columns[1]);
+    counts.questions = copyRows(from, to, tables[2], columns[2]);
+    transaction.commit();
     return counts;
 }
 
-QuestionCounts copyBase(const QString &from, const QString &to)
+QuestionCounts copyBase(const BaseLocation &from, const BaseLocation &to)
 {
     Connection source(from);
     source.open();
     // Made empty: SQLite takes an empty file for an empty base.
-    const bool made = !Connection::isServer(to) && !QFile::exists(to) && QFile(to).open(QIODevice::WriteOnly);
+    const QString file = to.connectText();
+    const bool made = !to.isServer() && !QFile::exists(file) && QFile(file).open(QIODevice::WriteOnly);
     try {
         Connection target(to);
         return copyBase(source, target);
     } catch (const DataError &) {
         if (made)
-            QFile::remove(to);
+            QFile::remove(file);
         throw;
     }
 }

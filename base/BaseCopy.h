@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class BaseLocation;
 class Connection;
 
 // A whole question base copied into an empty one, of the same engine or the
@@ -14,6 +15,6 @@ class Connection;
 // One transaction: a failure leaves the target as it was. Errors raise DataError.
 QuestionCounts copyBase(Connection &from, Connection &to);
 
-// The same between two locations (file paths or server URIs). A file target
+// The same between two locations (files or servers). A file target
 // that does not exist is made, and taken away again when the copy fails.
-QuestionCounts copyBase(const QString &from, const QString &to);
+QuestionCounts copyBase(const BaseLocation &from, const BaseLocation &to);

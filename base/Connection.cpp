@@ -1,22 +1,18 @@
 #include "base/Connection.h"
-#include "base/PgEngine.h"
-#include "base/PgSession.h"
-#include "base/SqliteEngine.h"
+#include "base/engine/PgEngine.h"
+#include "base/engine/SqliteEngine.h"
 #include "base/Statement.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 // Prepared statements kept for reuse: a board's reads and a few questions'.
 constexpr size_t recentStatements = 32;
 
-std::unique_ptr<Engine> engineFor(const QString &location, const QString &name)
+std::unique_ptr<Engine> engineFor(const BaseLocation &location, const QString &name)
 {
-    if ((name.isEmpty() && Connection::isServer(location)) || name == Connection::serverEngine())
+    if ((name.isEmpty() && location.isServer()) || name == Connection::serverEngine())
         return std::make_unique<PgEngine>(location);
     if (name.isEmpty() || name == Connection::sqliteEngine())
-        return std::make_unique<SqliteEngine>(location);
+        return std::make_unique<SqliteEngine>(location.connectText());
     // The engines are built in: an unknown name is the only way to miss one.
     throw AccessLayerError(
         QStringLiteral("Error creating object.  Движка базы данных «%1» в этой программе нет: она собрана без него")
@@ -29,35 +25,10 @@ AccessLayerError::AccessLayerError(QString message)
 {
 }
 
-QString Connection::defaultBase()
-{
-    return QStringLiteral("base.mdb");
-}
-
-Connection::Connection(const QString &location, const QString &engine, QObject *parent)
+Connection::Connection(const BaseLocation &location, const QString &engine, QObject *parent)
     : QObject(parent), m_engine(engineFor(location, engine)), m_location(location)
 {
     setObjectName(QStringLiteral("ADOConnection1"));
-}
-
-bool Connection::isServer(const QString &location)
-{
-    return PgSession::isServerLocation(location);
-}
-
-QString Connection::withoutPassword(const QString &location)
-{
-    return isServer(location) ? PgSession::withoutPassword(location) : location;
-}
-
-QString Connection::shownLocation() const
-{
-    if (!isServer(m_location))
-        return QDir::toNativeSeparators(QFileInfo(m_location).absoluteFilePath());
-    const PgSession::Address a = PgSession::addressOf(m_location);
-    if (a.host.isEmpty())
-        return withoutPassword(m_location);  // libpq cannot read it
-    return QStringLiteral("%1 на сервере %2:%3").arg(a.database, a.host, a.port);
 }
 
 Connection::~Connection()
@@ -97,7 +68,7 @@ void Connection::close()
     m_engine->close();
 }
 
-void Connection::relocate(const QString &location)
+void Connection::relocate(const BaseLocation &location)
 {
     close();
     m_engine = engineFor(location, QString());
@@ -147,6 +118,8 @@ bool Connection::isView(const QString &table) { return m_engine->isView(table); 
 QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
 QString Connection::rowSource(const QString &table, bool view) { return m_engine->rowSource(table, view); }
 QString Connection::keyScan(const QString &table, bool view) { return m_engine->keyScan(table, view); }
+QString Connection::keyOrder(const QString &table) { return m_engine->keyOrder(table); }
+QString Connection::returningKey(const QString &table) { return m_engine->returningKey(table); }
 QString Connection::matches(const QString &expression) const { return m_engine->matches(expression); }
 QStringList Connection::baseTables() const { return m_engine->baseTables(); }
 void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }

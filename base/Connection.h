@@ -9,8 +9,10 @@
 #include <exception>
 #include <memory>
 
-#include "base/Engine.h"
+#include "base/BaseLocation.h"
+#include "base/DeclaredColumn.h"
 
+class Engine;
 class Statement;
 
 // Raised when the database access layer itself cannot be made (an engine this
@@ -36,34 +38,23 @@ class Connection : public QObject
 {
     Q_OBJECT
 public:
-    // The game's base when nothing else is said: "base.mdb", relative to the
-    // current folder.
-    static QString defaultBase();
     // The engine SQLite files are read with, by name.
     static QString sqliteEngine() { return QStringLiteral("SQLite"); }
     // The engine PostgreSQL servers are reached with, by name.
     static QString serverEngine() { return QStringLiteral("PostgreSQL"); }
-    // Whether `location` names a server ("postgresql://..." or "postgres://...")
-    // rather than a file.
-    static bool isServer(const QString &location);
-    // `location` with a password in it left out: what may be shown or kept.
-    static QString withoutPassword(const QString &location);
 
-    // `location`: the base file, relative to the current folder, or a server's
-    // URI. `engine`: an engine by name, or empty for the one `location` calls
-    // for (a file: SQLite; a URI: PostgreSQL). An engine this program was not built with raises AccessLayerError.
-    explicit Connection(const QString &location = defaultBase(), const QString &engine = QString(),
+    // `engine`: an engine by name, or empty for the one `location` calls for
+    // (a file: SQLite; a server: PostgreSQL). An engine this program was not
+    // built with raises AccessLayerError.
+    explicit Connection(const BaseLocation &location = BaseLocation(), const QString &engine = QString(),
                         QObject *parent = nullptr);
     ~Connection() override;
 
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // The location as given, a password in it too: for connecting, never to show.
-    QString location() const { return m_location; }
-    // The base as messages name it: the file's full name, or "DB на сервере
-    // HOST:PORT" (no user, no password).
-    QString shownLocation() const;
+    // Where the base is; messages name it by its shown().
+    const BaseLocation &location() const { return m_location; }
 
     // Opens the base; raises DataError ("Не удалось открыть базу вопросов
     // <file>: <what is wrong and what to do>") and stays closed on failure.
@@ -76,7 +67,7 @@ public:
     void close();
     // Closed, and from now on the base at `location` (of the engine it calls
     // for). Statements prepared before only fail.
-    void relocate(const QString &location);
+    void relocate(const BaseLocation &location);
     bool isOpen() const;
     // Whether changes can be written: the base opened for writing, the file
     // and its folder (where the journal goes) writable. False when closed.
@@ -119,6 +110,16 @@ public:
     // A whole statement reading rowKey() of every row of `table`, from its rows
     // themselves (never from an index that could disagree with them).
     QString keyScan(const QString &table, bool view);
+    // What ends a read of `table`'s own rows (of that one table, without an
+    // order or a limit of its own) so that they come in key order, the order
+    // they were added in, as a file gives them by itself: boards, exports and
+    // names looked up see the same order on both engines. A space first; empty
+    // where the engine needs nothing for it (SQLite).
+    QString keyOrder(const QString &table);
+    // What ends an insert into `table` so that its Statement::lastInsertId()
+    // gives the new row's key. A space first; empty where the engine keeps the
+    // last new key itself (SQLite), and for a table without a key of its own.
+    QString returningKey(const QString &table);
     // A condition true when `expression` equals the next "?" value, NULL
     // matching NULL (SQLite's "IS ?").
     QString matches(const QString &expression) const;
@@ -157,7 +158,7 @@ private:
 
     std::unique_ptr<Engine> m_engine;
     std::deque<std::unique_ptr<Statement>> m_recent;
-    QString m_location;
+    BaseLocation m_location;
     // Counts openings: a statement prepared before the last one is not kept.
     quint64 m_opening = 0;
 };

@@ -22,6 +22,7 @@ public:
     // Replaces the whole statement text; an open result is closed first.
     void setSql(const QString &statement);
     QString sql() const { return m_sql; }
+    Connection &connection() const { return m_connection; }
 
     // Runs the statement and positions on its first row; `values` are bound
     // to its "?" marks in order (Statement::bind).

@@ -11,7 +11,7 @@
 
 namespace {
 // The shapes of the game's reads of categories and questions, with the key
-// bound: the same plans, so the same order.
+// bound and in key order: the same plans, so the same order.
 const QString categoriesSql = QStringLiteral("select cat_id, cat_name from categories where theme_id = ?");
 const QString questionsSql =
     QStringLiteral("select q_cost, q_text, q_answer, q_en from questions where category_id = ?");
@@ -29,7 +29,9 @@ QuestionCounts QuestionExport::theme(qint64 themeId, const QString &path)
 
 QuestionCounts QuestionExport::allThemes(const QString &path)
 {
-    return write(QStringLiteral("select th_id, th_name from Themes"), {}, path);
+    m_connection.ensureOpen();
+    return write(QStringLiteral("select th_id, th_name from Themes") + m_connection.keyOrder(QStringLiteral("Themes")),
+                 {}, path);
 }
 
 QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantList &values, const QString &path)
@@ -38,8 +40,8 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
     Statement themes(m_connection, themesSql);
     for (int i = 0; i < values.size(); ++i)
         themes.bind(i, values.at(i));
-    RecentStatement categories(m_connection, categoriesSql);
-    RecentStatement questions(m_connection, questionsSql);
+    RecentStatement categories(m_connection, categoriesSql + m_connection.keyOrder(QStringLiteral("categories")));
+    RecentStatement questions(m_connection, questionsSql + m_connection.keyOrder(QStringLiteral("questions")));
 
     QuestionCounts counts;
     // Opened only once the statements stand, so a base that cannot be read

@@ -4,6 +4,7 @@
 #include "base/DataError.h"
 #include "base/Values.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 
 #include <QStringList>
 
@@ -80,27 +81,21 @@ struct QuestionImport::Columns
 };
 
 // The writing half of commit(): the insert statements and the transaction that
-// holds them. Rolled back unless finish() ran.
+// holds them.
 class QuestionImport::Writer
 {
 public:
     explicit Writer(Connection &connection)
         : m_connection(connection),
-          m_theme(connection.statement(insertTheme)),
-          m_category(connection.statement(insertCategory)),
+          m_theme(connection.statement(insertTheme + connection.returningKey(QStringLiteral("Themes")))),
+          m_category(connection.statement(insertCategory + connection.returningKey(QStringLiteral("Categories")))),
           m_question(connection.bulkInsert(QStringLiteral("Questions"), questionColumns))
     {
     }
 
     ~Writer()
     {
-        if (m_begun && !m_done) {
-            try {
-                m_connection.rollback();
-            } catch (const DataError &) {
-                // The engine rolls back by itself when the transaction failed.
-            }
-        }
+        m_transaction.reset();  // rolled back unless finish() ran, before the statements go
         // The bulk inserts are not kept: a plain insert of their text would find them.
         for (auto *statement : {&m_theme, &m_category})
             m_connection.recycle(std::move(*statement));
@@ -109,8 +104,7 @@ public:
     void begin()
     {
         // A base another program holds is refused here, before a row.
-        m_connection.begin();
-        m_begun = true;
+        m_transaction.emplace(m_connection);
     }
 
     void finish()
@@ -121,8 +115,7 @@ public:
             send(*m_keyedTheme, {id, name});
         for (const auto &[id, name, themeId] : std::as_const(m_newCategories))
             send(*m_keyedCategory, {id, name, themeId});
-        m_connection.commit();
-        m_done = true;
+        m_transaction->commit();
     }
 
     // Keys for the themes and categories still to be made, where the engine
@@ -210,8 +203,7 @@ private:
     QList<std::tuple<qint64, QString, qint64>> m_newCategories;
     qsizetype m_usedThemeKeys = 0;
     qsizetype m_usedCategoryKeys = 0;
-    bool m_begun = false;
-    bool m_done = false;
+    std::optional<Transaction> m_transaction;
 };
 
 QuestionImport::QuestionImport(Connection &connection, const QString &path)
@@ -270,13 +262,15 @@ void QuestionImport::loadNames()
     m_categories.clear();
     m_nextPending = 0;
     // The first of equal names, in the order the base delivers them.
-    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes"));
+    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes")
+                                       + m_connection.keyOrder(QStringLiteral("Themes")));
     while (themes.step()) {
         if (!themes.value(0).isNull())
             m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
     }
     m_themes.squeeze();
-    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories"));
+    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories")
+                                           + m_connection.keyOrder(QStringLiteral("Categories")));
     while (categories.step()) {
         const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};
         if (!m_categories.contains(key))

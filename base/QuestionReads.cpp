@@ -7,19 +7,35 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
 
+namespace {
+// `sql`, a read of `table`'s rows, ended so that they come in key order on
+// every engine; the query's last result is closed first, whatever happens.
+QString inKeyOrder(Query &query, const QString &sql, const QString &table)
+{
+    query.close();
+    query.connection().ensureOpen();
+    return sql + query.connection().keyOrder(table);
+}
+}
+
 void CategoriesOfTheme(Query &query, qint64 themeId)
 {
-    query.setSql(QStringLiteral("select * from categories where theme_id = ") + QString::number(themeId));
+    query.setSql(inKeyOrder(query, QStringLiteral("select * from categories where theme_id = ") + QString::number(themeId),
+                            QStringLiteral("categories")));
     query.open();
 }
 
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
 {
-    query.setSql(QStringLiteral("select * from questions where category_id = ")
-                 + QString::number(categoryId) + QStringLiteral(" and q_en=1"));
+    query.setSql(inKeyOrder(query,
+                            QStringLiteral("select * from questions where category_id = ") + QString::number(categoryId)
+                                + QStringLiteral(" and q_en=1"),
+                            QStringLiteral("questions")));
     query.open();
 }
 
@@ -94,10 +110,10 @@ bool QuestionPictureFirst(Connection &connection, qint64 questionId)
 {
     connection.ensureOpen();
     // Asked of the table first: a base made before the column reads as before.
-    std::unique_ptr<Statement> column = connection.statement(QStringLiteral(
-        "select 1 from pragma_table_info('questions') where name = 'q_img_first' collate nocase"));
-    const bool present = column->step();
-    connection.recycle(std::move(column));
+    const QList<DeclaredColumn> columns = connection.declaredColumns(QStringLiteral("questions"));
+    const bool present = std::any_of(columns.begin(), columns.end(), [](const DeclaredColumn &c) {
+        return c.name.compare(QLatin1String("q_img_first"), Qt::CaseInsensitive) == 0;
+    });
     if (!present)
         return false;
     std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img_first from questions where q_id = ?"));

@@ -29,7 +29,7 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 // Whether the question is a picture question, its picture shown from the
 // opening: its q_img_first holds the integer 1. False for anything else
 // (0, NULL, text) and in a base whose Questions table has no such column, or
-// no such table. Raises when the base cannot be read.
+// no such table. Raises when the base cannot be read, on either engine.
 bool QuestionPictureFirst(Connection &connection, qint64 questionId);
 
 // The question's kind as the base stores it (its q_kind): the integer there,

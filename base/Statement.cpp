@@ -1,6 +1,6 @@
 #include "base/Statement.h"
 #include "base/Connection.h"
-#include "base/Engine.h"
+#include "base/engine/Engine.h"
 
 Statement::Statement(Connection &connection, const QString &sql)
     : m_engine(connection.engine().prepare(sql)), m_sql(sql), m_opening(connection.m_opening)

@@ -42,7 +42,8 @@ public:
     // writes. Returns the number of rows it changed.
     int execute(const QVariantList &values = {});
     // The rows changed by the last write of this connection, and the row key
-    // (Connection::rowKey) its last insert gave.
+    // (Connection::rowKey) its last insert gave: an insert whose text ends
+    // with Connection::returningKey().
     int changes() const;
     qint64 lastInsertId() const;
 

@@ -1,7 +1,7 @@
 #include "base/Table.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/TableState.h"
+#include "base/table/TableState.h"
 #include "base/Values.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 
 #include "ui/board/BoardView.h"
 #include "ui/Application.h"
-#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 
@@ -51,11 +50,10 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     // A base elsewhere (a server's URI, say) instead of base.mdb here.
-    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
-        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
+    const BaseLocation base(qEnvironmentVariable("TARVELLA_BENCH_BASE", QStringLiteral("base.mdb")));
     const int count = buildCount(argc, argv, 200);
 
-    MainWindow window;
+    MainWindow window(base);
     window.show();
     waitForExposure(window);
     if (boxShown)

@@ -7,7 +7,6 @@
 // Run it in a folder that holds the base.mdb to measure.
 
 #include "ui/Application.h"
-#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/DbGrid.h"
 #include "ui/EditorWindow.h"
@@ -72,10 +71,9 @@ int main(int argc, char *argv[])
     });
     Application app(argc, argv);
     // A base elsewhere (a server's URI, say) instead of base.mdb here.
-    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
-        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
+    const BaseLocation base(qEnvironmentVariable("TARVELLA_BENCH_BASE", QStringLiteral("base.mdb")));
     const int steps = argc > 1 ? std::max(2, std::atoi(argv[1])) : 400;
-    std::optional<Windows> windows = makeWindows();
+    std::optional<Windows> windows = makeWindows(base);
     if (!windows || boxShown)
         return 2;
     EditorWindow &editor = *windows->editor;

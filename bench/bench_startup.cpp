@@ -4,7 +4,6 @@
 #include "FirstPaint.h"
 
 #include "ui/Application.h"
-#include "ui/BaseChoice.h"
 #include "ui/Boxes.h"
 #include "ui/MainWindow.h"
 #include "ui/Startup.h"
@@ -23,9 +22,8 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     // A base elsewhere (a server's URI, say) instead of base.mdb here.
-    if (qEnvironmentVariableIsSet("TARVELLA_BENCH_BASE"))
-        baseChoice::setCurrent(qEnvironmentVariable("TARVELLA_BENCH_BASE"));
-    std::optional<Windows> windows = makeWindows();
+    const BaseLocation base(qEnvironmentVariable("TARVELLA_BENCH_BASE", QStringLiteral("base.mdb")));
+    std::optional<Windows> windows = makeWindows(base);
     if (!windows)
         return 1;
     FirstPaint firstPaint{windows->mainWindow.get(), windows->mainWindow->centralWidget()};

@@ -29,7 +29,7 @@ struct BareBoard
     QList<QPair<int, int>> chosen;
 
     // `location`: the base, base.mdb of the current folder when not said.
-    explicit BareBoard(const QString &location = Connection::defaultBase()) : connection(location)
+    explicit BareBoard(const QString &location = BaseLocation().connectText()) : connection(BaseLocation(location))
     {
         QPalette palette = surface.palette();
         palette.setColor(QPalette::Window, look::background());

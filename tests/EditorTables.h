@@ -14,7 +14,7 @@ struct EditorTables
     Table cat{connection, QStringLiteral("tbCat"), QStringLiteral("Categories")};
     Table quest{connection, QStringLiteral("tbQuest"), QStringLiteral("Questions")};
 
-    explicit EditorTables(const QString &location = Connection::defaultBase()) : connection(location)
+    explicit EditorTables(const QString &location = BaseLocation().connectText()) : connection(BaseLocation(location))
     {
         cat.setFieldList(EditorFields::categories(&themes));
         quest.setFieldList(EditorFields::questions(&cat));

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
         return 2;
     const qint64 key = args[2].toLongLong();
     try {
-        Connection connection(args[1]);
+        Connection connection{BaseLocation(args[1])};
         Table themes(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes"));
         Table cat(connection, QStringLiteral("tbCat"), QStringLiteral("Categories"));
         Table quest(connection, QStringLiteral("tbQuest"), QStringLiteral("Questions"));

@@ -8,6 +8,7 @@
 #include "base/Query.h"
 #include "base/QuestionReads.h"
 #include "base/Statement.h"
+#include "base/Transaction.h"
 #include "base/Values.h"
 
 #include <memory>
@@ -59,6 +60,8 @@ private slots:
     void questionWithCategoryJoinsItsCategory();
     void deletedQuestionReadsAsEmpty_data() { engines::engineColumn(); }
     void deletedQuestionReadsAsEmpty();
+    void pictureQuestionIsFoundOnEveryEngine_data() { engines::engineColumn(); }
+    void pictureQuestionIsFoundOnEveryEngine();
     void missingFieldNamesItsQueryObject_data() { engines::engineColumn(); }
     void missingFieldNamesItsQueryObject();
     void namesMatchWithoutRegardToCase_data() { engines::engineColumn(); }
@@ -73,6 +76,8 @@ private slots:
     void statementBindsValuesExactly();
     void statementCountsChangedRowsAndNewKeys_data() { engines::engineColumn(); }
     void statementCountsChangedRowsAndNewKeys();
+    void transactionKeepsOnlyWhatIsCommitted_data();
+    void transactionKeepsOnlyWhatIsCommitted();
 };
 
 void TestQuestionBase::baseOpensReadsAndCloses()
@@ -80,9 +85,9 @@ void TestQuestionBase::baseOpensReadsAndCloses()
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
     // Nothing said, the base is base.mdb of the current folder (the file's folder here).
-    const auto connection = base.onServer() ? std::make_unique<Connection>(base.location())
+    const auto connection = base.onServer() ? std::make_unique<Connection>(BaseLocation(base.location()))
                                             : std::make_unique<Connection>();
-    QCOMPARE(connection->location(), base.pick(QStringLiteral("base.mdb"), base.location()));
+    QCOMPARE(connection->location().connectText(), base.pick(QStringLiteral("base.mdb"), base.location()));
     QVERIFY(!connection->isOpen());
     connection->ensureOpen();
     QVERIFY(connection->isOpen());
@@ -100,7 +105,7 @@ void TestQuestionBase::baseIsReadWithoutAnyDriverPlugin()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Города"));
@@ -121,7 +126,7 @@ void TestQuestionBase::readDuringAnotherProgramsWrite()
     QVERIFY(base.exec(base.pick(QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("BEGIN"))
                       + QStringLiteral(";\nUPDATE Categories SET cat_name = 'x' WHERE cat_id = 2;\n")));
 
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     if (base.onServer()) {
         CategoriesOfTheme(query, 3);
@@ -149,7 +154,7 @@ void TestQuestionBase::serverOptionsOfTheUriKeepTheTimeouts()
         QSKIP("the tests' server is not there");
     EngineBase base(QStringLiteral("server"), rowsOf(QStringLiteral("server")));
     const auto settings = [](const QString &location) {
-        Connection connection(location);
+        Connection connection{BaseLocation(location)};
         connection.open();
         Statement read(connection, QStringLiteral("select current_setting('statement_timeout') || ' '"
                                                   " || current_setting('lock_timeout') || ' ' || current_schema()"));
@@ -166,7 +171,7 @@ void TestQuestionBase::basePutInPlaceLaterIsPickedUp()
 {
     QFETCH(QString, engine);
     EngineBase base(engine);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     QVERIFY_THROWS_EXCEPTION(DataError, CategoriesOfTheme(query, 3));
     QVERIFY(!query.isOpen());
@@ -182,10 +187,12 @@ void TestQuestionBase::categoriesOfThemeInDeliveredOrder()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
-    QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3"));
+    // In key order on the server, where the read asks for it.
+    QCOMPARE(query.sql(), QStringLiteral("select * from categories where theme_id = 3")
+                              + base.pick(QString(), QStringLiteral(" order by \"cat_id\"")));
     QStringList names, ids;
     for (; !query.eof(); query.next()) {
         names << query.fieldText("cat_name");
@@ -206,10 +213,11 @@ void TestQuestionBase::enabledQuestionsTakeOnlyQEnOne()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     EnabledQuestionsOfCategory(query, 7);
-    QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1"));
+    QCOMPARE(query.sql(), QStringLiteral("select * from questions where category_id = 7 and q_en=1")
+                              + base.pick(QString(), QStringLiteral(" order by \"q_id\"")));
     QStringList costs;
     QList<qint64> ids;
     for (; !query.eof(); query.next()) {
@@ -224,7 +232,7 @@ void TestQuestionBase::questionWithCategoryJoinsItsCategory()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 8);
     QCOMPARE(query.sql(), QStringLiteral(
@@ -252,12 +260,32 @@ void TestQuestionBase::deletedQuestionReadsAsEmpty()
     QFETCH(QString, engine);
     EngineBase base(engine, rowsOf(engine));
     QVERIFY(base.exec("DELETE FROM Questions WHERE q_id = 1"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QVERIFY(query.eof());
     for (const char *field : {"q_text", "q_answer", "cat_name", "q_cost"})
         QCOMPARE(query.fieldText(field), QString());
+}
+
+void TestQuestionBase::pictureQuestionIsFoundOnEveryEngine()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(BaseLocation(base.location()));
+    // A base made before the column: no picture questions, no failure.
+    QCOMPARE(QuestionPictureFirst(connection, 1), false);
+    QVERIFY(base.exec(QStringLiteral("ALTER TABLE Questions ADD COLUMN q_img_first INTEGER DEFAULT 0;\n"
+                                     "UPDATE Questions SET q_img_first = 1 WHERE q_id = 1;\n")));
+    QCOMPARE(QuestionPictureFirst(connection, 1), true);
+    QCOMPARE(QuestionPictureFirst(connection, 2), false);
+    QVERIFY(base.exec(QStringLiteral("DROP TABLE Questions;\n")));
+    QCOMPARE(QuestionPictureFirst(connection, 1), false);
+
+    // A base that cannot be read says so.
+    Connection gone(BaseLocation(base.pick(base.dir() + QStringLiteral("/none.mdb"),
+                                           QStringLiteral("postgresql://club@127.0.0.1:1/quiz?connect_timeout=2"))));
+    QVERIFY(errorOf([&] { QuestionPictureFirst(gone, 1); }).startsWith(QStringLiteral("Не удалось открыть базу вопросов")));
 }
 
 void TestQuestionBase::missingFieldNamesItsQueryObject()
@@ -274,7 +302,7 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
                                    " q_img bytea, q_cost integer, q_en integer);\n"
                                    "INSERT INTO Categories VALUES (1, 'А', 3);\n"
                                    "INSERT INTO Questions VALUES (1, 'Вопрос', 1, NULL, 100, 1);\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery2");
     QuestionWithCategory(query, 1);
     QCOMPARE(errorOf([&] { query.fieldText("q_answer"); }), QStringLiteral("ADOQuery2: Field 'q_answer' not found"));
@@ -286,7 +314,7 @@ void TestQuestionBase::missingFieldNamesItsQueryObject()
 
     // A base without q_en fails the read that needs it, with the engine's words.
     QVERIFY(base.exec("ALTER TABLE Questions DROP COLUMN q_en"));
-    Connection fresh(base.location());
+    Connection fresh(BaseLocation(base.location()));
     Query second(fresh, "ADOQuery2");
     QCOMPARE(errorOf([&] { EnabledQuestionsOfCategory(second, 1); }),
              base.pick(QStringLiteral("no such column: q_en"), QStringLiteral("column \"q_en\" does not exist")));
@@ -301,7 +329,7 @@ void TestQuestionBase::namesMatchWithoutRegardToCase()
                                    "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"),
                     QStringLiteral("CREATE TABLE CATEGORIES (CAT_ID integer PRIMARY KEY, \"Cat_Name\" varchar(50), THEME_ID integer);\n"
                                    "INSERT INTO CATEGORIES VALUES (1, 'Большие', 3);\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, "ADOQuery1");
     CategoriesOfTheme(query, 3);
     QCOMPARE(query.fieldText("cat_name"), QStringLiteral("Большие"));
@@ -352,7 +380,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
 {
     QFETCH(QString, engine);
     try {
-        Connection connection(Connection::defaultBase(), "QNOSUCHDRIVER");
+        Connection connection(BaseLocation(), "QNOSUCHDRIVER");
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
         QCOMPARE(e.message(), QStringLiteral("Error creating object.  Движка базы данных «QNOSUCHDRIVER» в этой "
@@ -360,7 +388,7 @@ void TestQuestionBase::accessLayerMissingIsItsOwnError()
     }
     // The engine by its name is the one the location gets anyway.
     EngineBase base(engine, rowsOf(engine));
-    Connection named(base.location(), base.pick(Connection::sqliteEngine(), Connection::serverEngine()));
+    Connection named(BaseLocation(base.location()), base.pick(Connection::sqliteEngine(), Connection::serverEngine()));
     named.open();
     QVERIFY(named.canWrite());
     QCOMPARE(errorOf([] { valueInt(QStringLiteral("abc"), "q_cost"); }),
@@ -405,7 +433,7 @@ void TestQuestionBase::statementBindsValuesExactly()
     QFETCH(qint64, whole);
     const QString table = QStringLiteral("CREATE TABLE T (v %1);").arg(serverType);
     EngineBase base(engine, QStringLiteral("CREATE TABLE T (v);"), table);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
     Statement insert(connection, QStringLiteral("insert into T values (?)"));
     QCOMPARE(insert.execute({value}), 1);
@@ -430,9 +458,10 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QFETCH(QString, engine);
     EngineBase base(engine, QStringLiteral("INSERT INTO Themes VALUES (3, 'Один');\n"
                                            "INSERT INTO Themes VALUES (4, 'Два');\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
-    Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)"));
+    const QString returning = connection.returningKey(QStringLiteral("Themes"));
+    Statement insert(connection, QStringLiteral("insert into Themes (th_name) values (?)") + returning);
     QCOMPARE(insert.execute({QStringLiteral("Новая")}), 1);
     QCOMPARE(insert.lastInsertId(), 5);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 5").toString(), QStringLiteral("Новая"));
@@ -442,13 +471,57 @@ void TestQuestionBase::statementCountsChangedRowsAndNewKeys()
     QCOMPARE(update.execute({QStringLiteral("Иная"), 3}), 1);
     QCOMPARE(base.scalar("select th_name from Themes where th_id = 3").toString(), QStringLiteral("Иная"));
 
-    Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)"));
+    Statement broken(connection, QStringLiteral("insert into Themes (th_id, th_name) values (?, ?)") + returning);
     QCOMPARE(errorOf([&] { broken.execute({4, QStringLiteral("Дубль")}); }),
              base.pick(QStringLiteral("UNIQUE constraint failed: Themes.th_id"),
                        QStringLiteral("duplicate key value violates unique constraint \"themes_pkey\"")));
     // The statement is usable again after a failure.
     QCOMPARE(broken.execute({9, QStringLiteral("Девятая")}), 1);
     QCOMPARE(broken.lastInsertId(), 9);
+}
+
+void TestQuestionBase::transactionKeepsOnlyWhatIsCommitted_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("way");  // how the guard's scope is left
+    QTest::addColumn<QString>("themes");  // the themes after it, by name
+    for (const QString &engine : engines::names()) {
+        QTest::newRow(engines::rowName(engine, "committed")) << engine << "committed" << "Варконий,Другая,Новая";
+        QTest::newRow(engines::rowName(engine, "left")) << engine << "left" << "Варконий,Другая";
+        QTest::newRow(engines::rowName(engine, "a write failed")) << engine << "failed" << "Варконий,Другая";
+        QTest::newRow(engines::rowName(engine, "an error after writes")) << engine << "thrown" << "Варконий,Другая";
+    }
+}
+
+void TestQuestionBase::transactionKeepsOnlyWhatIsCommitted()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, way);
+    QFETCH(QString, themes);
+    EngineBase base(engine, rowsOf(engine));
+    Connection connection(BaseLocation(base.location()));
+    connection.open();
+    try {
+        Transaction transaction(connection);
+        Statement(connection, QStringLiteral("insert into Themes (th_id, th_name) values (10, 'Новая')")).execute();
+        if (way == QLatin1String("failed"))
+            Statement(connection, QStringLiteral("insert into Themes (th_id, th_name) values (3, 'Дубль')")).execute();
+        if (way == QLatin1String("thrown"))
+            throw DataError(QStringLiteral("не дописано"));
+        if (way == QLatin1String("committed"))
+            transaction.commit();
+    } catch (const DataError &) {
+        QVERIFY(way == QLatin1String("failed") || way == QLatin1String("thrown"));
+    }
+    // Read by another connection, and by this one, which writes on.
+    const QString names = QStringLiteral("select th_name from Themes order by th_id");
+    QStringList read;
+    for (const QVariantList &row : base.rows(names))
+        read << row.value(0).toString();
+    QCOMPARE(read.join(u','), themes);
+    Statement again(connection, QStringLiteral("insert into Themes (th_id, th_name) values (11, 'Ещё')"));
+    QCOMPARE(again.execute(), 1);
+    QCOMPARE(base.scalar("select count(*) from Themes").toLongLong(), qint64(themes.count(u',') + 2));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionBase)

@@ -69,6 +69,8 @@ class TestBaseChoice : public QObject
 
 private slots:
     void init() { QSettings(QStringLiteral("tarvella"), QStringLiteral("tarvella")).clear(); }
+    void locationSaysWhatItIs_data();
+    void locationSaysWhatItIs();
     void optionsAreRead_data();
     void optionsAreRead();
     void choiceIsKeptWithoutPassword_data();
@@ -78,6 +80,49 @@ private slots:
     void openBaseKeepsTheBaseThatOpens();
     void dialogRefusesAPasswordAndBrowses();
 };
+
+void TestBaseChoice::locationSaysWhatItIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("typed");   // shown of what was written
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("shown");   // in messages
+    QTest::addColumn<QStringList>("passwords");
+    const QString here = QDir::current().absoluteFilePath(QStringLiteral("quiz.mdb"));
+    QTest::newRow("a file") << "quiz.mdb" << false << "quiz.mdb" << here << QDir::toNativeSeparators(here) << QStringList();
+    QTest::newRow("a file named like a URI's user")
+        << "club:s3cret@db" << false << "club:s3cret@db" << QDir::current().absoluteFilePath("club:s3cret@db")
+        << QDir::toNativeSeparators(QDir::current().absoluteFilePath("club:s3cret@db")) << QStringList();
+    QTest::newRow("a server") << "postgresql://club@db.example:5433/quiz" << true
+                              << "postgresql://club@db.example:5433/quiz" << "postgresql://club@db.example:5433/quiz"
+                              << "quiz на сервере db.example:5433" << QStringList();
+    QTest::newRow("passwords in both places")
+        << "postgres://club:s3cret@db/quiz?sslmode=require&password=other" << true
+        << "postgres://club@db/quiz?sslmode=require" << "postgres://club@db/quiz?sslmode=require"
+        << "quiz на сервере db:5432" << QStringList{"s3cret", "other"};
+}
+
+void TestBaseChoice::locationSaysWhatItIs()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, server);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, passwords);
+    const BaseLocation location(text);
+    QCOMPARE(location.isServer(), server);
+    QCOMPARE(location.kind(), server ? BaseLocation::Kind::Server : BaseLocation::Kind::File);
+    QCOMPARE(location.connectText(), text);  // for connecting, whole
+    QCOMPARE(location.typed(), typed);
+    QCOMPARE(location.kept(), kept);
+    QCOMPARE(location.shown(), shown);
+    QCOMPARE(location.passwords(), passwords);
+    QVERIFY(!location.isDefault());
+    QVERIFY(BaseLocation().isDefault());
+    QCOMPARE(BaseLocation().connectText(), QStringLiteral("base.mdb"));
+}
 
 void TestBaseChoice::optionsAreRead_data()
 {
@@ -117,11 +162,11 @@ void TestBaseChoice::optionsAreRead()
     QFETCH(QString, detail);
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(int(line.action), action);
-    QCOMPARE(line.base.value_or(QStringLiteral("-")), base);
+    QCOMPARE(line.base ? line.base->connectText() : QStringLiteral("-"), base);
     if (line.action == CommandLine::Action::Refused)
         QCOMPARE(line.error, detail);
     else if (line.action == CommandLine::Action::CopyBase)
-        QCOMPARE(line.file + u'>' + line.target, detail);
+        QCOMPARE(line.source.connectText() + u'>' + line.target.connectText(), detail);
     else if (!detail.isEmpty())
         QCOMPARE(line.file, detail);
 }
@@ -144,13 +189,12 @@ void TestBaseChoice::choiceIsKeptWithoutPassword()
 {
     QFETCH(QString, given);
     QFETCH(QString, kept);
-    QCOMPARE(baseChoice::kept(), Connection::defaultBase());
-    QCOMPARE(baseChoice::atStart(given), given);  // this run uses it whole
-    QCOMPARE(baseChoice::current(), given);
-    QCOMPARE(baseChoice::kept(), kept);
+    QVERIFY(baseChoice::kept().isDefault());
+    QCOMPARE(baseChoice::atStart(BaseLocation(given)).connectText(), given);  // this run uses it whole
+    QCOMPARE(baseChoice::kept().connectText(), kept);
     QVERIFY(!settingsFile().contains("s3cret"));
     // The next start without --base takes the kept one.
-    QCOMPARE(baseChoice::atStart(std::nullopt), kept);
+    QCOMPARE(baseChoice::atStart(std::nullopt).connectText(), kept);
 }
 
 void TestBaseChoice::copyCommandPutsTheBaseOnTheServer()
@@ -188,7 +232,6 @@ void TestBaseChoice::openBaseSwitchesTheWindows()
     QVERIFY(server.exec(TestServer::schema() + rows
                         + QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id) VALUES (101, 'Ещё', 10);\n")));
     BoxRecorder boxes;
-    baseChoice::setCurrent(Connection::defaultBase());
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
     QCOMPARE(windows->editor->questionTable.recordCount(), 1);
@@ -203,9 +246,9 @@ void TestBaseChoice::openBaseSwitchesTheWindows()
     });
     windows->mainWindow->findChild<QAction *>(QStringLiteral("OpenBase"))->trigger();
     QCOMPARE(boxes.texts(), QStringList());
-    QCOMPARE(windows->mainWindow->connection().location(), server.location());
+    QCOMPARE(windows->mainWindow->connection().location().connectText(), server.location());
     QCOMPARE(windows->editor->questionTable.recordCount(), 2);
-    QCOMPARE(baseChoice::kept(), server.location());
+    QCOMPARE(baseChoice::kept().connectText(), server.location());
 }
 
 void TestBaseChoice::openBaseKeepsTheBaseThatOpens()
@@ -213,21 +256,20 @@ void TestBaseChoice::openBaseKeepsTheBaseThatOpens()
     TestBase file;
     file.create(TestBase::schema() + rows);
     BoxRecorder boxes;
-    baseChoice::setCurrent(Connection::defaultBase());
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
     const QString missing = file.dir() + QStringLiteral("/nowhere.mdb");
-    QVERIFY(!errorOf([&] { windows->mainWindow->openBaseAt(missing); }).isEmpty());
+    QVERIFY(!errorOf([&] { windows->mainWindow->openBaseAt(BaseLocation(missing)); }).isEmpty());
     QVERIFY(!QFile::exists(missing));
-    QCOMPARE(windows->mainWindow->connection().location(), Connection::defaultBase());
+    QVERIFY(windows->mainWindow->connection().location().isDefault());
     QCOMPARE(windows->editor->questionTable.recordCount(), 1);
-    QCOMPARE(baseChoice::kept(), Connection::defaultBase());
+    QVERIFY(baseChoice::kept().isDefault());
 }
 
 void TestBaseChoice::dialogRefusesAPasswordAndBrowses()
 {
     BoxRecorder boxes;
-    BaseDialog dialog(QStringLiteral("postgresql://club:s3cret@db/quiz"));
+    BaseDialog dialog(BaseLocation(QStringLiteral("postgresql://club:s3cret@db/quiz")));
     auto *location = dialog.findChild<QLineEdit *>(QStringLiteral("location"));
     QCOMPARE(location->text(), QStringLiteral("postgresql://club@db/quiz"));  // never shown
     location->setText(QStringLiteral("postgresql://club:typed@db/quiz"));
@@ -242,7 +284,7 @@ void TestBaseChoice::dialogRefusesAPasswordAndBrowses()
     });
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("browse")), Qt::LeftButton);
     fileDialogs::setHandler(previous);
-    QCOMPARE(dialog.location(), QStringLiteral("/srv/quiz.mdb"));
+    QCOMPARE(dialog.location().connectText(), QStringLiteral("/srv/quiz.mdb"));
 }
 
 QTEST_MAIN(TestBaseChoice)

@@ -127,7 +127,7 @@ void TestBoardReads::questionsOfSeveralCategoriesComeAsEachOnesOwn()
     QFETCH(QString, engine);
     EngineBase base(engine, themeRows());
     changeTheFirstRow(base);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     // A category twice, one out of play whole, one of another theme, one not
     // there; each of the others has seven in play.
     const QList<qint64> categories{26, 20, 22, 31, 20, 99};
@@ -150,7 +150,7 @@ void TestBoardReads::noCategoriesReadNoQuestions()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, themeRows());
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Query query(connection, QStringLiteral("ADOQuery2"));
     EnabledQuestionsOfCategories(query, {}, 4);
     QVERIFY(query.eof());

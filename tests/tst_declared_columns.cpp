@@ -29,7 +29,7 @@ void TestDeclaredColumns::columnsAddedMeanwhileAreSeen()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, QString());
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     connection.open();
     const QStringList first = described(connection.declaredColumns(QStringLiteral("Categories")));
     QCOMPARE(first, QStringList({"cat_id:INTEGER*", "cat_name:NVARCHAR(50)", "theme_id:INTEGER"}));

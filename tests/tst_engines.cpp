@@ -39,7 +39,7 @@ const QString refusal = QStringLiteral("tbQuest: Record is changed or deleted by
 // One value read by another program's connection.
 QVariant readBack(const QString &location, const QString &sql)
 {
-    Connection other(location);
+    Connection other{BaseLocation(location)};
     other.open();
     Statement read(other, sql);
     return read.step() ? read.value(0) : QVariant(QStringLiteral("(no row)"));
@@ -96,7 +96,7 @@ void TestEngines::gameReadsTheBoard()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rows);
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     // A row changed keeps its place on the board (a server may move it where it stores it).
     connection.open();
     Statement(connection, QStringLiteral("update Categories set cat_name = 'Реки и озёра' where cat_id = 10")).execute();
@@ -193,7 +193,7 @@ void TestEngines::anotherProgramsChangeIsRefused()
     QCOMPARE(t.quest.wholeValue(t.quest.recNo(), t.field(t.quest, "q_text")).toString(),
              QStringLiteral("Самая длинная река?"));
     {
-        Connection other(base.location());
+        Connection other(BaseLocation(base.location()));
         other.open();
         Statement write(other, meanwhile);
         QVariantList values;
@@ -232,7 +232,7 @@ void TestEngines::rowsOfAnotherProgramAppearOnRefresh()
     Tables t(base);
     QCOMPARE(t.cat.recordCount(), 3);
     {
-        Connection other(base.location());
+        Connection other(BaseLocation(base.location()));
         other.open();
         Statement(other, QStringLiteral("insert into Categories (cat_name, theme_id) values ('Моря', 3)")).execute();
         Statement(other, QStringLiteral("delete from Categories where cat_id = 12")).execute();
@@ -299,7 +299,7 @@ void TestEngines::largePictureIsKeptExactly()
         t.quest.post();
         // Shown as the editor shows it, then another program puts a smaller one in.
         QVERIFY(t.quest.wholeValue(t.quest.recNo(), t.field(t.quest, "q_img")).toByteArray() == picture);
-        Connection other(base.location());
+        Connection other(BaseLocation(base.location()));
         other.open();
         Statement(other, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture.left(10)});
         t.quest.edit();
@@ -307,7 +307,7 @@ void TestEngines::largePictureIsKeptExactly()
         QCOMPARE(errorOf([&] { t.quest.post(); }), refusal);
         t.quest.cancel();
     }
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     QCOMPARE(QuestionPicture(connection, 101), picture.left(10));
     Statement(connection, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture});
     QVERIFY(QuestionPicture(connection, 101) == picture);
@@ -325,7 +325,7 @@ void TestEngines::csvGoesInAndOut()
                "Варконий,Реки,500,\"Кто сказал \"\"мяу\"\"?\",Кошка,1\n"
                "Новая,Звери,100,Текст с \\ и 🐈,,0\n");
     file.close();
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     QCOMPARE(QuestionImport(connection, in).commit().text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
     const QString out = dir.filePath(QStringLiteral("out.csv"));
     QCOMPARE(QuestionExport(connection).theme(4, out).text(), QStringLiteral("1 тема, 1 категория, 1 вопрос"));
@@ -345,7 +345,7 @@ void TestEngines::failedImportLeavesTheBase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("theme,category,cost,question\nВарконий,Реки,500,Первый\nВарконий,Реки,сто,Второй\n");
     file.close();
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     QCOMPARE(errorOf([&] { QuestionImport(connection, in).commit(); }),
              QStringLiteral("Строка 3, столбец cost: «сто» — не целое число"));
     QCOMPARE(readBack(base.location(), QStringLiteral("select count(*) from Questions")).toLongLong(), 3);
@@ -361,7 +361,7 @@ void TestEngines::insertPastTheLastKeyIsRefused()
     EngineBase base(engine, rows);
     {
         // The largest key the table's kind of key can take, given.
-        Connection other(base.location());
+        Connection other(BaseLocation(base.location()));
         other.open();
         if (base.onServer())
             QVERIFY(base.server().exec(QStringLiteral(
@@ -385,7 +385,7 @@ void TestEngines::viewOpensReadOnly()
 {
     QFETCH(QString, engine);
     EngineBase base(engine, rows + QStringLiteral("CREATE VIEW Costly AS SELECT q_id, q_cost FROM Questions WHERE q_cost >= 200;\n"));
-    Connection connection(base.location());
+    Connection connection(BaseLocation(base.location()));
     Table view(connection, QStringLiteral("tbCostly"), QStringLiteral("Costly"));
     view.open();
     QVERIFY(!view.canModify());

@@ -76,7 +76,7 @@ private slots:
     {
         QFETCH(QString, engine);
         EngineBase base(engine, sampleRows);
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString path = base.dir() + QStringLiteral("/all.csv");
         const QuestionCounts counts = QuestionExport(connection).allThemes(path);
         QCOMPARE(fileContents(path), sampleCsv);
@@ -92,7 +92,7 @@ private slots:
     {
         QFETCH(QString, engine);
         EngineBase base(engine, sampleRows);
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString path = base.dir() + QStringLiteral("/none.csv");
         QCOMPARE(failure([&] { QuestionExport(connection).theme(42, path); }),
                  QStringLiteral("Темы с номером 42 в базе нет"));
@@ -106,14 +106,14 @@ private slots:
         EngineBase source(engine, sampleRows);
         const QString path = source.dir() + QStringLiteral("/all.csv");
         {
-            Connection connection(source.location());
+            Connection connection(BaseLocation(source.location()));
             QuestionExport(connection).allThemes(path);
         }
         const QList<QVariantList> expected = source.rows(boardOrder);
         QCOMPARE(expected.size(), 5);
 
         EngineBase target(engine, QString());
-        Connection connection(target.location());
+        Connection connection(BaseLocation(target.location()));
         QuestionImport import(connection, path);
         QCOMPARE(import.check().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
         QCOMPARE(import.commit().text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
@@ -157,7 +157,7 @@ private slots:
         const QList<QVariantList> expected = source.rows(boardOrder);
 
         EngineBase target(engine, QString());
-        Connection connection(target.location());
+        Connection connection(BaseLocation(target.location()));
         QuestionImport(connection, writeFile(target.dir() + QStringLiteral("/in.csv"), bytes)).commit();
         QCOMPARE(target.rows(boardOrder), expected);
     }
@@ -167,7 +167,7 @@ private slots:
     {
         QFETCH(QString, engine);
         EngineBase base(engine, sampleRows);
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "Theme,CATEGORY,cost,question\n"
                                        "варконий,ЗВЕРИ,400,Кто рычит?\n"
@@ -194,7 +194,7 @@ private slots:
     {
         QFETCH(QString, engine);
         EngineBase base(engine, QString());
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "theme,category,cost,question,answer,in_play\n"
                                        "Т,К,100,Вопрос,Ответ,1\n"
@@ -208,7 +208,7 @@ private slots:
     {
         QFETCH(QString, engine);
         EngineBase base(engine, QString());
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QByteArray evil = "x'); drop table Themes; --";
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"),
                                        "theme,category,cost,question\n" + evil + "," + evil + ",1," + evil + "\n");
@@ -291,7 +291,7 @@ private slots:
         EngineBase base(engine, sampleRows);
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), bytes);
         const QByteArray before = base.contents();
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString expected = QString(message).replace(QStringLiteral("«in.csv»"), QStringLiteral("«%1»").arg(path));
         QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }), expected);
         QCOMPARE(failure([&] { QuestionImport(connection, path).commit(); }), expected);
@@ -306,7 +306,7 @@ private slots:
         QFETCH(QString, engine);
         EngineBase base(engine, sampleRows);
         const QByteArray before = base.contents();
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         const QString missing = base.dir() + QStringLiteral("/none.csv");
         QCOMPARE(failure([&] { QuestionImport(connection, missing).commit(); }),
                  QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки").arg(missing));
@@ -359,7 +359,7 @@ private slots:
             " q_img BLOB, q_cost INTEGER);\n"), server);
         QVERIFY(!server.contains(QLatin1String("q_answer")));
         const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), sampleCsv);
-        Connection connection(base.location());
+        Connection connection(BaseLocation(base.location()));
         QCOMPARE(failure([&] { QuestionImport(connection, path).check(); }),
                  base.pick(QStringLiteral("table Questions has no column named q_answer"),
                            QStringLiteral("column \"q_answer\" of relation \"questions\" does not exist")));

@@ -223,7 +223,7 @@ void TestMainWindow::missingAccessLayerShowsTheApplicationError()
     TestBase base;
     BoxRecorder recorder;
     try {
-        Connection connection(Connection::defaultBase(), QStringLiteral("QNOSUCHDRIVER"));
+        Connection connection(BaseLocation(), QStringLiteral("QNOSUCHDRIVER"));
         QFAIL("a connection was made without its driver");
     } catch (const AccessLayerError &e) {
         reportAccessLayerError(e);

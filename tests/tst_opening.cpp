@@ -7,7 +7,7 @@
 #include "base/DataError.h"
 #include "base/Query.h"
 #include "base/QuestionReads.h"
-#include "base/SqliteEngine.h"
+#include "base/engine/SqliteEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +148,7 @@ void TestOpening::baseInAnotherFolderIsNamedInFull()
 {
     TestBase base;
     QVERIFY(QDir().mkdir(QStringLiteral("quiz")));
-    Connection connection(QStringLiteral("quiz/game.mdb"));
+    Connection connection(BaseLocation(QStringLiteral("quiz/game.mdb")));
     const QString message = openingError(connection);
     QCOMPARE(message.section(QStringLiteral(": "), 0, 0),
              QStringLiteral("Не удалось открыть базу вопросов %1/quiz/game.mdb").arg(base.dir()));

@@ -3,12 +3,17 @@
 #include "ServerTables.h"
 
 #include "base/DataError.h"
-#include "base/PgStatement.h"
+#include "base/engine/PgStatement.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace serverTests;
 
@@ -25,8 +30,10 @@ private slots:
     }
     void badLocationsAreRefusedClearly_data();
     void badLocationsAreRefusedClearly();
-    void readsDifferingInNumbersShareOneText_data();
-    void readsDifferingInNumbersShareOneText();
+    void serverIsNamedAsLibpqReachesIt_data();
+    void serverIsNamedAsLibpqReachesIt();
+    void marksAreNumberedAndNothingElse_data();
+    void marksAreNumberedAndNothingElse();
     void silentServerIsWaitedForOnce();
     void declaredTypesGiveKinds_data();
     void declaredTypesGiveKinds();
@@ -84,46 +91,78 @@ void TestServerBase::badLocationsAreRefusedClearly()
     QFETCH(QString, message);
     if (!password.isEmpty())
         qputenv("PGPASSWORD", password.toUtf8());
-    Connection connection(uri);
+    Connection connection{BaseLocation(uri)};
     const QString error = errorOf([&] { connection.open(); });
     QCOMPARE(error, message);
     QVERIFY(!error.contains(QLatin1String("wrong-secret")));
     QVERIFY(!error.contains(TestServer::password()));
     QCOMPARE(connection.isOpen(), message.isEmpty());
-    QVERIFY(!connection.shownLocation().contains(QLatin1String("secret")));
-    QVERIFY(!Connection::withoutPassword(uri).contains(TestServer::password()));
-    QVERIFY(!Connection::withoutPassword(uri).contains(QLatin1String("wrong-secret")));
+    QVERIFY(!connection.location().shown().contains(QLatin1String("secret")));
+    QVERIFY(!BaseLocation(uri).typed().contains(TestServer::password()));
+    QVERIFY(!BaseLocation(uri).typed().contains(QLatin1String("wrong-secret")));
 }
 
-void TestServerBase::readsDifferingInNumbersShareOneText_data()
+void TestServerBase::serverIsNamedAsLibpqReachesIt_data()
+{
+    QTest::addColumn<QStringList>("environment");  // NAME=VALUE; the others of PGHOST... unset
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("shown");
+    const QString user = QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    QTest::newRow("PGHOST and PGPORT") << QStringList{"PGHOST=/tmp/elsewhere", "PGPORT=6543"} << "postgresql:///quiz"
+                                       << "quiz на сервере /tmp/elsewhere:6543";
+    QTest::newRow("the URI over them") << QStringList{"PGHOST=/tmp/elsewhere", "PGPORT=6543"}
+                                       << "postgresql://db.example:5433/quiz" << "quiz на сервере db.example:5433";
+    QTest::newRow("PGDATABASE") << QStringList{"PGDATABASE=club_quiz", "PGUSER=club"} << "postgresql://db.example"
+                                << "club_quiz на сервере db.example:5432";
+    QTest::newRow("PGUSER") << QStringList{"PGUSER=club"} << "postgresql://db.example" << "club на сервере db.example:5432";
+    QTest::newRow("no database nor user anywhere") << QStringList() << "postgresql://db.example"
+                                                   << user + " на сервере db.example:5432";
+}
+
+void TestServerBase::serverIsNamedAsLibpqReachesIt()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, uri);
+    QFETCH(QString, shown);
+    const QList<QByteArray> names{"PGHOST", "PGHOSTADDR", "PGPORT", "PGDATABASE", "PGUSER", "USER"};
+    QList<std::optional<QByteArray>> before;
+    for (const QByteArray &name : names)
+        before << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            before[i] ? qputenv(names[i], *before[i]) : qunsetenv(names[i]);
+    });
+    for (const QByteArray &name : names)
+        qunsetenv(name);
+    for (const QString &pair : environment)
+        qputenv(pair.section(u'=', 0, 0).toUtf8(), pair.section(u'=', 1).toUtf8());
+    QCOMPARE(BaseLocation(uri).shown(), shown);
+}
+
+void TestServerBase::marksAreNumberedAndNothingElse_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("text");    // as the server gets it
-    QTest::addColumn<QStringList>("numbers");
-    QTest::newRow("the game's read") << "select * from questions where category_id = 17 and q_en=1"
-                                     << "select * from questions where category_id = $1 and q_en= $2" << QStringList{"17", "1"};
-    QTest::newRow("after marks") << "select a from t where b = ? and c = -4"
-                                 << "select a from t where b = $1 and c = $2" << QStringList{"-4"};
-    QTest::newRow("in quotes, comparisons, decimals, names")
-        << "select a from t where b = '= 5' and \"x=3\" = 2 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
-        << "select a from t where b = '= 5' and \"x=3\" = $1 and c >= 4 and d <= 5 and e != 6 and f = 3.5 and g = 7x"
-        << QStringList{"2"};
-    QTest::newRow("none") << "select count(*) from t" << "select count(*) from t" << QStringList();
+    QTest::addColumn<QString>("text");  // as the server gets it
+    QTest::addColumn<int>("marks");
+    QTest::newRow("numbers stay") << "select * from questions where category_id = 17 and q_en=1"
+                                  << "select * from questions where category_id = 17 and q_en=1" << 0;
+    QTest::newRow("marks") << "select a from t where b = ? and c = -4 and d in (?, ?)"
+                           << "select a from t where b = $1 and c = -4 and d in ($2, $3)" << 3;
+    QTest::newRow("in quotes and comments")
+        << "select '?', \"x?\" from t -- why?\nwhere a = ?" << "select '?', \"x?\" from t -- why?\nwhere a = $1" << 1;
+    QTest::newRow("no order, no key added") << "select th_name from Themes" << "select th_name from Themes" << 0;
+    QTest::newRow("an insert as written") << "insert into Themes (th_name) values (?)"
+                                          << "insert into Themes (th_name) values ($1)" << 1;
 }
 
-void TestServerBase::readsDifferingInNumbersShareOneText()
+void TestServerBase::marksAreNumberedAndNothingElse()
 {
     QFETCH(QString, sql);
     QFETCH(QString, text);
-    QFETCH(QStringList, numbers);
-    int marks = 0;
-    const QByteArray numbered = numberedMarks(sql, &marks);
-    std::vector<PgParameter> values;
-    QCOMPARE(QString::fromUtf8(literalsAsMarks(numbered, marks, values)), text);
-    QStringList got;
-    for (const PgParameter &v : values)
-        got << QString::fromUtf8(v.bytes);
-    QCOMPARE(got, numbers);
+    QFETCH(int, marks);
+    int counted = -1;
+    QCOMPARE(QString::fromUtf8(numberedMarks(sql, &counted)), text);
+    QCOMPARE(counted, marks);
 }
 
 void TestServerBase::silentServerIsWaitedForOnce()
@@ -131,7 +170,7 @@ void TestServerBase::silentServerIsWaitedForOnce()
     // A server that takes the connection and never answers: a network that has gone quiet.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    Connection connection(QStringLiteral("postgresql://club@127.0.0.1:%1/quiz?connect_timeout=2").arg(silent.serverPort()));
+    Connection connection(BaseLocation(QStringLiteral("postgresql://club@127.0.0.1:%1/quiz?connect_timeout=2").arg(silent.serverPort())));
     const QString message = QStringLiteral("Не удалось открыть базу вопросов на сервере 127.0.0.1:%1, база quiz: connection to "
                                            "server at \"127.0.0.1\", port %1 failed: timeout expired")
                                 .arg(silent.serverPort());
@@ -185,7 +224,7 @@ void TestServerBase::declaredTypesGiveKinds()
         ? QStringLiteral("other integer")
         : QStringLiteral("id integer generated by default as identity primary key");
     QVERIFY(server.exec(QStringLiteral("CREATE TABLE t (%1, c %2)").arg(key, declared)));
-    Connection connection(server.location());
+    Connection connection(BaseLocation(server.location()));
     Table table(connection, QStringLiteral("tb"), QStringLiteral("T"));
     table.open();
     const int index = table.fieldIndex(QStringLiteral("c"));

@@ -72,14 +72,14 @@ void TestServerWrites::serverGoneInTheMiddleOfAnEdit()
     OwnCluster cluster;
     QVERIFY(!cluster.uri.isEmpty());
     {
-        Connection setup(cluster.uri);
+        Connection setup(BaseLocation(cluster.uri));
         setup.open();
         for (const QString &statement : setup.baseTables())
             Statement(setup, statement).execute();
         Statement(setup, QStringLiteral("insert into questions (q_text, q_cost) values ('Вопрос', 100)")).execute();
     }
     BoxRecorder boxes;
-    Connection connection(cluster.uri);
+    Connection connection(BaseLocation(cluster.uri));
     EditorWindow editor(connection);
     Ui::EditorWindow &ui = editor.form();
     editor.show();
@@ -113,7 +113,7 @@ void TestServerWrites::serverGoneInTheMiddleOfAnEdit()
     QTest::mouseClick(bar->button(DbNavigator::Button::Post), Qt::LeftButton);
     QVERIFY2(boxes.count() == 1, qPrintable(boxes.texts().join(u'\n')));
     QCOMPARE(quest.state(), Table::State::Browsing);
-    Connection other(cluster.uri);
+    Connection other(BaseLocation(cluster.uri));
     other.open();
     Statement read(other, QStringLiteral("select q_text from questions"));
     QVERIFY(read.step());
@@ -132,7 +132,7 @@ void TestServerWrites::importRefusedByTheServerLeavesTheBase()
     for (int i = 0; i < 1000; ++i)
         rowsOut += QStringLiteral("Новая,Звери,%1,Вопрос %1,%2\n").arg(i).arg(i == 700 ? QString(300, u'я') : QString()).toUtf8();
     const QString csv = writeFile(dir.filePath(QStringLiteral("q.csv")), rowsOut);
-    Connection connection(server.location());
+    Connection connection(BaseLocation(server.location()));
     QCOMPARE(errorOf([&] { QuestionImport(connection, csv).commit(); }),
              QStringLiteral("value too long for type character varying(255)"));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toString(), QStringLiteral("2"));
@@ -147,7 +147,7 @@ void TestServerWrites::reservedKeysMissRowsOthersInsert()
     TestServer server;
     QVERIFY(server.exec(TestServer::schema() + rows + QStringLiteral("create table plain (id integer primary key, v text);\n")));
     QVERIFY(server.keysTaken());
-    Connection connection(server.location());
+    Connection connection(BaseLocation(server.location()));
     connection.open();
     QVERIFY(connection.reservesKeys());
     connection.begin();
@@ -185,7 +185,7 @@ void TestServerWrites::importSendsEveryCharacterAsItIs()
                                   "theme,category,cost,question,answer\n"
                                   "История,Реки,300,\"a\tb\\N\\\\c\r\nd\",\\N\n"
                                   "История,Новая,,\"\\.\",\n");
-    Connection connection(server.location());
+    Connection connection(BaseLocation(server.location()));
     QCOMPARE(QuestionImport(connection, csv).commit().text(), QStringLiteral("0 тем, 1 категория, 2 вопроса"));
     const QList<QVariantList> got = server.rows(QStringLiteral(
         "select q_text, q_answer, q_cost, cat_name from questions join categories on cat_id = category_id"
@@ -225,7 +225,7 @@ void TestServerWrites::importAfterCheckTakesItsCounts()
                                   "История,Горы,100,Где Эверест?\n"
                                   "История,Реки,200,Где Нил?\n"
                                   "Новая,Звери,300,Кто мяукает?\n");
-    Connection connection(server.location());
+    Connection connection(BaseLocation(server.location()));
     QuestionImport import(connection, csv);
     QCOMPARE(import.check().text(), QStringLiteral("1 тема, 2 категории, 3 вопроса"));
     QVERIFY(server.exec(between));
@@ -247,12 +247,12 @@ void TestServerWrites::copyGoesToTheServerAndBack()
     picture[0] = '\0';
     file.create(TestBase::schema() + rows);
     {
-        Connection c(file.basePath());
+        Connection c(BaseLocation(file.basePath()));
         c.open();
         Statement(c, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture});
     }
     TestServer server;
-    const QuestionCounts there = copyBase(file.basePath(), server.location());
+    const QuestionCounts there = copyBase(BaseLocation(file.basePath()), BaseLocation(server.location()));
     QCOMPARE(there.text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
     QCOMPARE(server.scalar(QStringLiteral("select string_agg(q_id || ':' || q_text || ':' || q_answer, ',' order by q_id)"
                                           " from questions")).toString(),
@@ -264,8 +264,8 @@ void TestServerWrites::copyGoesToTheServerAndBack()
              QStringLiteral("11"));
 
     const QString back = file.dir() + QStringLiteral("/back.mdb");
-    QCOMPARE(copyBase(server.location(), back).text(), QStringLiteral("1 тема, 2 категории, 2 вопроса"));
-    Connection copy(back);
+    QCOMPARE(copyBase(BaseLocation(server.location()), BaseLocation(back)).text(), QStringLiteral("1 тема, 2 категории, 2 вопроса"));
+    Connection copy{BaseLocation(back)};
     copy.open();
     Statement read(copy, QStringLiteral("select q_id, q_img from Questions order by q_id"));
     QVERIFY(read.step());
@@ -281,7 +281,7 @@ void TestServerWrites::copyRefusesATargetWithTables()
     file.create(TestBase::schema() + rows);
     TestServer server;
     QVERIFY(server.exec(QStringLiteral("create table categories (x integer)")));
-    QCOMPARE(errorOf([&] { copyBase(file.basePath(), server.location()); }),
+    QCOMPARE(errorOf([&] { copyBase(BaseLocation(file.basePath()), BaseLocation(server.location())); }),
              QStringLiteral("В базе %1 уже есть таблица Categories: копируют только в пустую базу")
                  .arg(QStringLiteral("postgres на сервере %1:%2").arg(TestServer::socketFolder()).arg(TestServer::port())));
     QCOMPARE(server.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = current_schema()")).toString(),
@@ -290,7 +290,7 @@ void TestServerWrites::copyRefusesATargetWithTables()
     TestServer full;
     QVERIFY(full.exec(TestServer::schema() + rows));
     const QByteArray before = fileHash(file.basePath());
-    QCOMPARE(errorOf([&] { copyBase(full.location(), file.basePath()); }),
+    QCOMPARE(errorOf([&] { copyBase(BaseLocation(full.location()), BaseLocation(file.basePath())); }),
              QStringLiteral("В базе %1 уже есть таблица Themes: копируют только в пустую базу").arg(file.basePath()));
     QCOMPARE(fileHash(file.basePath()), before);
 }

@@ -112,7 +112,31 @@ private slots:
     void editorClosedMidRead();
     void gridKeysPastTheRowsRead_data();
     void gridKeysPastTheRowsRead();
+    void smallestKeyIsARowToo_data() { engines::engineColumn(); }
+    void smallestKeyIsARowToo();
 };
+
+void TestTableKeys::smallestKeyIsARowToo()
+{
+    // The smallest 64-bit integer is a key like any other: the first page of
+    // keys starts at it, not past it.
+    QFETCH(QString, engine);
+    const QString rows = QStringLiteral("INSERT INTO Themes (th_id, th_name) VALUES (-9223372036854775808, 'Первая');\n"
+                                        "INSERT INTO Themes (th_id, th_name) VALUES (-1, 'Вторая');\n"
+                                        "INSERT INTO Themes (th_id, th_name) VALUES (9223372036854775807, 'Последняя');\n");
+    EngineBase base(engine, QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY, th_name NVARCHAR(50));\n") + rows,
+                    QStringLiteral("CREATE TABLE Themes (th_id bigint PRIMARY KEY, th_name varchar(50));\n") + rows);
+    Connection connection(BaseLocation(base.location()));
+    Table themes(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes"));
+    BoxRecorder boxes;
+    themes.open();
+    themes.loadRows();
+    QStringList names;
+    for (int row = 0; row < themes.recordCount(); ++row)
+        names << themes.displayValue(row, themes.fieldIndex(QStringLiteral("th_name"))).toString();
+    QCOMPARE(names, QStringList({"Первая", "Вторая", "Последняя"}));
+    QCOMPARE(boxes.texts(), QStringList());
+}
 
 void TestTableKeys::firstPageThenTheRest()
 {

@@ -1,55 +1,33 @@
 #include "ui/BaseChoice.h"
-#include "base/Connection.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 namespace baseChoice {
 
 namespace {
 const QString key = QStringLiteral("base/location");
-
-QString &currentLocation()
-{
-    static QString location = Connection::defaultBase();
-    return location;
-}
 }
 
-QString current()
-{
-    return currentLocation();
-}
-
-void setCurrent(const QString &location)
-{
-    currentLocation() = location;
-}
-
-QString atStart(const std::optional<QString> &given)
+BaseLocation atStart(const std::optional<BaseLocation> &given)
 {
     if (given)
         keep(*given);
-    setCurrent(given ? *given : kept());
-    return current();
+    return given ? *given : kept();
 }
 
-QString kept()
+BaseLocation kept()
 {
     const QString location = QSettings(QStringLiteral("tarvella"), QStringLiteral("tarvella")).value(key).toString();
-    return location.isEmpty() ? Connection::defaultBase() : location;
+    return location.isEmpty() ? BaseLocation() : BaseLocation(location);
 }
 
-void keep(const QString &location)
+void keep(const BaseLocation &location)
 {
     QSettings s(QStringLiteral("tarvella"), QStringLiteral("tarvella"));
-    if (location == Connection::defaultBase())
+    if (location.isDefault())
         s.remove(key);
-    else if (Connection::isServer(location))
-        s.setValue(key, Connection::withoutPassword(location));
     else
-        // A file the next start finds wherever it is started from.
-        s.setValue(key, QFileInfo(location).absoluteFilePath());
+        s.setValue(key, location.kept());
 }
 
 } // namespace baseChoice

@@ -1,5 +1,5 @@
 #include "ui/BaseDialog.h"
-#include "base/Connection.h"
+#include "base/BaseLocation.h"
 #include "ui/Boxes.h"
 #include "ui/FileDialogs.h"
 
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent)
+BaseDialog::BaseDialog(const BaseLocation &current, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BaseDialog"));
     setWindowTitle(QStringLiteral("Открыть базу"));
@@ -20,7 +20,7 @@ BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent
                                             "(postgresql://пользователь@сервер:порт/база):"));
     layout->addWidget(label);
     auto *row = new QHBoxLayout;
-    m_location = new QLineEdit(Connection::withoutPassword(current));
+    m_location = new QLineEdit(current.typed());
     m_location->setObjectName(QStringLiteral("location"));
     m_location->setMinimumWidth(420);
     label->setBuddy(m_location);
@@ -42,9 +42,9 @@ BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent
     connect(buttons, &QDialogButtonBox::rejected, this, &BaseDialog::reject);
 }
 
-QString BaseDialog::location() const
+BaseLocation BaseDialog::location() const
 {
-    return m_location->text().trimmed();
+    return BaseLocation(m_location->text().trimmed());
 }
 
 void BaseDialog::browse()
@@ -56,10 +56,11 @@ void BaseDialog::browse()
 
 void BaseDialog::accept()
 {
-    if (location().isEmpty())
+    const BaseLocation written = location();
+    if (written.connectText().isEmpty())
         return;
-    if (Connection::withoutPassword(location()) != location()) {
-        m_location->setText(Connection::withoutPassword(location()));
+    if (written.typed() != written.connectText()) {
+        m_location->setText(written.typed());
         boxes::error(QStringLiteral("Пароль в адресе сервера не пишут: положите его в ~/.pgpass "
                                     "(или в PGPASSWORD) и откройте базу снова"));
         return;

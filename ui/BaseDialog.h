@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class BaseLocation;
 class QLineEdit;
 
 // "Открыть базу": a base file (typed, or found with "Обзор…") or a PostgreSQL
@@ -12,9 +13,10 @@ class BaseDialog : public QDialog
     Q_OBJECT
 public:
     // `current`: the base open now, shown without a password.
-    explicit BaseDialog(const QString &current, QWidget *parent = nullptr);
+    explicit BaseDialog(const BaseLocation &current, QWidget *parent = nullptr);
 
-    QString location() const;
+    // What is written in the field now.
+    BaseLocation location() const;
 
     void accept() override;
 

@@ -44,9 +44,9 @@ GameKeeper::GameKeeper(Game &game, Connection &connection, ReadBoard readBoard, 
 QString GameKeeper::basePath() const
 {
     // A server's base by its address, never with a password.
-    if (Connection::isServer(m_connection.location()))
-        return Connection::withoutPassword(m_connection.location());
-    const QFileInfo info(m_connection.location());
+    if (m_connection.location().isServer())
+        return m_connection.location().typed();
+    const QFileInfo info(m_connection.location().connectText());
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }

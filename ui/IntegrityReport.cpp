@@ -20,9 +20,9 @@ IntegrityReport::IntegrityReport(const Connection &connection, QObject *parent)
 {
     connect(&m_check, &IntegrityCheck::finished, this, &IntegrityReport::arrived);
     // SQLite's check of a file; a server keeps its own base whole.
-    if (!connection.isOpen() || Connection::isServer(connection.location()))
+    if (!connection.isOpen() || connection.location().isServer())
         return;
-    const QString path = QFileInfo(connection.location()).absoluteFilePath();
+    const QString path = QFileInfo(connection.location().connectText()).absoluteFilePath();
     // Started from the event loop: the windows show first.
     QTimer::singleShot(0, this, [this, path] { m_check.start(path); });
 }

@@ -43,10 +43,10 @@ constexpr QSize clientSize(802, 602);
 constexpr QPoint framePosition(279, 78);
 }
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
-      m_connection(baseChoice::current()),
+      m_connection(base),
       m_categoryQuery(m_connection, QStringLiteral("ADOQuery1")),
       m_questionQuery(m_connection, QStringLiteral("ADOQuery2"))
 {
@@ -219,12 +219,11 @@ void MainWindow::openBase()
         openBaseAt(dialog.location());
 }
 
-void MainWindow::openBaseAt(const QString &location)
+void MainWindow::openBaseAt(const BaseLocation &location)
 {
     Connection(location).open();
     m_game.leave();
     m_connection.relocate(location);
-    baseChoice::setCurrent(location);
     baseChoice::keep(location);
     m_connection.open();
     refreshData();

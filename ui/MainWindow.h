@@ -32,7 +32,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     // Raises AccessLayerError when the database access layer cannot be made.
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(const BaseLocation &base = BaseLocation(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The windows made after this one.
@@ -67,7 +67,7 @@ public:
     // start. Opened first: a base that cannot be opened raises, and the one
     // open stays. The board goes; the editor's and the theme window's tables
     // are read from the new base.
-    void openBaseAt(const QString &location);
+    void openBaseAt(const BaseLocation &location);
     // "Выход".
     void quit();
     // "Редактировать вопросы": the editor, modally.

@@ -69,11 +69,11 @@ void reportAccessLayerError(const AccessLayerError &error)
                                       codeAddress(), error.message())});
 }
 
-std::optional<Windows> makeWindows()
+std::optional<Windows> makeWindows(const BaseLocation &base)
 {
     Windows windows;
     try {
-        windows.mainWindow = std::make_unique<MainWindow>();
+        windows.mainWindow = std::make_unique<MainWindow>(base);
     } catch (const AccessLayerError &e) {
         reportAccessLayerError(e);
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BaseLocation.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,13 +29,13 @@ struct Windows
     ~Windows();
 };
 
-// Makes the windows: the main window (which opens the base), the editor (which
+// Makes the windows: the main window (which opens `base`), the editor (which
 // opens its tables), the theme window (whose table waits for New game) and the
 // question window; then the base is checked in the background. Failures of the base are reported
 // and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.
-std::optional<Windows> makeWindows();
+std::optional<Windows> makeWindows(const BaseLocation &base = BaseLocation());
 
 // Loads Qt's own texts in Russian (file dialogs, context menus, the standard
 // buttons), whatever the locale says: qtbase_ru.qm from Qt's translations folder

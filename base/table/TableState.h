@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/EditBuffer.h"
-#include "base/FieldList.h"
-#include "base/LookupIndex.h"
-#include "base/RowCache.h"
-#include "base/RowWriter.h"
+#include "base/table/EditBuffer.h"
+#include "base/table/FieldList.h"
+#include "base/table/LookupIndex.h"
+#include "base/table/RowCache.h"
+#include "base/table/RowWriter.h"
 #include "base/Table.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/Engine.h"
+#include "base/engine/Engine.h"
 
 #include <utility>
 
@@ -39,6 +39,10 @@ public:
     QString rowKey(const QString &) override { return QStringLiteral("rowid"); }
     QString rowSource(const QString &table, bool view) override;
     QString keyScan(const QString &table, bool view) override;
+    // A plain read of a table goes in rowid order by itself.
+    QString keyOrder(const QString &) override { return {}; }
+    // sqlite3_last_insert_rowid() gives the key of any insert.
+    QString returningKey(const QString &) override { return {}; }
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
     QString matches(const QString &expression) const override;

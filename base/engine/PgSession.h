@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/BaseLocation.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ struct PgParameter
 class PgSession
 {
 public:
-    explicit PgSession(QString uri);
+    explicit PgSession(BaseLocation base);
     ~PgSession();
 
     PgSession(const PgSession &) = delete;
@@ -53,28 +54,21 @@ public:
 
     // "сервер HOST:PORT, база DB" from the URI, without user or password.
     QString where() const { return m_where; }
-    static QString whereOf(const QString &uri);
-    // The server and database a URI names, with libpq's defaults; all empty
-    // when it cannot be read.
+    static QString whereOf(const BaseLocation &base);
+    // The server and database a URI names, with what libpq takes from the
+    // environment and its defaults for what it leaves out; all empty when it
+    // cannot be read (the database too when libpq knows none).
     struct Address
     {
         QString host, port, database;
     };
     static Address addressOf(const QString &uri);
-    // The URI with any password taken out (user info and "password=" parameter).
-    static QString withoutPassword(const QString &uri);
-    static bool isServerLocation(const QString &location);
-    // The passwords a URI holds (in its user part, in "password=" parameters).
-    static QStringList passwordsOf(const QString &uri);
 
     // Runs `sql` ("$n" marks) once, or as the prepared statement `name` when
     // that is given (prepared first in this connection when `prepared` is stale).
     PgResult run(const QByteArray &sql, const std::vector<PgParameter> &parameters);
     PgResult runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
                          const std::vector<PgParameter> &parameters);
-    // Runs `sql` as a statement prepared once per connection for every
-    // statement object of that text.
-    PgResult runShared(const QByteArray &sql, const std::vector<PgParameter> &parameters);
     // Prepares `sql` as `name` in this connection, unless `prepared` says it is.
     void prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters);
     // Sends a write of a transaction as the prepared statement `name` without
@@ -114,7 +108,7 @@ private:
     // Ends a COPY under way; raises its error (`raise` false: abandons it).
     void endCopy(bool raise);
 
-    QString m_uri;
+    BaseLocation m_base;
     QString m_failure;             // the last connection's failure, and when it ended
     QElapsedTimer m_lastFailure;
     QString m_where;
@@ -129,10 +123,4 @@ private:
     quint64 m_generation = 0;
     quint64 m_names = 0;
     QStringList m_released;
-    struct Shared
-    {
-        QByteArray name;
-        quint64 prepared = 0;
-    };
-    QHash<QByteArray, Shared> m_shared;
 };

@@ -1,4 +1,4 @@
-#include "base/EditBuffer.h"
+#include "base/table/EditBuffer.h"
 
 namespace {
 

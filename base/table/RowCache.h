@@ -4,7 +4,7 @@
 #include <QList>
 #include <QVariant>
 
-#include "base/Fingerprint.h"
+#include "base/table/Fingerprint.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "base/LookupIndex.h"
-#include "base/FieldList.h"
-#include "base/RowCache.h"
+#include "base/table/LookupIndex.h"
+#include "base/table/FieldList.h"
+#include "base/table/RowCache.h"
 #include "base/Table.h"
 #include "base/Values.h"
 

@@ -10,6 +10,7 @@ struct PgLibrary
     decltype(&::PQclear) PQclear = nullptr;
     decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
     decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
+    decltype(&::PQconndefaults) PQconndefaults = nullptr;
     decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
     decltype(&::PQconninfoFree) PQconninfoFree = nullptr;
     decltype(&::PQconninfoParse) PQconninfoParse = nullptr;

@@ -1,6 +1,6 @@
-#include "base/SqliteEngine.h"
+#include "base/engine/SqliteEngine.h"
 #include "base/DataError.h"
-#include "base/Fingerprint.h"
+#include "base/table/Fingerprint.h"
 
 #include <QFile>
 #include <QFileInfo>

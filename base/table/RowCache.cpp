@@ -1,14 +1,13 @@
-#include "base/RowCache.h"
+#include "base/table/RowCache.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/FieldList.h"
+#include "base/table/FieldList.h"
 #include "base/RecentStatement.h"
 #include "base/Statement.h"
 #include "base/Table.h"
 #include "base/Values.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -146,12 +145,13 @@ RowCache::KeyPage RowCache::readKeyPage() const
     KeyPage result;
     result.keys.reserve(size_t(limit));
     qint64 rows = 0;
-    qint64 last = first ? std::numeric_limits<qint64>::min() : *m_lastRead;
+    // None yet on the first page: its first key may be the smallest there is.
+    std::optional<qint64> last = m_lastRead;
     while (page->step()) {
         ++rows;
         // A damaged table may deliver keys out of order: each is taken once.
         const qint64 key = page->int64(0);
-        if (key > last) {
+        if (!last || key > *last) {
             result.keys.push_back(key);
             last = key;
         }

@@ -1,4 +1,4 @@
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 #include "base/DataError.h"
 
 #include <QString>
@@ -29,6 +29,7 @@ PgLibrary load()
     resolve(library, handle, "PQclear", library.PQclear);
     resolve(library, handle, "PQcmdStatus", library.PQcmdStatus);
     resolve(library, handle, "PQcmdTuples", library.PQcmdTuples);
+    resolve(library, handle, "PQconndefaults", library.PQconndefaults);
     resolve(library, handle, "PQconnectdbParams", library.PQconnectdbParams);
     resolve(library, handle, "PQconninfoFree", library.PQconninfoFree);
     resolve(library, handle, "PQconninfoParse", library.PQconninfoParse);

@@ -1,15 +1,14 @@
-#include "base/PgStatement.h"
+#include "base/engine/PgStatement.h"
 #include "base/DataError.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 
 namespace {
 
@@ -68,36 +67,6 @@ void setNumber(PgParameter &p, qint64 number)
 }
 } // namespace
 
-QByteArray literalsAsMarks(const QByteArray &text, int count, std::vector<PgParameter> &values)
-{
-    QByteArray out;
-    out.reserve(text.size() + 8);
-    const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (copiedQuoted(text, i, out))
-            continue;
-        out += c;
-        if (c != '=' || (i > 0 && (text[i - 1] == '<' || text[i - 1] == '>' || text[i - 1] == '!')))
-            continue;
-        qsizetype start = i + 1;
-        while (start < text.size() && text[start] == ' ')
-            ++start;
-        qsizetype end = start;
-        if (end < text.size() && text[end] == '-')
-            ++end;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        const bool digits = end > start && std::isdigit(static_cast<unsigned char>(text[end - 1]));
-        if (!digits || (end < text.size() && (isWordChar(text[end]) || text[end] == '.')))
-            continue;
-        values.push_back(PgParameter{text.mid(start, end - start), false, false});
-        out += " $" + QByteArray::number(count + int(values.size()));
-        i = end - 1;
-    }
-    return out;
-}
-
 QByteArray numberedMarks(const QString &sql, int *count)
 {
     const QByteArray text = sql.toUtf8();
@@ -131,12 +100,6 @@ PgStatement::PgStatement(std::shared_ptr<PgSession> session, QByteArray sql, int
         m_session->prepare(m_name, m_sql, m_prepared, int(m_parameters.size()));
         m_runs = 1;
     }
-}
-
-void PgStatement::shareWith(std::vector<PgParameter> literals)
-{
-    m_literals = std::move(literals);
-    m_shared = true;
 }
 
 PgStatement::~PgStatement()
@@ -306,11 +269,7 @@ void PgStatement::execute() const
         m_sent = true;
         return;
     }
-    if (m_shared) {
-        std::vector<PgParameter> all = m_parameters;
-        all.insert(all.end(), m_literals.begin(), m_literals.end());
-        m_result = m_session->runShared(m_sql, all);
-    } else if (m_runs++ == 0) {
+    if (m_runs++ == 0) {
         m_result = m_session->run(m_sql, m_parameters);
     } else {
         if (m_name.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DeclaredColumn.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -16,9 +18,11 @@
 // engine's own words.
 //
 // Statement texts are written with "?" marks, numbered from 0 in order; an
-// engine with marks of its own ("$1") rewrites them when it prepares. An
+// engine with marks of its own ("$1") numbers them when it prepares, and
+// changes nothing else: what a statement needs of the engine (the key order,
+// the new key back) its author asks for (keyOrder(), returningKey()). An
 // engine without a connection-wide last new key answers lastInsertId() from
-// the insert itself (a RETURNING clause its prepare adds).
+// the row an insert's returningKey() gives back.
 
 // One prepared statement of an engine.
 class EngineStatement
@@ -37,14 +41,6 @@ public:
     virtual QVariant value(int column) const = 0;
     virtual qint64 int64(int column) const = 0;
     virtual QByteArrayView utf8(int column) const = 0;
-};
-
-// A column as its table declares it.
-struct DeclaredColumn
-{
-    QString name;
-    QString type;         // the declared type as written, "" for none
-    bool rowKey = false;  // the column is the row key itself (Connection::rowKey names it)
 };
 
 // One base of an engine, open or closed.
@@ -74,6 +70,8 @@ public:
     virtual QString rowKey(const QString &table) = 0;
     virtual QString rowSource(const QString &table, bool view) = 0;
     virtual QString keyScan(const QString &table, bool view) = 0;
+    virtual QString keyOrder(const QString &table) = 0;
+    virtual QString returningKey(const QString &table) = 0;
     virtual QString hasValue(const QString &column) const = 0;
     virtual QString fingerprint(const QString &column) const = 0;
     virtual QString matches(const QString &expression) const = 0;

@@ -1,9 +1,9 @@
-#include "base/RowWriter.h"
+#include "base/table/RowWriter.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
-#include "base/EditBuffer.h"
-#include "base/FieldList.h"
-#include "base/Fingerprint.h"
+#include "base/table/EditBuffer.h"
+#include "base/table/FieldList.h"
+#include "base/table/Fingerprint.h"
 #include "base/RecentStatement.h"
 
 void RowWriter::lockCheck(qint64 key, const QList<QVariant> &lock, QStringList &conditions,
@@ -80,10 +80,11 @@ qint64 RowWriter::insert(const QString &objectName, const EditBuffer &buffer)
         values << buffer[i].value;
     }
     const QString table = m_connection.quoted(m_fields.tableName());
-    const QString sql = names.isEmpty()
+    const QString sql = (names.isEmpty()
         ? QStringLiteral("insert into %1 default values").arg(table)
         : QStringLiteral("insert into %1 (%2) values (%3)")
-              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))
+        + m_connection.returningKey(m_fields.tableName());
     qint64 key = 0;
     try {
         RecentStatement statement(m_connection, sql);

@@ -1,4 +1,4 @@
-#include "base/Fingerprint.h"
+#include "base/table/Fingerprint.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "base/TableState.h"
+#include "base/table/TableState.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Engine.h"
-#include "base/PgSession.h"
+#include "base/engine/Engine.h"
+#include "base/engine/PgSession.h"
 
 #include <memory>
 #include <vector>
@@ -9,10 +9,6 @@
 // "?" marks numbered "$1", "$2", ... outside quotes and comments; `count`
 // gets how many there are.
 QByteArray numberedMarks(const QString &sql, int *count);
-// `text` (already with "$n" marks, `count` of them) with each whole number
-// compared by "=" made a mark of its own, numbered on from `count`, and the
-// numbers in `values`: reads that differ only in their numbers are one text.
-QByteArray literalsAsMarks(const QByteArray &text, int count, std::vector<PgParameter> &values);
 
 // One statement on a PostgreSQL server (base/PgEngine). Values are sent as text
 // (binary data as bytes) and read as text, bytea decoded; text with a NUL
@@ -24,9 +20,6 @@ public:
     // table lacks) fails here, before anything runs; reads are sent whole on
     // their first run, one round trip. `insert`: its result row is the key it gave.
     PgStatement(std::shared_ptr<PgSession> session, QByteArray sql, int marks, bool insert, bool write);
-    // A read whose numbers were made marks (literalsAsMarks): prepared once
-    // per connection for every statement of the same text, and run with them.
-    void shareWith(std::vector<PgParameter> literals);
     ~PgStatement() override;
 
     bool step() override;
@@ -52,8 +45,6 @@ private:
     std::shared_ptr<PgSession> m_session;
     QByteArray m_sql;
     std::vector<PgParameter> m_parameters;
-    std::vector<PgParameter> m_literals;
-    bool m_shared = false;
     bool m_insert;
     bool m_write;
     mutable PgResult m_result;

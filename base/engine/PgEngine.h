@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/Engine.h"
+#include "base/engine/Engine.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <memory>
 
+class BaseLocation;
 class PgSession;
 class PgStatement;
 
@@ -21,7 +21,7 @@ class PgStatement;
 class PgEngine : public Engine
 {
 public:
-    explicit PgEngine(const QString &uri);
+    explicit PgEngine(const BaseLocation &base);
     ~PgEngine() override;
 
     void open() override;
@@ -41,6 +41,10 @@ public:
     QString rowKey(const QString &table) override;
     QString rowSource(const QString &table, bool view) override;
     QString keyScan(const QString &table, bool view) override;
+    // "order by <key>", as the server keeps no order of its own.
+    QString keyOrder(const QString &table) override;
+    // "returning <key>": the insert's one row, which its statement reads.
+    QString returningKey(const QString &table) override;
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
     QString matches(const QString &expression) const override;
@@ -67,11 +71,7 @@ private:
     };
     // `columns`, when given, gets the table's columns (declaredColumns()) if they are read now.
     const TableInfo &info(const QString &table, QList<DeclaredColumn> *columns = nullptr);
-    // The statement text with "$n" marks (`marks` gets how many), "returning
-    // <key>" after an insert, and the key order after a plain read of one table.
-    QByteArray serverText(const QString &sql, int *marks);
 
     std::shared_ptr<PgSession> m_session;
     QHash<QString, TableInfo> m_tables;
-    QSet<QString> m_keyScans;  // keyScan()'s texts: read in the order the rows lie
 };

@@ -1,9 +1,8 @@
-#include "base/PgEngine.h"
+#include "base/engine/PgEngine.h"
 #include "base/DataError.h"
-#include "base/PgSession.h"
-#include "base/PgStatement.h"
+#include "base/engine/PgSession.h"
+#include "base/engine/PgStatement.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -32,17 +31,9 @@ QString declaredName(const QByteArray &type, int modifier)
     return QStringLiteral("TEXT");  // text, and whatever else is read as its text
 }
 
-// A table's name as a statement text writes it, its quotes taken off.
-QString unquoted(QString name)
-{
-    if (name.startsWith(u'"'))
-        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return name;
-}
-
 } // namespace
 
-PgEngine::PgEngine(const QString &uri) : m_session(std::make_shared<PgSession>(uri)) {}
+PgEngine::PgEngine(const BaseLocation &base) : m_session(std::make_shared<PgSession>(base)) {}
 
 PgEngine::~PgEngine()
 {
@@ -76,53 +67,15 @@ QString PgEngine::where() const
     return m_session->where();
 }
 
-QByteArray PgEngine::serverText(const QString &sql, int *marks)
-{
-    QByteArray text = numberedMarks(sql, marks);
-    // A plain read of one table gets its rows in key order, the order they
-    // were added in, as a file gives them by itself: boards, exports and grids
-    // show the same order on both engines, whatever the server moved.
-    static const QRegularExpression plainRead(
-        QStringLiteral("^\\s*select\\s+([^()]*?)\\s+from\\s+(\"(?:[^\"]|\"\")+\"|\\w+)(\\s+where\\s+.*)?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch read = plainRead.match(sql);
-    if (read.hasMatch() && !m_keyScans.contains(sql) && !read.captured(1).contains(QLatin1String("distinct"), Qt::CaseInsensitive)
-        && !read.captured(3).contains(QLatin1String(" order "), Qt::CaseInsensitive)
-        && !read.captured(3).contains(QLatin1String(" limit "), Qt::CaseInsensitive)) {
-        const TableInfo &t = info(unquoted(read.captured(2)));
-        if (t.addressable)
-            text += " order by " + quoted(t.key).toUtf8();
-    }
-    // A quoted name may hold quotes of its own, doubled.
-    static const QRegularExpression insert(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")+\"|\\w+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = insert.match(sql);
-    if (m.hasMatch() && !sql.contains(QLatin1String("returning"), Qt::CaseInsensitive)) {
-        const TableInfo &t = info(unquoted(m.captured(1)));
-        if (t.addressable)
-            text += " returning " + quoted(t.key).toUtf8();
-    }
-    return text;
-}
-
 std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
 {
     if (!m_session->isOpen())
         throw DataError(QStringLiteral("База вопросов на сервере %1 закрыта").arg(where()));
     int marks = 0;
-    const QByteArray text = serverText(sql, &marks);
+    const QByteArray text = numberedMarks(sql, &marks);
     const QString verb = sql.trimmed().section(u' ', 0, 0).toLower();
     const bool insert = verb == QLatin1String("insert");
     const bool write = insert || verb == QLatin1String("update") || verb == QLatin1String("delete");
-    if (verb == QLatin1String("select")) {
-        std::vector<PgParameter> literals;
-        const QByteArray shared = literalsAsMarks(text, marks, literals);
-        if (!literals.empty()) {
-            auto statement = std::make_unique<PgStatement>(m_session, shared, marks, false, false);
-            statement->shareWith(std::move(literals));
-            return statement;
-        }
-    }
     return std::make_unique<PgStatement>(m_session, text, marks, insert, write);
 }
 
@@ -214,11 +167,21 @@ QString PgEngine::rowSource(const QString &table, bool view)
 
 QString PgEngine::keyScan(const QString &table, bool view)
 {
-    const QString scan = QStringLiteral("select %1 from %2").arg(rowKey(table), rowSource(table, view));
     // In the order the rows lie: the table object sorts the keys itself, faster
     // than the server (at a million rows 50 ms against 250).
-    m_keyScans.insert(scan);
-    return scan;
+    return QStringLiteral("select %1 from %2").arg(rowKey(table), rowSource(table, view));
+}
+
+QString PgEngine::keyOrder(const QString &table)
+{
+    const TableInfo &t = info(table);
+    return t.addressable ? QStringLiteral(" order by ") + quoted(t.key) : QString();
+}
+
+QString PgEngine::returningKey(const QString &table)
+{
+    const TableInfo &t = info(table);
+    return t.addressable ? QStringLiteral(" returning ") + quoted(t.key) : QString();
 }
 
 QString PgEngine::hasValue(const QString &column) const

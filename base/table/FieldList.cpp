@@ -1,4 +1,4 @@
-#include "base/FieldList.h"
+#include "base/table/FieldList.h"
 #include "base/Connection.h"
 #include "base/DataError.h"
 #include "base/Statement.h"

@@ -1,10 +1,9 @@
-#include "base/PgSession.h"
+#include "base/engine/PgSession.h"
 #include "base/DataError.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 
-#include "base/PgLibrary.h"
+#include "base/engine/PgLibrary.h"
 
 namespace {
 
@@ -47,23 +46,21 @@ void PgResultDeleter::operator()(pg_result *result) const
     PQ(PQclear)(result);
 }
 
-PgSession::PgSession(QString uri) : m_uri(std::move(uri)), m_where(whereOf(m_uri)) {}
+PgSession::PgSession(BaseLocation base) : m_base(std::move(base)), m_where(whereOf(m_base)) {}
 
 PgSession::~PgSession()
 {
     disconnect();
 }
 
-bool PgSession::isServerLocation(const QString &location)
+QString PgSession::whereOf(const BaseLocation &base)
 {
-    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
-}
-
-QString PgSession::whereOf(const QString &uri)
-{
-    const Address a = addressOf(uri);
+    const Address a = addressOf(base.connectText());
     // A URI libpq cannot read is shown as it was given, but for its password.
-    return a.host.isEmpty() ? withoutPassword(uri) : QStringLiteral("%1:%2, база %3").arg(a.host, a.port, a.database);
+    if (a.host.isEmpty())
+        return base.typed();
+    const QString server = QStringLiteral("%1:%2").arg(a.host, a.port);
+    return a.database.isEmpty() ? server : QStringLiteral("%1, база %2").arg(server, a.database);
 }
 
 PgSession::Address PgSession::addressOf(const QString &uri)
@@ -73,71 +70,27 @@ PgSession::Address PgSession::addressOf(const QString &uri)
     PQ(PQfreemem)(error);
     if (!options)
         return {};
-    QString host = uriOption(options, "host");
+    // What the URI leaves out libpq takes from the environment (PGHOST,
+    // PGPORT, PGDATABASE, PGUSER) or its own defaults: what it will use.
+    PQconninfoOption *defaults = PQ(PQconndefaults)();
+    const auto value = [&](const char *keyword) {
+        const QString given = uriOption(options, keyword);
+        return given.isEmpty() ? uriOption(defaults, keyword) : given;
+    };
+    QString host = value("host");
     if (host.isEmpty())
-        host = uriOption(options, "hostaddr");
+        host = value("hostaddr");
     if (host.isEmpty())
-        host = QStringLiteral("/var/run/postgresql");
-    QString port = uriOption(options, "port");
+        host = QStringLiteral("/var/run/postgresql");  // Debian's libpq's socket folder
+    QString port = value("port");
     if (port.isEmpty())
         port = QStringLiteral("5432");
-    QString database = uriOption(options, "dbname");
+    QString database = value("dbname");
     if (database.isEmpty())
-        database = uriOption(options, "user");
-    if (database.isEmpty())
-        database = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+        database = value("user");  // libpq's database when none is named
+    PQ(PQconninfoFree)(defaults);
     PQ(PQconninfoFree)(options);
     return {host, port, database};
-}
-
-QString PgSession::withoutPassword(const QString &uri)
-{
-    const qsizetype scheme = uri.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return uri;
-    const qsizetype start = scheme + 3;
-    qsizetype end = uri.size();
-    for (qsizetype i = start; i < uri.size(); ++i) {
-        if (uri[i] == u'/' || uri[i] == u'?') {
-            end = i;
-            break;
-        }
-    }
-    QString result = uri;
-    const qsizetype at = uri.lastIndexOf(u'@', end - 1);
-    if (at >= start) {
-        const qsizetype colon = uri.indexOf(u':', start);
-        if (colon >= 0 && colon < at)
-            result = uri.left(colon) + uri.mid(at);
-    }
-    // A "password=..." parameter, wherever it stands among the others.
-    static const QRegularExpression parameter(QStringLiteral("([?&])password=[^&]*(&|$)"));
-    while (true) {
-        const QRegularExpressionMatch m = parameter.match(result);
-        if (!m.hasMatch())
-            break;
-        const QString keep = m.captured(2).isEmpty() ? QString() : m.captured(1);
-        result.replace(m.capturedStart(), m.capturedLength(), keep);
-    }
-    if (result.endsWith(u'?') || result.endsWith(u'&'))
-        result.chop(1);
-    return result;
-}
-
-QStringList PgSession::passwordsOf(const QString &uri)
-{
-    QStringList secrets;
-    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
-    const qsizetype at = uri.indexOf(u'@', start);
-    const qsizetype colon = uri.indexOf(u':', start);
-    const qsizetype slash = uri.indexOf(u'/', start);
-    if (start >= 3 && at > 0 && (slash < 0 || at < slash) && colon >= 0 && colon < at)
-        secrets << uri.mid(colon + 1, at - colon - 1);
-    static const QRegularExpression parameter(QStringLiteral("[?&]password=([^&]*)"));
-    for (auto it = parameter.globalMatch(uri); it.hasNext();)
-        secrets << it.next().captured(1);
-    secrets.removeAll(QString());
-    return secrets;
 }
 
 void PgSession::connect()
@@ -154,13 +107,13 @@ void PgSession::connect()
     // our timeouts whole, so they go after ours (a later -c wins) and after the URI.
     QString serverOptions = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2")
                                 .arg(statementTimeoutMs).arg(statementTimeoutMs / 2);
-    const QString given = givenOption(m_uri, "options");
+    const QString given = givenOption(m_base.connectText(), "options");
     if (!given.isEmpty())
         serverOptions += u' ' + given;
     const QByteArray options = serverOptions.toUtf8();
     const QByteArray timeout = QByteArray::number(connectTimeoutSeconds);
     const QByteArray userTimeout = QByteArray::number(statementTimeoutMs);
-    const QByteArray uri = m_uri.toUtf8();
+    const QByteArray uri = m_base.connectText().toUtf8();
     const char *keywords[] = {"connect_timeout", "client_encoding", "fallback_application_name", "keepalives",
                               "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
                               "dbname", "options", nullptr};
@@ -171,7 +124,7 @@ void PgSession::connect()
         QString text = oneLine(PQ(PQerrorMessage)(conn));
         PQ(PQfinish)(conn);
         // libpq quotes a part of the URI it cannot read, a password's too.
-        for (const QString &secret : passwordsOf(m_uri))
+        for (const QString &secret : m_base.passwords())
             text.replace(secret, QStringLiteral("***"));
         m_failure = QStringLiteral("Не удалось открыть базу вопросов на сервере %1: %2").arg(m_where, text);
         m_lastFailure.start();
@@ -297,17 +250,6 @@ PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, q
     const Marshalled m(parameters);
     return checked(PQ(PQexecPrepared)(m_conn, name.constData(), int(parameters.size()), m.values.data(),
                                   m.lengths.data(), m.formats.data(), 0));
-}
-
-PgResult PgSession::runShared(const QByteArray &sql, const std::vector<PgParameter> &parameters)
-{
-    // Kept for the connection's life: the texts a program sends are few.
-    if (!m_shared.contains(sql) && m_shared.size() >= 256)
-        return run(sql, parameters);
-    Shared &shared = m_shared[sql];
-    if (shared.name.isEmpty())
-        shared.name = newName();
-    return runPrepared(shared.name, sql, shared.prepared, parameters);
 }
 
 void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters)
