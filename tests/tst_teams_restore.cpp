@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(next.main.board().buttons().size(), size_t(0));
 
         next.recorder.clear();
-        next.main.openBaseAt(other);
+        next.main.openBaseAt(BaseLocation(other));
         QCOMPARE(next.recorder.count(), 1);
         QVERIFY(next.recorder.texts()[0].startsWith(QStringLiteral("Продолжить прерванную игру?")));
         QCOMPARE(next.main.game().scores(), QList<qint64>({300, -100}));
