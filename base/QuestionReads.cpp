@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <optional>
 
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
@@ -90,35 +91,40 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
     return bytes;
 }
 
-qint64 QuestionKindOf(Connection &connection, qint64 questionId)
+namespace {
+// The value of an optional column of Questions for question `id`: NULL when
+// there is no such question, nothing when the base has no such column (a
+// base made before it reads as before).
+std::optional<QVariant> optionalQuestionValue(Connection &connection, const QString &column, qint64 id)
 {
     connection.ensureOpen();
-    // Asked of the table first: a base made before the column plays as before.
-    bool present = false;
-    for (const DeclaredColumn &column : connection.declaredColumns(QStringLiteral("Questions")))
-        present = present || column.name.compare(QLatin1StringView("q_kind"), Qt::CaseInsensitive) == 0;
+    const QList<DeclaredColumn> columns = connection.declaredColumns(QStringLiteral("questions"));
+    const bool present = std::any_of(columns.begin(), columns.end(), [&](const DeclaredColumn &c) {
+        return c.name.compare(column, Qt::CaseInsensitive) == 0;
+    });
     if (!present)
-        return 0;
-    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_kind from questions where q_id = ?"));
-    read->bind(0, questionId);
-    const qint64 kind = read->step() && read->value(0).typeId() == QMetaType::LongLong ? read->int64(0) : 0;
+        return std::nullopt;
+    // The column's name is one of this file's own, never the user's.
+    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select %1 from questions where q_id = ?").arg(column));
+    read->bind(0, id);
+    const QVariant value = read->step() ? read->value(0) : QVariant();
     connection.recycle(std::move(read));
-    return kind;
+    return value;
+}
+
+// A whole number in `value`, or `otherwise` for anything else (NULL, text, a blob).
+qint64 integerOr(const std::optional<QVariant> &value, qint64 otherwise)
+{
+    return value && value->typeId() == QMetaType::LongLong ? value->toLongLong() : otherwise;
+}
+}
+
+qint64 QuestionKindOf(Connection &connection, qint64 questionId)
+{
+    return integerOr(optionalQuestionValue(connection, QStringLiteral("q_kind"), questionId), 0);
 }
 
 bool QuestionPictureFirst(Connection &connection, qint64 questionId)
 {
-    connection.ensureOpen();
-    // Asked of the table first: a base made before the column reads as before.
-    const QList<DeclaredColumn> columns = connection.declaredColumns(QStringLiteral("questions"));
-    const bool present = std::any_of(columns.begin(), columns.end(), [](const DeclaredColumn &c) {
-        return c.name.compare(QLatin1String("q_img_first"), Qt::CaseInsensitive) == 0;
-    });
-    if (!present)
-        return false;
-    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img_first from questions where q_id = ?"));
-    read->bind(0, questionId);
-    const bool first = read->step() && read->value(0).typeId() == QMetaType::LongLong && read->int64(0) == 1;
-    connection.recycle(std::move(read));
-    return first;
+    return integerOr(optionalQuestionValue(connection, QStringLiteral("q_img_first"), questionId), 0) == 1;
 }
