@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent)
+BaseDialog::BaseDialog(const QString &current, QWidget *parent)
+    : QDialog(parent), m_location(*new QLineEdit(Connection::withoutPassword(current)))
 {
     setObjectName(QStringLiteral("BaseDialog"));
     setWindowTitle(QStringLiteral("Открыть базу"));
@@ -20,14 +21,13 @@ BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent
                                             "(postgresql://пользователь@сервер:порт/база):"));
     layout->addWidget(label);
     auto *row = new QHBoxLayout;
-    m_location = new QLineEdit(Connection::withoutPassword(current));
-    m_location->setObjectName(QStringLiteral("location"));
-    m_location->setMinimumWidth(420);
-    label->setBuddy(m_location);
+    m_location.setObjectName(QStringLiteral("location"));
+    m_location.setMinimumWidth(420);
+    label->setBuddy(&m_location);
     auto *browse = new QPushButton(QStringLiteral("Обзор…"));
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAutoDefault(false);
-    row->addWidget(m_location);
+    row->addWidget(&m_location);
     row->addWidget(browse);
     layout->addLayout(row);
     auto *hint = new QLabel(QStringLiteral("Пароль сервера здесь не пишут: его берут из ~/.pgpass или PGPASSWORD."));
@@ -44,14 +44,14 @@ BaseDialog::BaseDialog(const QString &current, QWidget *parent) : QDialog(parent
 
 QString BaseDialog::location() const
 {
-    return m_location->text().trimmed();
+    return m_location.text().trimmed();
 }
 
 void BaseDialog::browse()
 {
     const QString file = fileDialogs::openBase(QStringLiteral("Файл базы вопросов"));
     if (!file.isEmpty())
-        m_location->setText(file);
+        m_location.setText(file);
 }
 
 void BaseDialog::accept()
@@ -59,7 +59,7 @@ void BaseDialog::accept()
     if (location().isEmpty())
         return;
     if (Connection::withoutPassword(location()) != location()) {
-        m_location->setText(Connection::withoutPassword(location()));
+        m_location.setText(Connection::withoutPassword(location()));
         boxes::error(QStringLiteral("Пароль в адресе сервера не пишут: положите его в ~/.pgpass "
                                     "(или в PGPASSWORD) и откройте базу снова"));
         return;

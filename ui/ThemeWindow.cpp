@@ -40,6 +40,15 @@ public:
 };
 }
 
+struct ThemeWindow::Controls
+{
+    Ui::ThemeWindow &ui;
+    QLabel &title = *ui.Label1;
+    QTableView &themeList = *ui.DBGrid1;
+    QPushButton &startButton = *ui.Button1;
+    QPushButton &cancelButton = *ui.Button2;
+};
+
 ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       themeTable(connection, QStringLiteral("tbGameThemes"), QStringLiteral("Themes"))
@@ -60,6 +69,7 @@ ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
 ThemeWindow::~ThemeWindow()
 {
     // The controls go before the table they show.
+    m_controls.reset();
     ui.reset();
     spokenModel.reset();
     themeModel.reset();
@@ -71,45 +81,47 @@ Ui::ThemeWindow &ThemeWindow::form()
         return *ui;
     ui = std::make_unique<Ui::ThemeWindow>();
     ui->setupUi(this);
+    m_controls = std::make_unique<Controls>(*ui);
+    Controls &c = *m_controls;
     setFixedSize(clientSize);
-    ui->Label1->setFont(look::msSansSerif(13, true));
+    c.title.setFont(look::msSansSerif(13, true));
 
     themeModel = std::make_unique<TableModel>(&themeTable, QList<GridColumn>{{idField, 40}, {nameField, 150}});
     themeModel->setObjectName(QStringLiteral("dsGameThemes"));
     spokenModel = std::make_unique<SpokenColumns>();
     spokenModel->setSourceModel(themeModel.get());
-    QTableView *list = ui->DBGrid1;
-    list->setModel(spokenModel.get());
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setTabKeyNavigation(false);
-    list->setColumnWidth(0, 40);
-    list->setColumnWidth(1, 150);
+    QTableView &list = c.themeList;
+    list.setModel(spokenModel.get());
+    list.horizontalHeader()->hide();
+    list.verticalHeader()->hide();
+    list.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list.verticalHeader()->setDefaultSectionSize(list.fontMetrics().height() + 4);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setTabKeyNavigation(false);
+    list.setColumnWidth(0, 40);
+    list.setColumnWidth(1, 150);
 
-    ui->Button1->setDefault(true);
-    connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { startGame(); }));
-    connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
+    c.startButton.setDefault(true);
+    connect(&c.startButton, &QPushButton::clicked, this, guarded([this] { startGame(); }));
+    connect(&c.cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
         if (index.isValid() && themeModel->isRecordRow(index.row()))
             startGame();
     }));
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(list.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             guarded([this] { followList(); }));
     connect(&themeTable, &Table::rowsReset, this, [this] {
-        ui->Button1->setEnabled(themeTable.recordCount() > 0);
+        m_controls->startButton.setEnabled(themeTable.recordCount() > 0);
     });
-    ui->Button1->setEnabled(themeTable.recordCount() > 0);
+    c.startButton.setEnabled(themeTable.recordCount() > 0);
     return *ui;
 }
 
 int ThemeWindow::currentRow() const
 {
-    return ui ? ui->DBGrid1->currentIndex().row() : -1;
+    return m_controls ? m_controls->themeList.currentIndex().row() : -1;
 }
 
 void ThemeWindow::followList()
@@ -149,11 +161,11 @@ std::optional<ThemeWindow::Theme> ThemeWindow::choose()
             break;
         }
     }
-    QTableView *list = ui->DBGrid1;
-    list->setCurrentIndex(spokenModel->mapFromSource(themeModel->index(start, 0)));
-    list->scrollTo(list->currentIndex());
-    ui->Button1->setEnabled(themeTable.recordCount() > 0);
-    list->setFocus(Qt::OtherFocusReason);
+    QTableView &list = m_controls->themeList;
+    list.setCurrentIndex(spokenModel->mapFromSource(themeModel->index(start, 0)));
+    list.scrollTo(list.currentIndex());
+    m_controls->startButton.setEnabled(themeTable.recordCount() > 0);
+    list.setFocus(Qt::OtherFocusReason);
 
     m_chosen.reset();
     exec();
