@@ -42,38 +42,60 @@ bool allEmpty(const QByteArrayList &fields)
 }
 }
 
-// The positions of the file's columns, found by name in its header.
+// The positions of the file's columns, found by name in its header: the
+// names the export writes, or the same in Russian.
 struct QuestionImport::Columns
 {
     enum Name { Theme, Category, Cost, Question, Answer, InPlay, Count };
     static inline const std::array<QString, Count> names{
         QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
         QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+    static inline const std::array<QString, Count> russianNames{
+        QStringLiteral("тема"),   QStringLiteral("категория"), QStringLiteral("стоимость"),
+        QStringLiteral("вопрос"), QStringLiteral("ответ"),     QStringLiteral("в игре")};
+
+    // Both lists, as a refusal names what is understood.
+    static QString understood(const QString &separator)
+    {
+        return QStringList(names.begin(), names.end()).join(separator) + QStringLiteral(" или ")
+               + QStringList(russianNames.begin(), russianNames.end()).join(separator);
+    }
 
     std::array<int, Count> at{-1, -1, -1, -1, -1, -1};
+    // Each column as messages name it: in the language of the file's header.
+    std::array<QString, Count> label = names;
     qsizetype width = 0;
 
     explicit Columns(const QByteArrayList &header)
     {
         width = header.size();
+        bool english = false;
         for (int i = 0; i < header.size(); ++i) {
             const QString name = QString::fromUtf8(header.at(i)).trimmed();
             int which = Count;
+            QString canonical;
             for (int n = 0; n < Count; ++n) {
-                if (name.compare(names[n], Qt::CaseInsensitive) == 0)
-                    which = n;
+                for (const QString &known : {names[n], russianNames[n]}) {
+                    if (name.compare(known, Qt::CaseInsensitive) == 0) {
+                        which = n;
+                        canonical = known;
+                    }
+                }
             }
             if (which == Count) {
-                throw DataError(QStringLiteral("Строка 1: неизвестный столбец «%1»; столбцы файла: %2")
-                                    .arg(name, QStringList(names.begin(), names.end()).join(QStringLiteral(", "))));
+                throw DataError(QStringLiteral("Строка 1: неизвестный столбец «%1»; понятные заголовки: %2")
+                                    .arg(name, understood(QStringLiteral(", "))));
             }
+            english = english || canonical == names[which];
             if (at[which] >= 0)
-                throw DataError(QStringLiteral("Строка 1: столбец %1 указан дважды").arg(names[which]));
+                throw DataError(QStringLiteral("Строка 1: столбец %1 указан дважды").arg(canonical));
             at[which] = i;
         }
+        if (!english && width > 0)
+            label = russianNames;
         for (int n : {Theme, Category, Cost, Question}) {
             if (at[n] < 0)
-                throw DataError(QStringLiteral("Строка 1: в заголовке нет столбца %1").arg(names[n]));
+                throw DataError(QStringLiteral("Строка 1: в заголовке нет столбца %1").arg(label[n]));
         }
     }
 
@@ -309,8 +331,7 @@ QuestionCounts QuestionImport::pass(Writer *writer)
     m_encodingNote = reader.encodingNote();
     QByteArrayList fields;
     if (!reader.next(fields) || allEmpty(fields))
-        throw DataError(QStringLiteral("Строка 1: нет строки заголовка (%1)")
-                            .arg(QStringList(C::names.begin(), C::names.end()).join(u',')));
+        throw DataError(QStringLiteral("Строка 1: нет строки заголовка (%1)").arg(C::understood(QStringLiteral(","))));
     const Columns columns(fields);
 
     QuestionCounts counts;
@@ -330,10 +351,10 @@ QuestionCounts QuestionImport::pass(Writer *writer)
         auto name = [&](C::Name n) {
             const QString value = QString::fromUtf8(columns.field(fields, n)).trimmed();
             if (value.isEmpty())
-                emptyValue(line, C::names[n]);
+                emptyValue(line, columns.label[n]);
             // Characters as the editor counts them: an emoji is one.
             if (characterCount(value) > nameLength)
-                badValue(line, C::names[n], value, QStringLiteral("длиннее %1 символов").arg(nameLength));
+                badValue(line, columns.label[n], value, QStringLiteral("длиннее %1 символов").arg(nameLength));
             return value;
         };
         const QByteArray themeBytes = columns.field(fields, C::Theme);
@@ -347,7 +368,7 @@ QuestionCounts QuestionImport::pass(Writer *writer)
         }
         const QByteArray text = columns.field(fields, C::Question);
         if (text.trimmed().isEmpty())
-            emptyValue(line, C::names[C::Question]);
+            emptyValue(line, columns.label[C::Question]);
 
         QVariant cost;
         const QByteArray costText = columns.field(fields, C::Cost).trimmed();
@@ -355,13 +376,13 @@ QuestionCounts QuestionImport::pass(Writer *writer)
             bool ok = false;
             cost = costText.toLongLong(&ok);
             if (!ok)
-                badValue(line, C::names[C::Cost], QString::fromUtf8(costText), QStringLiteral("не целое число"));
+                badValue(line, columns.label[C::Cost], QString::fromUtf8(costText), QStringLiteral("не целое число"));
         }
         int inPlay = 1;
         const QByteArray inPlayText = columns.field(fields, C::InPlay).trimmed();
         if (!inPlayText.isEmpty()) {
             if (inPlayText != "0" && inPlayText != "1")
-                badValue(line, C::names[C::InPlay], QString::fromUtf8(inPlayText), QStringLiteral("ожидается 1 или 0"));
+                badValue(line, columns.label[C::InPlay], QString::fromUtf8(inPlayText), QStringLiteral("ожидается 1 или 0"));
             inPlay = inPlayText == "1" ? 1 : 0;
         }
         const QByteArray answer = columns.field(fields, C::Answer);

@@ -275,8 +275,6 @@ void Table::append()
 void Table::post()
 {
     d->requireOpen();
-    if (d->editing())
-        emit aboutToPost();
     if (d->state == State::Editing)
         d->postEdit();
     else if (d->state == State::Inserting)

@@ -163,12 +163,6 @@ signals:
     void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
     // Keys read in idle time failed: the table is closed already, `message` says why.
     void rowsFailed(const QString &message);
-    // While a record is being edited or inserted, just before the table posts
-    // it or leaves it (post, a move, insert, append, refresh), and before it
-    // looks whether the record was changed: a text box still holding typed
-    // text hands it to its field here. (A grid's open cell does not wait for
-    // this: whatever moves or posts the record hands its text over first.)
-    void aboutToPost();
 
 private:
     struct Impl;

@@ -28,11 +28,20 @@ if(NOT text MATCHES "\nExec=/[^\n]*/games/tarvella-start\n" OR NOT text MATCHES 
 endif()
 file(WRITE ${entry} "${text}")
 
-execute_process(COMMAND gzip -9 -n -c ${CPACK_TARVELLA_CHANGELOG}
+# The changelog names the package's version, found as CPack began (PackageVersion.cmake).
+if(NOT CPACK_TARVELLA_DEBIAN_VERSION)
+  message(FATAL_ERROR "DebianLayout: the package's version is not known")
+endif()
+file(READ ${CPACK_TARVELLA_CHANGELOG} changelog)
+string(CONFIGURE "${changelog}" changelog @ONLY)
+set(changelog_file ${CPACK_TOPLEVEL_DIRECTORY}/changelog.Debian)  # beside the staged tree, not in it
+file(WRITE ${changelog_file} "${changelog}")
+execute_process(COMMAND gzip -9 -n -c ${changelog_file}
                 OUTPUT_FILE ${usr}/share/doc/tarvella/changelog.Debian.gz
                 RESULT_VARIABLE status)
+file(REMOVE ${changelog_file})
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "DebianLayout: could not compress ${CPACK_TARVELLA_CHANGELOG}")
+  message(FATAL_ERROR "DebianLayout: could not compress ${changelog_file}")
 endif()
 
 file(MAKE_DIRECTORY ${usr}/share/lintian/overrides)

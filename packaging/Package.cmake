@@ -30,10 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 
 # The programs in /usr/games, the desktop entry's full path and the changelog:
 # what only the Debian package has (DebianLayout.cmake).
-set(TARVELLA_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-string(TIMESTAMP TARVELLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
-set(CPACK_TARVELLA_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+# The version and the changelog are made as the package is (PackageVersion.cmake).
+string(TIMESTAMP CPACK_TARVELLA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(CPACK_TARVELLA_MAINTAINER "${TARVELLA_MAINTAINER}")
+set(CPACK_TARVELLA_CHANGELOG ${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in)
 set(CPACK_TARVELLA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageVersion.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake)
 include(CPack)

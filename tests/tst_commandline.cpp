@@ -20,6 +20,7 @@ private slots:
     void helpAndVersionPrintAndExit_data();
     void helpAndVersionPrintAndExit();
     void versionNamesTheLicenceAndHome();
+    void helpNamesTheExitStatuses();
     void aFullOutputIsAFailure_data();
     void aFullOutputIsAFailure();
     void showErrorSaysItAndEndsWithOne_data();
@@ -72,6 +73,19 @@ void TestCommandLine::versionNamesTheLicenceAndHome()
     QVERIFY2(lines.contains(QStringLiteral("Лицензия GPLv3+: GNU GPL версии 3 или более поздней "
                                            "<https://gnu.org/licenses/gpl.html>.")), qPrintable(r.out));
     QVERIFY2(lines.contains(QStringLiteral("Домашняя страница: <" TARVELLA_HOMEPAGE ">")), qPrintable(r.out));
+}
+
+// The statuses the help names are the program's: nothing about drivers it no longer loads.
+void TestCommandLine::helpNamesTheExitStatuses()
+{
+    const Run r = run({QStringLiteral("--help")}, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.endsWith(QStringLiteral(
+                 "\n\nКод завершения: 0 после выхода из игры или выполненной команды; 1, если нет\n"
+                 "дисплея или импорт, выгрузка либо копирование базы не удались; 2 при\n"
+                 "неверных аргументах.\n")),
+             qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("драйвер")) && !r.out.contains(QStringLiteral("Qt")), qPrintable(r.out));
 }
 
 void TestCommandLine::aFullOutputIsAFailure_data()

@@ -100,7 +100,7 @@ private slots:
     void editingKeysStartEditing_data();
     void editingKeysStartEditing();
     void escRestoresTheStoredText();
-    void textReachesTheFieldOnFocusOut();
+    void textReachesTheFieldAsTyped();
     void textReachesTheBaseWhenPosted_data();
     void textReachesTheBaseWhenPosted();
     void cancelDropsTypedText();
@@ -282,8 +282,9 @@ void TestDbMemo::editingKeysStartEditing()
     QCOMPARE(bench.table.state(), State::Editing);
     QVERIFY(!bench.memo->isReadOnly());
     QCOMPARE(bench.memo->text(), expected);
-    // Not handed to the field yet, and nothing in the base.
-    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос"));
+    // In the field at once, and nothing in the base.
+    QCOMPARE(bench.fieldValue().toString(), expected);
+    QVERIFY(bench.table.isModified());
     QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
 }
 
@@ -302,7 +303,7 @@ void TestDbMemo::escRestoresTheStoredText()
     QCOMPARE(bench.table.state(), State::Editing);  // the record is not cancelled
     QVERIFY(!bench.memo->isReadOnly());
 
-    // Restored means the field's text: what was handed over before Esc comes back.
+    // Restored means the field's text as the box took the focus with it.
     type(bench.memo, QStringLiteral("Новый"));
     bench.elsewhere->setFocus();
     QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Новый"));
@@ -313,15 +314,23 @@ void TestDbMemo::escRestoresTheStoredText()
     QCOMPARE(storedText(base, 1).toString(), QStringLiteral("Первый вопрос"));
 }
 
-void TestDbMemo::textReachesTheFieldOnFocusOut()
+void TestDbMemo::textReachesTheFieldAsTyped()
 {
     TestBase &base = *m_base;
     Bench &bench = *m_bench;
     bench.table.open();
     QVERIFY(bench.showAndFocus());
     bench.memo->selectAll();
-    type(bench.memo, QStringLiteral("Заменён"));
-    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Первый вопрос"));
+    type(bench.memo, QStringLiteral("Заме"));
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Заме"));
+    type(bench.memo, QStringLiteral("нён"));
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Заменён"));
+    // Undone and done again, too.
+    QTest::keySequence(bench.memo, QKeySequence::Undo);
+    QCOMPARE(bench.fieldValue().toString(), bench.memo->text());
+    QVERIFY(bench.memo->text() != QStringLiteral("Заменён"));
+    QTest::keySequence(bench.memo, QKeySequence::Redo);
+    QCOMPARE(bench.fieldValue().toString(), QStringLiteral("Заменён"));
 
     QTest::mouseClick(bench.elsewhere, Qt::LeftButton);
     QVERIFY(bench.elsewhere->hasFocus());
@@ -341,7 +350,7 @@ void TestDbMemo::textReachesTheBaseWhenPosted_data()
     QTest::addColumn<Button>("button");
     QTest::addColumn<int>("rowAfter");
 
-    // The bar never takes the focus: the text goes over as the table posts.
+    // The bar never takes the focus: the text is in the field as the table posts.
     QTest::newRow("Post") << Button::Post << 1;
     QTest::newRow("Next") << Button::Next << 2;
     QTest::newRow("Refresh") << Button::Refresh << 1;

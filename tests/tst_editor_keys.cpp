@@ -54,6 +54,8 @@ private slots:
     void aRefusedSaveKeepsTheRecord();
     void theBarsPostTakesTheOpenCellsText_data();
     void theBarsPostTakesTheOpenCellsText();
+    void theBarsInsertGivesItsOwnGridTheKeyboard_data();
+    void theBarsInsertGivesItsOwnGridTheKeyboard();
     void clickingMovesTheRecord();
     void untouchedNewRowIsDroppedWhenTheFocusLeaves();
     void typingIntoAnEmptyTableStartsARecord();
@@ -513,6 +515,83 @@ void TestEditorKeys::theBarsPostTakesTheOpenCellsText()
     QCOMPARE(f.form->questionTable.state(), State::Browsing);
     QCOMPARE(f.base.scalar(QStringLiteral("select q_cost from Questions where q_id = 1")).toInt(), 321);
     QCOMPARE(F::cell(f.questions(), 0, "q_cost"), QStringLiteral("321"));
+}
+
+void TestEditorKeys::theBarsInsertGivesItsOwnGridTheKeyboard_data()
+{
+    // The tables: 0 themes, 1 categories, 2 questions; "from" 3 is the question text box.
+    QTest::addColumn<int>("from");    // clicked last, on its second record
+    QTest::addColumn<int>("bar");     // whose "+" is pressed next
+    QTest::addColumn<QString>("field");  // the bar's grid's column, where typing goes
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a theme, then the categories' +") << 0 << 1 << "cat_name" << "Птицы";
+    QTest::newRow("a category, then the themes' +") << 1 << 0 << "th_name" << "Физика";
+    QTest::newRow("a theme, then the questions' +") << 0 << 2 << "q_cost" << "500";
+    QTest::newRow("its own grid keeps it") << 1 << 1 << "cat_name" << "Птицы";
+    QTest::newRow("the text box of its table keeps it") << 3 << 2 << "q_text" << "Новый";
+}
+
+// "+" under a grid, while another table's grid holds the keyboard: what is
+// typed next fills the new record; the other table is left as it was.
+void TestEditorKeys::theBarsInsertGivesItsOwnGridTheKeyboard()
+{
+    QFETCH(int, from);
+    QFETCH(int, bar);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    EditorFixture f;
+    QVERIFY(f.show());
+    DbGrid *grids[] = {f.themes(), f.categories(), f.questions()};
+    DbNavigator *bars[] = {f.ui().DBNavigator2, f.ui().DBNavigator3, f.ui().DBNavigator1};
+    Table *tables[] = {&f.form->themeTable, &f.form->categoryTable, &f.form->questionTable};
+    const char *names[] = {"th_name", "cat_name", "q_cost"};
+    const QByteArray column = field.toLatin1();
+    DbGrid *own = grids[bar];
+    Table &table = *tables[bar];
+    // The bar's grid was used before, on the column typing goes to.
+    if (field != u"q_text")
+        F::click(own, 0, column.constData());
+    if (from == 3) {
+        QTest::mouseClick(f.ui().DBMemo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(f.ui().DBMemo1->hasFocus());
+    } else {
+        F::click(grids[from], 1, names[from]);
+    }
+    QWidget *before = QApplication::focusWidget();
+    const int records = table.recordCount();
+
+    QTest::mouseClick(bars[bar]->button(DbNavigator::Button::Insert), Qt::LeftButton);
+    QCOMPARE(table.state(), State::Inserting);
+    QCOMPARE(table.recordCount(), records + 1);
+    if (from == 3 || from == bar)
+        QCOMPARE(QApplication::focusWidget(), before);
+    else
+        QCOMPARE(QApplication::focusWidget(), own);
+    QCOMPARE(own->currentIndex().row(), table.recNo());
+
+    F::type(typed);
+    if (from != 3)
+        F::key(Qt::Key_Return);
+    QVERIFY(f.boxes.texts().isEmpty());
+    QCOMPARE(table.state(), State::Inserting);
+    QCOMPARE(table.value(table.fieldIndex(field)).toString(), typed);
+    if (from != bar && from != 3) {
+        // The record clicked before is as it was, in the grid and in the base.
+        Table &other = *tables[from];
+        QCOMPARE(other.state(), State::Browsing);
+        const QString stored = f.base.scalar(QStringLiteral("select %1 from %2 where %3 = 2")
+                                                 .arg(QLatin1String(names[from]), other.tableName(),
+                                                      QLatin1String(from == 0 ? "th_id" : "cat_id")))
+                                   .toString();
+        QCOMPARE(F::cell(grids[from], 1, names[from]), stored);
+        QCOMPARE(stored, from == 0 ? QStringLiteral("География") : QStringLiteral("Реки"));
+    }
+    // Posted, the new record holds what was typed.
+    QTest::mouseClick(bars[bar]->button(DbNavigator::Button::Post), Qt::LeftButton);
+    QCOMPARE(table.state(), State::Browsing);
+    QCOMPARE(table.recordCount(), records + 1);
+    QCOMPARE(f.base.scalar(QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                               .arg(table.tableName(), field, typed)).toInt(), 1);
 }
 
 void TestEditorKeys::clickingMovesTheRecord()

@@ -189,6 +189,56 @@ private slots:
                  QStringList(4, QStringLiteral("1|1")));
     }
 
+    void headersInEitherLanguage_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("header");
+        for (const QString &engine : engines::names()) {
+            const auto newRow = [&](const char *name, const QByteArray &header) {
+                QTest::newRow(engines::rowName(engine, QString::fromUtf8(name))) << engine << header;
+            };
+            newRow("as exported", "theme,category,cost,question,answer,in_play");
+            newRow("Russian", "тема;категория;стоимость;вопрос;ответ;в игре");
+            newRow("Russian, capitals and spaces", "Тема; КАТЕГОРИЯ ;Стоимость;Вопрос;Ответ;В игре");
+            newRow("Russian, another order", "вопрос;ответ;стоимость;в игре;тема;категория");
+            newRow("both languages", "тема,category,стоимость,question,ответ,in_play");
+        }
+    }
+
+    // The same rows under either header: the columns are found by name.
+    void headersInEitherLanguage()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, header);
+        EngineBase base(engine, QString());
+        Connection connection(BaseLocation(base.location()));
+        const QList<QByteArray> columns = header.contains(';') ? header.split(';') : header.split(',');
+        const QMap<QByteArray, QByteArrayList> values{
+            {"theme", {"Наука", "Наука"}},       {"category", {"Физика", "Физика"}},
+            {"cost", {"100", "200"}},            {"question", {"Что такое ток?", "Что такое ом?"}},
+            {"answer", {"Поток зарядов", ""}},  {"in_play", {"1", "0"}}};
+        const QByteArrayList english{"theme", "category", "cost", "question", "answer", "in_play"};
+        const QByteArrayList russian{"тема", "категория", "стоимость", "вопрос", "ответ", "в игре"};
+        QByteArray bytes = header + '\n';
+        for (int row = 0; row < 2; ++row) {
+            QByteArrayList fields;
+            for (const QByteArray &column : columns) {
+                const QByteArray name = QString::fromUtf8(column).trimmed().toLower().toUtf8();
+                const qsizetype at = english.contains(name) ? english.indexOf(name) : russian.indexOf(name);
+                QVERIFY(at >= 0);
+                fields << values.value(english.at(at)).at(row);
+            }
+            bytes += fields.join(header.contains(';') ? ';' : ',') + '\n';
+        }
+        const QString path = writeFile(base.dir() + QStringLiteral("/in.csv"), bytes);
+        QCOMPARE(QuestionImport(connection, path).commit().text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
+        QCOMPARE(texts(base.rows(QStringLiteral(
+                     "select th_name, cat_name, q_cost, q_text, coalesce(q_answer, '-'), q_en from Questions"
+                     " join Categories on cat_id = category_id join Themes on th_id = theme_id order by q_cost"))),
+                 QStringList({"Наука|Физика|100|Что такое ток?|Поток зарядов|1",
+                              "Наука|Физика|200|Что такое ом?|-|0"}));
+    }
+
     void duplicateRowsAreImportedTwice_data() { engines::engineColumn(); }
     void duplicateRowsAreImportedTwice()
     {
@@ -256,17 +306,35 @@ private slots:
                                         << QStringLiteral("Строка 17: полей 3, а в заголовке 6");
         newRow("no rows") << header << QStringLiteral("В файле «in.csv» нет ни одного вопроса");
         newRow("empty file") << QByteArray()
-                                    << QStringLiteral("Строка 1: нет строки заголовка (theme,category,cost,question,answer,in_play)");
+                                    << QStringLiteral("Строка 1: нет строки заголовка (theme,category,cost,question,answer,"
+                                                      "in_play или тема,категория,стоимость,вопрос,ответ,в игре)");
+        const QString understood = QStringLiteral("theme, category, cost, question, answer, in_play или "
+                                                  "тема, категория, стоимость, вопрос, ответ, в игре");
         newRow("no header") << QByteArray("Т,К,100,В,,1\n")
-                                   << QStringLiteral("Строка 1: неизвестный столбец «Т»; столбцы файла: "
-                                                     "theme, category, cost, question, answer, in_play");
+                                   << QStringLiteral("Строка 1: неизвестный столбец «Т»; понятные заголовки: %1").arg(understood);
         newRow("unknown column") << QByteArray("theme,category,cost,question,notes\n")
-                                        << QStringLiteral("Строка 1: неизвестный столбец «notes»; столбцы файла: "
-                                                          "theme, category, cost, question, answer, in_play");
+                                        << QStringLiteral("Строка 1: неизвестный столбец «notes»; понятные заголовки: %1")
+                                               .arg(understood);
+        newRow("unknown Russian column") << QByteArray("тема;категория;цена;вопрос\n")
+                                                << QStringLiteral("Строка 1: неизвестный столбец «цена»; понятные "
+                                                                  "заголовки: %1").arg(understood);
         newRow("missing column") << QByteArray("theme,category,question\nТ,К,В\n")
                                         << QStringLiteral("Строка 1: в заголовке нет столбца cost");
+        newRow("missing Russian column") << QByteArray("тема;категория;вопрос\nТ;К;В\n")
+                                                << QStringLiteral("Строка 1: в заголовке нет столбца стоимость");
         newRow("column twice") << QByteArray("theme,category,cost,question,Cost\n")
                                       << QStringLiteral("Строка 1: столбец cost указан дважды");
+        newRow("column twice, in two languages") << QByteArray("theme,category,cost,question,Стоимость\n")
+                                                        << QStringLiteral("Строка 1: столбец стоимость указан дважды");
+        const QByteArray russian = "тема;категория;стоимость;вопрос;ответ;в игре\n";
+        newRow("Russian header, cost not a whole number") << russian + "Т;К;сто;В;;1\n"
+                                                                 << QStringLiteral("Строка 2, столбец стоимость: «сто» — "
+                                                                                   "не целое число");
+        newRow("Russian header, empty question") << russian + "Т;К;100;;;1\n"
+                                                        << QStringLiteral("Строка 2, столбец вопрос: пустое значение");
+        newRow("Russian header, in play not a flag") << russian + "Т;К;100;В;;да\n"
+                                                            << QStringLiteral("Строка 2, столбец в игре: «да» — "
+                                                                              "ожидается 1 или 0");
         const QString neither = QStringLiteral("Файл «in.csv» не читается как текст ни в UTF-8, ни в Windows-1251, "
                                                "ни в UTF-16 (строка %1). Сохраните его как CSV в кодировке UTF-8: "
                                                "в LibreOffice Calc — «Текст CSV» с кодировкой UTF-8, в Excel — "

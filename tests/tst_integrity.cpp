@@ -143,7 +143,10 @@ void TestIntegrity::startUpSaysDamageOnce()
     QVERIFY2(box.text.contains(base.basePath()) && box.text.contains(QStringLiteral("повреждена"))
                  && box.text.contains(QStringLiteral("копию")),
              qPrintable(box.text));
-    QTest::qWait(50);
+    // Said, and nothing left that could say it again: the check ran once.
+    QVERIFY(!windows->integrity->isWaiting());
+    QCoreApplication::processEvents();
+    QCOMPARE(checked.count(), 1);
     QCOMPARE(boxes.count(), 1);
 }
 
@@ -191,7 +194,7 @@ void TestIntegrity::damageWaitsForTheModalWindowBeforeIt()
     QVERIFY(QTest::qWaitForWindowExposed(&question));
     QSignalSpy checked(windows->integrity.get(), &IntegrityReport::checked);
     QVERIFY(checked.wait(20000));
-    QTest::qWait(100);
+    QVERIFY(windows->integrity->isWaiting());
     QCOMPARE(boxes.count(), 0);
     question.hide();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);

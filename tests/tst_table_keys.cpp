@@ -329,7 +329,11 @@ void TestTableKeys::damageFoundLateShownOnce()
     QVERIFY(!quest.isOpen());
     QCOMPARE(f.form->form().DBGrid3->dataSource()->rowCount(), 1);
     QCOMPARE(f.form->form().DBGrid3->dataSource()->isRecordRow(0), false);
-    QTest::qWait(50);
+    // Nothing left that could say it again: no keys to read in idle time, and
+    // the grid's paint asks for no row.
+    QVERIFY(!quest.rowsPending());
+    f.form->form().DBGrid3->viewport()->repaint();
+    QCoreApplication::processEvents();
     QCOMPARE(f.boxes.count(), 1);
 
     // Mended, "Обновить данные" reads it again.

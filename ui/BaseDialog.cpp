@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BaseDialog::BaseDialog(const BaseLocation &current, QWidget *parent) : QDialog(parent)
+BaseDialog::BaseDialog(const BaseLocation &current, QWidget *parent)
+    : QDialog(parent), m_location(*new QLineEdit(current.typed()))
 {
     setObjectName(QStringLiteral("BaseDialog"));
     setWindowTitle(QStringLiteral("Открыть базу"));
@@ -20,14 +21,13 @@ BaseDialog::BaseDialog(const BaseLocation &current, QWidget *parent) : QDialog(p
                                             "(postgresql://пользователь@сервер:порт/база):"));
     layout->addWidget(label);
     auto *row = new QHBoxLayout;
-    m_location = new QLineEdit(current.typed());
-    m_location->setObjectName(QStringLiteral("location"));
-    m_location->setMinimumWidth(420);
-    label->setBuddy(m_location);
+    m_location.setObjectName(QStringLiteral("location"));
+    m_location.setMinimumWidth(420);
+    label->setBuddy(&m_location);
     auto *browse = new QPushButton(QStringLiteral("Обзор…"));
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAutoDefault(false);
-    row->addWidget(m_location);
+    row->addWidget(&m_location);
     row->addWidget(browse);
     layout->addLayout(row);
     auto *hint = new QLabel(QStringLiteral("Пароль сервера здесь не пишут: его берут из ~/.pgpass или PGPASSWORD."));
@@ -44,14 +44,14 @@ BaseDialog::BaseDialog(const BaseLocation &current, QWidget *parent) : QDialog(p
 
 BaseLocation BaseDialog::location() const
 {
-    return BaseLocation(m_location->text().trimmed());
+    return BaseLocation(m_location.text().trimmed());
 }
 
 void BaseDialog::browse()
 {
     const QString file = fileDialogs::openBase(QStringLiteral("Файл базы вопросов"));
     if (!file.isEmpty())
-        m_location->setText(file);
+        m_location.setText(file);
 }
 
 void BaseDialog::accept()
@@ -60,7 +60,7 @@ void BaseDialog::accept()
     if (written.connectText().isEmpty())
         return;
     if (written.typed() != written.connectText()) {
-        m_location->setText(written.typed());
+        m_location.setText(written.typed());
         boxes::error(QStringLiteral("Пароль в адресе сервера не пишут: положите его в ~/.pgpass "
                                     "(или в PGPASSWORD) и откройте базу снова"));
         return;

@@ -23,5 +23,5 @@ public:
 private:
     void browse();
 
-    QLineEdit *m_location;
+    QLineEdit &m_location;  // made in the constructor, owned by the window
 };

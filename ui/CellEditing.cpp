@@ -5,17 +5,21 @@
 
 #include "base/Table.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTableView>
 
 CellEditing::CellEditing(QTableView *view, GridDelegate *delegate, std::function<QModelIndex()> currentCell)
     : QObject(view), m_view(view), m_delegate(delegate), m_currentCell(std::move(currentCell))
 {
-    connect(delegate, &GridDelegate::editorCreated, this, [this](QWidget *editor) {
+    connect(delegate, &GridDelegate::editorCreated, this, [this](QWidget *editor, const QModelIndex &index) {
         m_editor = qobject_cast<QLineEdit *>(editor);
-        if (m_editor)
-            connect(m_editor, &QLineEdit::textEdited, this, [this] { edited(); });
+        m_index = index;
+        if (!m_editor)
+            return;
+        connect(m_editor, &QLineEdit::textEdited, this, [this] { edited(); });
+        m_editor->installEventFilter(this);
     });
 }
 
@@ -34,7 +38,7 @@ void CellEditing::open(QKeyEvent *typed)
     if (typed) {
         // The first character replaces the cell's text, as if typed into it.
         QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
-        QCoreApplication::sendEvent(line, &copy);
+        QApplication::sendEvent(line, &copy);
     }
 }
 
@@ -52,7 +56,12 @@ void CellEditing::close()
 
 bool CellEditing::commit()
 {
-    return !editor() || m_delegate->commit(editor());
+    QLineEdit *line = editor();
+    if (!line || !line->isModified())
+        return true;
+    if (m_model && m_index.isValid())
+        m_delegate->setModelData(line, m_model, m_index);
+    return !line->isModified();
 }
 
 void CellEditing::showFieldText()
@@ -61,6 +70,29 @@ void CellEditing::showFieldText()
         line->setModified(false);
         line->setText(m_currentCell().data(Qt::EditRole).toString());
     }
+}
+
+bool CellEditing::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && object == editor()) {
+        // A box or the window going away takes the focus for a while: the cell
+        // stays open with its text, and nothing is handed over meanwhile.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            focusLeft();
+    }
+    return false;
+}
+
+void CellEditing::focusLeft()
+{
+    QLineEdit *line = editor();
+    QWidget *now = QApplication::focusWidget();
+    const bool toOwnGrid = now && (now == m_view || now == m_view->viewport());
+    if (now && (now == line || line->isAncestorOf(now) || toOwnGrid))
+        return;
+    if (commit())
+        close();
 }
 
 void CellEditing::edited()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +14,10 @@ class TableModel;
 
 // The grid's one open cell: opened on the current cell (with the character
 // that opened it), its first change putting the record into editing, its
-// typed text handed to the model through the delegate, and closed.
+// typed text handed to the model by the delegate's setModelData(), and
+// closed. When the focus leaves the cell for somewhere else than its own grid
+// (which hands the text over as it acts on the click), the text is handed
+// over, and the cell closes if it was taken.
 class CellEditing : public QObject
 {
     Q_OBJECT
@@ -36,12 +39,17 @@ public:
     // The cell shows its field's text again, as not typed into.
     void showFieldText();
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     void edited();
+    void focusLeft();
 
     QTableView *m_view;
     GridDelegate *m_delegate;
     TableModel *m_model = nullptr;
     std::function<QModelIndex()> m_currentCell;
     QPointer<QLineEdit> m_editor;
+    QPersistentModelIndex m_index;  // the open cell's
 };

@@ -72,7 +72,11 @@ DbMemo::DbMemo(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::keepWithinSize);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        keepWithinSize();
+        if (!m_showing)
+            attempt([this] { updateRecord(); });
+    });
     showField();
 }
 
@@ -91,8 +95,6 @@ void DbMemo::setTable(Table *table, const QString &fieldName)
     m_table.follow(&Table::currentChanged, show);
     m_table.follow(&Table::stateChanged, show);
     m_table.follow(&Table::rowsReset, show);
-    // Direct: the text must be in the field before the table reads it.
-    m_table.follow(&Table::aboutToPost, [this] { attempt([this] { updateRecord(); }); }, Qt::DirectConnection);
     showField();
 }
 
@@ -165,6 +167,7 @@ void DbMemo::showField()
         m_showing = false;
     }
     document()->setModified(false);
+    m_restore = text();
 
     const bool editable = recordEditing() && field >= 0;
     setReadOnly(!editable);
@@ -333,8 +336,7 @@ void DbMemo::updateRecord()
 void DbMemo::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // The stored text back; the record itself stays as it is.
-        showField();
+        restoreText();
         selectAll();
         event->accept();
         return;
@@ -356,6 +358,24 @@ void DbMemo::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QPlainTextEdit::inputMethodEvent(event);
+}
+
+// The text the box was shown or took the focus with, in the field again;
+// the record itself stays as it is.
+void DbMemo::restoreText()
+{
+    const int field = fieldIndex();
+    if (field < 0 || !recordEditing() || text() == m_restore)
+        return;
+    attempt([&] { m_table->setValue(field, m_restore.isEmpty() ? QVariant() : QVariant(m_restore)); });
+    showField();
+}
+
+void DbMemo::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        m_restore = text();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *event)

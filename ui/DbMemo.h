@@ -10,9 +10,11 @@ class Table;
 // A multi-line text box bound to one field of a table object. It shows the
 // current record's whole value and is read-only while the table is browsing;
 // a keystroke that changes text first puts the record into editing (a new
-// record on an empty table). Typed text is handed to the field when the box
-// loses the focus and when the table is about to post or leave the record, so
-// buttons that never take the focus (the navigation bar) lose nothing.
+// record on an empty table). Typed text goes to the field (setValue) as it
+// changes, so whatever posts or leaves the record (the navigation bar, whose
+// buttons never take the focus) finds it there; and once more when the box
+// loses the focus, should a write have been refused. Esc gives back the text
+// the field held when the box took the focus.
 // A text field of a declared size takes no more characters than that as typed.
 class DbMemo : public QPlainTextEdit
 {
@@ -27,13 +29,11 @@ public:
 
     // The text as typed, line breaks as the stored value had them.
     QString text() const;
-    // Hands typed text to the field; does nothing unless something was typed
-    // since the value was shown. May raise.
-    void updateRecord();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
@@ -42,6 +42,10 @@ private:
     bool recordEditing() const;
     bool startEditing();
     void showField();
+    // Hands typed text to the field; does nothing unless something was typed
+    // since the value was shown or last handed over. May raise.
+    void updateRecord();
+    void restoreText();
     QString shownText() const;
     // A text with a very long line, held in pieces of one line each.
     void showInPieces(const QString &text);
@@ -56,6 +60,7 @@ private:
     TableBinding m_table{this};
     QString m_fieldName;
     QString m_lineBreak = QStringLiteral("\n");
+    QString m_restore;  // what Esc gives back
     bool m_showing = false;
     bool m_pieces = false;
 };

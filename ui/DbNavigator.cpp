@@ -3,6 +3,7 @@
 #include "base/Table.h"
 #include "ui/Boxes.h"
 #include "ui/DbGrid.h"
+#include "ui/DbMemo.h"
 #include "ui/Guard.h"
 #include "ui/TableModel.h"
 
@@ -136,6 +137,23 @@ DbGrid *gridHoldingFocus(const Table *table)
     return nullptr;
 }
 
+// The control holding the keyboard shows `table`: its grid, or its text box.
+bool focusOn(const Table *table)
+{
+    const auto *memo = qobject_cast<const DbMemo *>(QApplication::focusWidget());
+    return gridHoldingFocus(table) || (memo && memo->table() == table);
+}
+
+// The grid of the bar's window that shows `table`, if any.
+DbGrid *gridOf(const QWidget *bar, const Table *table)
+{
+    for (DbGrid *grid : bar->window()->findChildren<DbGrid *>()) {
+        if (grid->isVisible() && grid->dataSource() && grid->dataSource()->table() == table)
+            return grid;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DbNavigator::DbNavigator(QWidget *parent)
@@ -226,7 +244,12 @@ void DbNavigator::act(Button which)
     case Button::Prior: t->prior(); break;
     case Button::Next: t->next(); break;
     case Button::Last: t->last(); break;
-    case Button::Insert: t->insert(); break;
+    case Button::Insert:
+        t->insert();
+        // What is typed next fills the new record, not one of another table.
+        if (DbGrid *own = focusOn(t) ? nullptr : gridOf(this, t))
+            own->setFocus(Qt::OtherFocusReason);
+        break;
     case Button::Delete:
         // A new record not yet posted is only dropped by remove().
         if (!t->isEmpty() && boxes::confirmDelete())

@@ -12,7 +12,8 @@ class Table;
 // A navigation bar: ten equal tool buttons acting on one table object, enabled
 // by the table's state and position. The buttons never take the keyboard focus,
 // so the control that holds it (a grid, the text box) keeps it while the bar is
-// used. What an action throws is shown in the standard error box.
+// used; after "+" a control of another table gives it to the bar's own grid,
+// on the new record. What an action throws is shown in the standard error box.
 class DbNavigator : public QWidget
 {
     Q_OBJECT

@@ -24,6 +24,31 @@ constexpr QSize clientSize(809, 531);
 constexpr QPoint framePosition(310, 148);
 }
 
+struct EditorWindow::Controls
+{
+    Ui::EditorWindow &ui;
+    QWidget &surface = *ui.surface;
+    AutoScrollArea &scrollArea = *ui.scrollArea;
+    QLabel &themesTitle = *ui.Label1;
+    DbGrid &themeGrid = *ui.DBGrid1;
+    DbGrid &categoryGrid = *ui.DBGrid2;
+    DbGrid &questionGrid = *ui.DBGrid3;
+    DbNavigator &themeBar = *ui.DBNavigator2;
+    DbNavigator &categoryBar = *ui.DBNavigator3;
+    DbNavigator &questionBar = *ui.DBNavigator1;
+    DbMemo &questionText = *ui.DBMemo1;
+    DbMemo &answerText = *ui.DBMemo2;
+    QLabel &answerLabel = *ui.Label2;
+    DbCheckBox &inGameBox = *ui.DBCheckBox1;
+    DbCheckBox &pictureFirstBox = *ui.DBCheckBox2;
+    DbPicture &picture = *ui.DBImage1;
+    QPushButton &choosePictureButton = *ui.Button1;
+    QPushButton &removePictureButton = *ui.Button2;
+    QPushButton &importButton = *ui.ImportButton;
+    QPushButton &exportThemeButton = *ui.ExportThemeButton;
+    QPushButton &exportAllButton = *ui.ExportAllButton;
+};
+
 EditorWindow::EditorWindow(Connection &connection, QWidget *parent)
     : QDialog(parent),
       themeTable(connection, QStringLiteral("tbThemes"), QStringLiteral("Themes")),
@@ -58,6 +83,7 @@ EditorWindow::EditorWindow(Connection &connection, QWidget *parent)
 EditorWindow::~EditorWindow()
 {
     // The controls go before the tables they are bound to.
+    m_controls.reset();
     ui.reset();
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
@@ -67,9 +93,11 @@ Ui::EditorWindow &EditorWindow::form()
     if (!ui) {
         ui = std::make_unique<Ui::EditorWindow>();
         ui->setupUi(this);
-        ui->surface->setAutoFillBackground(true);
-        ui->scrollArea->viewport()->setAutoFillBackground(true);
-        ui->Label1->setFont(look::msSansSerif(13, true));
+        m_controls = std::make_unique<Controls>(*ui);
+        Controls &c = *m_controls;
+        c.surface.setAutoFillBackground(true);
+        c.scrollArea.viewport()->setAutoFillBackground(true);
+        c.themesTitle.setFont(look::msSansSerif(13, true));
 
         // The keys are read before any control shows a table, so a failed read
         // leaves its table closed and the controls see a closed table.
@@ -81,32 +109,32 @@ Ui::EditorWindow &EditorWindow::form()
         categoryModel->setObjectName(QStringLiteral("dsCat"));
         questionModel->setObjectName(QStringLiteral("dsQuest"));
 
-        ui->DBGrid1->setDataSource(themeModel.get());
-        ui->DBGrid2->setDataSource(categoryModel.get());
-        ui->DBGrid2->setTitleColor(Qt::black);
-        ui->DBGrid3->setDataSource(questionModel.get());
-        ui->DBNavigator1->setTable(&questionTable);
-        ui->DBNavigator2->setTable(&themeTable);
-        ui->DBNavigator3->setTable(&categoryTable);
-        ui->DBMemo1->setTable(&questionTable, QStringLiteral("q_text"));
-        ui->DBMemo2->setTable(&questionTable, QStringLiteral("q_answer"));
-        ui->DBCheckBox1->setTable(&questionTable, QStringLiteral("q_en"));
-        ui->DBCheckBox2->setTable(&questionTable, QStringLiteral("q_img_first"));
-        ui->DBImage1->setTable(&questionTable, QStringLiteral("q_img"));
+        c.themeGrid.setDataSource(themeModel.get());
+        c.categoryGrid.setDataSource(categoryModel.get());
+        c.categoryGrid.setTitleColor(Qt::black);
+        c.questionGrid.setDataSource(questionModel.get());
+        c.questionBar.setTable(&questionTable);
+        c.themeBar.setTable(&themeTable);
+        c.categoryBar.setTable(&categoryTable);
+        c.questionText.setTable(&questionTable, QStringLiteral("q_text"));
+        c.answerText.setTable(&questionTable, QStringLiteral("q_answer"));
+        c.inGameBox.setTable(&questionTable, QStringLiteral("q_en"));
+        c.pictureFirstBox.setTable(&questionTable, QStringLiteral("q_img_first"));
+        c.picture.setTable(&questionTable, QStringLiteral("q_img"));
         connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
-        connect(ui->DBImage1, &DbPicture::changed, this, [this] { followQuestionFields(); });
-        connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
-        connect(ui->Button2, &QPushButton::clicked, this, guarded([this] { removePicture(); }));
+        connect(&c.picture, &DbPicture::changed, this, [this] { followQuestionFields(); });
+        connect(&c.choosePictureButton, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
+        connect(&c.removePictureButton, &QPushButton::clicked, this, guarded([this] { removePicture(); }));
         followQuestionFields();
 
-        connect(ui->ImportButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
-        connect(ui->ExportThemeButton, &QPushButton::clicked, this, guarded([this] { m_files->exportTheme(); }));
-        connect(ui->ExportAllButton, &QPushButton::clicked, this, guarded([this] { m_files->exportAllThemes(); }));
+        connect(&c.importButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
+        connect(&c.exportThemeButton, &QPushButton::clicked, this, guarded([this] { m_files->exportTheme(); }));
+        connect(&c.exportAllButton, &QPushButton::clicked, this, guarded([this] { m_files->exportAllThemes(); }));
         for (Table *table : {&themeTable, &categoryTable, &questionTable})
             connect(table, &Table::rowsReset, this, [this] { followFileButtons(); });
         followFileButtons();
 
-        ui->scrollArea->follow(ui->surface);
+        c.scrollArea.follow(&c.surface);
         resize(clientSize);
     }
     return *ui;
@@ -156,7 +184,7 @@ void EditorWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shownBefore) {
         m_shownBefore = true;
-        ui->DBGrid1->setFocus(Qt::OtherFocusReason);
+        m_controls->themeGrid.setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -169,18 +197,20 @@ void EditorWindow::closeEvent(QCloseEvent *event)
 
 void EditorWindow::followQuestionFields()
 {
+    Controls &c = *m_controls;
     // A base without the answer column opens as before, its box disabled.
-    ui->DBMemo2->setEnabled(!questionTable.isOpen() || questionTable.fieldIndex(QStringLiteral("q_answer")) >= 0);
-    ui->Label2->setEnabled(ui->DBMemo2->isEnabled());
-    ui->Button1->setEnabled(ui->DBImage1->canChange());
-    ui->Button2->setEnabled(ui->DBImage1->canChange() && ui->DBImage1->hasPicture());
+    c.answerText.setEnabled(!questionTable.isOpen() || questionTable.fieldIndex(QStringLiteral("q_answer")) >= 0);
+    c.answerLabel.setEnabled(c.answerText.isEnabled());
+    c.choosePictureButton.setEnabled(c.picture.canChange());
+    c.removePictureButton.setEnabled(c.picture.canChange() && c.picture.hasPicture());
 }
 
 void EditorWindow::followFileButtons()
 {
     // The CSV commands read and write all three tables: none works while one is closed.
     const bool open = themeTable.isOpen() && categoryTable.isOpen() && questionTable.isOpen();
-    for (QPushButton *button : {ui->ImportButton, ui->ExportThemeButton, ui->ExportAllButton})
+    const Controls &c = *m_controls;
+    for (QPushButton *button : {&c.importButton, &c.exportThemeButton, &c.exportAllButton})
         button->setEnabled(open);
 }
 
@@ -188,13 +218,14 @@ void EditorWindow::choosePicture()
 {
     const QString path = fileDialogs::openPicture(QStringLiteral("Картинка вопроса"));
     if (!path.isEmpty())
-        ui->DBImage1->loadFile(path);
+        m_controls->picture.loadFile(path);
 }
 
 void EditorWindow::removePicture()
 {
-    if (!ui->DBImage1->hasPicture())
+    Controls &c = *m_controls;
+    if (!c.picture.hasPicture())
         return;
     if (boxes::ask(QStringLiteral("Убрать картинку вопроса?")))
-        ui->DBImage1->removePicture();
+        c.picture.removePicture();
 }

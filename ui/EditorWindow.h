@@ -63,6 +63,9 @@ private:
     void reopenUnread();
 
     std::unique_ptr<Ui::EditorWindow> ui;
+    // The controls by what they do, named once as the form is made.
+    struct Controls;
+    std::unique_ptr<Controls> m_controls;
     // The CSV commands of the buttons below the grids.
     QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;

@@ -4,7 +4,6 @@
 #include "ui/TableModel.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -60,7 +59,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     }
     editor->setFont(option.font);
     editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-    emit editorCreated(editor);
+    emit editorCreated(editor, index);
     return editor;
 }
 
@@ -84,15 +83,6 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     line->setText(index.data(Qt::EditRole).toString());
 }
 
-bool GridDelegate::commit(QWidget *editor)
-{
-    auto *line = qobject_cast<QLineEdit *>(editor);
-    if (!line || !line->isModified())
-        return true;
-    emit commitData(editor);
-    return !line->isModified();
-}
-
 void GridDelegate::close(QWidget *editor)
 {
     emit closeEditor(editor, NoHint);
@@ -106,22 +96,8 @@ void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        auto *editor = qobject_cast<QWidget *>(object);
-        // A box or the window going away takes the focus for a while: the cell
-        // stays open with its text, and nothing is handed over meanwhile.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!editor || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        QWidget *now = QApplication::focusWidget();
-        QWidget *viewport = editor->parentWidget();
-        const bool toOwnGrid = now && viewport && (now == viewport || now == viewport->parentWidget());
-        if (now && (now == editor || editor->isAncestorOf(now) || toOwnGrid))
-            return false;
-        if (commit(editor))
-            close(editor);
-        return false;
-    }
+    if (event->type() == QEvent::FocusOut)
+        return false;  // the open cell's own filter (CellEditing) acts on it
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (object->property(integerProperty).toBool() && rejectsForInteger(key))

@@ -10,10 +10,9 @@ class QKeyEvent;
 // (integer cells taking only digits and signs), or a lookup cell with its list.
 // Typed text reaches the model through setModelData() (the model's setData),
 // and only text typed since the cell showed its field; a refused text stays
-// in the cell, which stays open. Keys that move or end editing go to the grid
-// first. When the focus leaves the cell for somewhere else than its own grid
-// (which hands the text over as it acts on the click), the text is handed
-// over, and the cell closes if it was taken.
+// in the cell. Keys that move or end editing go to the grid first; the grid's
+// open cell (CellEditing) decides when text is handed over, Qt's own
+// hand-over on leaving the cell is not used.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -29,9 +28,6 @@ public:
     // anything printable but digits and the signs.
     static bool rejectsForInteger(const QKeyEvent *key);
 
-    // Hands an open cell's typed text to the model through its view (which
-    // calls setModelData); true when there was none or the model took it.
-    bool commit(QWidget *editor);
     // Closes an open cell through its view, nothing handed over.
     void close(QWidget *editor);
 
@@ -43,7 +39,7 @@ public:
                               const QModelIndex &index) const override;
 
 signals:
-    void editorCreated(QWidget *editor) const;
+    void editorCreated(QWidget *editor, const QModelIndex &index) const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

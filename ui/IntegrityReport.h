@@ -22,6 +22,8 @@ public:
 
     // The error box's text for a damaged base at `path`.
     static QString damageText(const QString &path, const QStringList &findings);
+    // A damage box waits for the modal window before it.
+    bool isWaiting() const { return !m_pending.isEmpty(); }
 
 signals:
     // The check's result arrived (and, for damage, has been said or is waiting).

@@ -13,7 +13,12 @@
 #include <QVBoxLayout>
 
 TeamsWindow::TeamsWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_names(*new QPlainTextEdit(this)),
+      m_error(*new QLabel(this)),
+      m_ok(*new QPushButton(QStringLiteral("ОК"), this)),
+      m_cancel(*new QPushButton(QStringLiteral("Отмена"), this)),
+      m_timer(*new QSpinBox(this))
 {
     setObjectName(QStringLiteral("TeamsWindow"));
     setWindowTitle(QStringLiteral("Команды"));
@@ -22,54 +27,50 @@ TeamsWindow::TeamsWindow(QWidget *parent)
                                              "до %2 знаков). Пустой список — игра без команд.")
                                   .arg(teams::MaxTeams).arg(teams::MaxNameLength), this);
     prompt->setWordWrap(true);
-    m_names = new QPlainTextEdit(this);
-    m_names->setObjectName(QStringLiteral("TeamNames"));
-    m_names->setAccessibleName(QStringLiteral("Названия команд"));
-    m_names->setTabChangesFocus(true);
-    m_names->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_names->setFont(look::msSansSerif(16));
-    prompt->setBuddy(m_names);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("TeamsError"));
-    m_error->setWordWrap(true);
-    m_error->setTextFormat(Qt::PlainText);
-    QPalette errorPalette = m_error->palette();
+    prompt->lower();  // first of the children, as a screen reader reads them
+    m_names.setObjectName(QStringLiteral("TeamNames"));
+    m_names.setAccessibleName(QStringLiteral("Названия команд"));
+    m_names.setTabChangesFocus(true);
+    m_names.setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_names.setFont(look::msSansSerif(16));
+    prompt->setBuddy(&m_names);
+    m_error.setObjectName(QStringLiteral("TeamsError"));
+    m_error.setWordWrap(true);
+    m_error.setTextFormat(Qt::PlainText);
+    QPalette errorPalette = m_error.palette();
     errorPalette.setColor(QPalette::WindowText, look::maroon());
-    m_error->setPalette(errorPalette);
-    m_error->hide();
-    m_ok = new QPushButton(QStringLiteral("ОК"), this);
-    m_ok->setObjectName(QStringLiteral("TeamsOk"));
-    m_ok->setDefault(false);
-    m_ok->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    m_cancel->setObjectName(QStringLiteral("TeamsCancel"));
-    m_cancel->setAutoDefault(false);
+    m_error.setPalette(errorPalette);
+    m_error.hide();
+    m_ok.setObjectName(QStringLiteral("TeamsOk"));
+    m_ok.setDefault(false);
+    m_ok.setAutoDefault(false);
+    m_cancel.setObjectName(QStringLiteral("TeamsCancel"));
+    m_cancel.setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
     // The question timer, in the row's free space left of the buttons.
-    m_timer = new QSpinBox(this);
-    m_timer->setObjectName(QStringLiteral("TimerSeconds"));
-    m_timer->setRange(0, MaxTimer);
-    m_timer->setAccessibleName(QStringLiteral("Таймер, секунд"));
-    m_timer->setAccessibleDescription(QStringLiteral("0 — без таймера"));
+    m_timer.setObjectName(QStringLiteral("TimerSeconds"));
+    m_timer.setRange(0, MaxTimer);
+    m_timer.setAccessibleName(QStringLiteral("Таймер, секунд"));
+    m_timer.setAccessibleDescription(QStringLiteral("0 — без таймера"));
     auto *timerLabel = new QLabel(QStringLiteral("Таймер, с:"), this);
-    timerLabel->setBuddy(m_timer);
+    timerLabel->setBuddy(&m_timer);
     buttons->addWidget(timerLabel);
-    buttons->addWidget(m_timer);
+    buttons->addWidget(&m_timer);
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(&m_ok);
+    buttons->addWidget(&m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
-    layout->addWidget(m_names, 1);
-    layout->addWidget(m_error);
+    layout->addWidget(&m_names, 1);
+    layout->addWidget(&m_error);
     layout->addLayout(buttons);
     resize(420, 360);
 
-    connect(m_ok, &QPushButton::clicked, this, &TeamsWindow::tryAccept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_ok, &QPushButton::clicked, this, &TeamsWindow::tryAccept);
+    connect(&m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Anything typed takes the old complaint away.
-    connect(m_names, &QPlainTextEdit::textChanged, m_error, &QWidget::hide);
+    connect(&m_names, &QPlainTextEdit::textChanged, &m_error, &QWidget::hide);
 }
 
 namespace {
@@ -120,16 +121,16 @@ void TeamsWindow::storeTimer(int seconds)
 
 int TeamsWindow::timerSeconds() const
 {
-    return m_timer->value();
+    return m_timer.value();
 }
 
 std::optional<QStringList> TeamsWindow::choose(const QStringList &names)
 {
     const QSettings settings(settingsFile(), QSettings::IniFormat);
-    m_timer->setValue(settings.contains(timerKey) ? storedTimer() : DefaultTimer);
-    m_names->setPlainText(names.join(u'\n'));
-    m_error->hide();
-    m_names->setFocus();
+    m_timer.setValue(settings.contains(timerKey) ? storedTimer() : DefaultTimer);
+    m_names.setPlainText(names.join(u'\n'));
+    m_error.hide();
+    m_names.setFocus();
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return m_kept;
@@ -137,10 +138,10 @@ std::optional<QStringList> TeamsWindow::choose(const QStringList &names)
 
 void TeamsWindow::tryAccept()
 {
-    const teams::Parsed parsed = teams::parse(m_names->toPlainText());
+    const teams::Parsed parsed = teams::parse(m_names.toPlainText());
     if (!parsed.error.isEmpty()) {
-        m_error->setText(parsed.error);
-        m_error->show();
+        m_error.setText(parsed.error);
+        m_error.show();
         return;
     }
     m_kept = parsed.names;

@@ -34,21 +34,22 @@ public:
     static constexpr int MaxTimer = 600;
     static int storedTimer();
     static void storeTimer(int seconds);
-    QSpinBox *timerBox() const { return m_timer; }
+    QSpinBox *timerBox() const { return &m_timer; }
     int timerSeconds() const;
 
-    QPlainTextEdit *namesBox() const { return m_names; }
-    QLabel *errorLine() const { return m_error; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+    QPlainTextEdit *namesBox() const { return &m_names; }
+    QLabel *errorLine() const { return &m_error; }
+    QPushButton *okButton() const { return &m_ok; }
+    QPushButton *cancelButton() const { return &m_cancel; }
 
 private:
     void tryAccept();
 
-    QPlainTextEdit *m_names;
-    QLabel *m_error;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-    QSpinBox *m_timer = nullptr;
+    // Made in the constructor, owned by the window.
+    QPlainTextEdit &m_names;
+    QLabel &m_error;
+    QPushButton &m_ok;
+    QPushButton &m_cancel;
+    QSpinBox &m_timer;
     QStringList m_kept;
 };

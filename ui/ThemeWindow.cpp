@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 
@@ -41,6 +43,18 @@ public:
 };
 }
 
+struct ThemeWindow::Controls
+{
+    Ui::ThemeWindow &ui;
+    QLabel &title = *ui.Label1;
+    QTableView &themeList = *ui.DBGrid1;
+    QPushButton &startButton = *ui.Button1;
+    QPushButton &cancelButton = *ui.Button2;
+    QListWidget &roundList = *ui.RoundList;
+    QPushButton &addRoundButton = *ui.AddRound;
+    QPushButton &removeRoundButton = *ui.RemoveRound;
+};
+
 ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       themeTable(connection, QStringLiteral("tbGameThemes"), QStringLiteral("Themes"))
@@ -61,6 +75,7 @@ ThemeWindow::ThemeWindow(Connection &connection, QWidget *parent)
 ThemeWindow::~ThemeWindow()
 {
     // The controls go before the table they show.
+    m_controls.reset();
     ui.reset();
     spokenModel.reset();
     themeModel.reset();
@@ -72,50 +87,52 @@ Ui::ThemeWindow &ThemeWindow::form()
         return *ui;
     ui = std::make_unique<Ui::ThemeWindow>();
     ui->setupUi(this);
+    m_controls = std::make_unique<Controls>(*ui);
+    Controls &c = *m_controls;
     setFixedSize(clientSize);
-    ui->Label1->setFont(look::msSansSerif(13, true));
+    c.title.setFont(look::msSansSerif(13, true));
 
     themeModel = std::make_unique<TableModel>(&themeTable, QList<GridColumn>{{idField, 40}, {nameField, 150}});
     themeModel->setObjectName(QStringLiteral("dsGameThemes"));
     spokenModel = std::make_unique<SpokenColumns>();
     spokenModel->setSourceModel(themeModel.get());
-    QTableView *list = ui->DBGrid1;
-    list->setModel(spokenModel.get());
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setTabKeyNavigation(false);
-    list->setColumnWidth(0, 40);
-    list->setColumnWidth(1, 150);
+    QTableView &list = c.themeList;
+    list.setModel(spokenModel.get());
+    list.horizontalHeader()->hide();
+    list.verticalHeader()->hide();
+    list.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list.verticalHeader()->setDefaultSectionSize(list.fontMetrics().height() + 4);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setTabKeyNavigation(false);
+    list.setColumnWidth(0, 40);
+    list.setColumnWidth(1, 150);
 
-    ui->Button1->setDefault(true);
-    connect(ui->Button1, &QPushButton::clicked, this, guarded([this] { startGame(); }));
-    connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    c.startButton.setDefault(true);
+    connect(&c.startButton, &QPushButton::clicked, this, guarded([this] { startGame(); }));
+    connect(&c.cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // Never the default: Enter still starts the game.
-    ui->AddRound->setAutoDefault(false);
-    ui->RemoveRound->setAutoDefault(false);
-    connect(ui->AddRound, &QPushButton::clicked, this, guarded([this] { addRound(); }));
-    connect(ui->RemoveRound, &QPushButton::clicked, this, [this] { removeRound(); });
-    connect(list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
+    c.addRoundButton.setAutoDefault(false);
+    c.removeRoundButton.setAutoDefault(false);
+    connect(&c.addRoundButton, &QPushButton::clicked, this, guarded([this] { addRound(); }));
+    connect(&c.removeRoundButton, &QPushButton::clicked, this, [this] { removeRound(); });
+    connect(&list, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &index) {
         if (index.isValid() && themeModel->isRecordRow(index.row()))
             startGame();
     }));
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(list.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             guarded([this] { followList(); }));
     connect(&themeTable, &Table::rowsReset, this, [this] {
-        ui->Button1->setEnabled(themeTable.recordCount() > 0);
+        m_controls->startButton.setEnabled(themeTable.recordCount() > 0);
     });
-    ui->Button1->setEnabled(themeTable.recordCount() > 0);
+    c.startButton.setEnabled(themeTable.recordCount() > 0);
     return *ui;
 }
 
 int ThemeWindow::currentRow() const
 {
-    return ui ? ui->DBGrid1->currentIndex().row() : -1;
+    return m_controls ? m_controls->themeList.currentIndex().row() : -1;
 }
 
 void ThemeWindow::followList()
@@ -155,11 +172,11 @@ std::optional<QList<Round>> ThemeWindow::choose()
             break;
         }
     }
-    QTableView *list = ui->DBGrid1;
-    list->setCurrentIndex(spokenModel->mapFromSource(themeModel->index(start, 0)));
-    list->scrollTo(list->currentIndex());
-    ui->Button1->setEnabled(themeTable.recordCount() > 0);
-    list->setFocus(Qt::OtherFocusReason);
+    QTableView &list = m_controls->themeList;
+    list.setCurrentIndex(spokenModel->mapFromSource(themeModel->index(start, 0)));
+    list.scrollTo(list.currentIndex());
+    m_controls->startButton.setEnabled(themeTable.recordCount() > 0);
+    list.setFocus(Qt::OtherFocusReason);
 
     m_chosen.reset();
     m_rounds.clear();
@@ -195,25 +212,27 @@ void ThemeWindow::addRound()
     if (const std::optional<Round> theme = currentTheme()) {
         m_rounds << *theme;
         showRounds();
-        ui->RoundList->setCurrentRow(int(m_rounds.size()) - 1);
+        m_controls->roundList.setCurrentRow(int(m_rounds.size()) - 1);
     }
-    ui->DBGrid1->setFocus(Qt::OtherFocusReason);
+    m_controls->themeList.setFocus(Qt::OtherFocusReason);
 }
 
 void ThemeWindow::removeRound()
 {
-    const int row = ui->RoundList->currentRow();
+    QListWidget &list = m_controls->roundList;
+    const int row = list.currentRow();
     if (row < 0 || row >= m_rounds.size())
         return;
     m_rounds.removeAt(row);
     showRounds();
-    ui->RoundList->setCurrentRow(std::min(row, int(m_rounds.size()) - 1));
+    list.setCurrentRow(std::min(row, int(m_rounds.size()) - 1));
 }
 
 void ThemeWindow::showRounds()
 {
-    ui->RoundList->clear();
+    QListWidget &list = m_controls->roundList;
+    list.clear();
     for (int i = 0; i < m_rounds.size(); ++i)
-        ui->RoundList->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(m_rounds[i].themeName));
-    ui->RemoveRound->setEnabled(!m_rounds.isEmpty());
+        list.addItem(QStringLiteral("%1. %2").arg(i + 1).arg(m_rounds[i].themeName));
+    m_controls->removeRoundButton.setEnabled(!m_rounds.isEmpty());
 }

@@ -57,6 +57,9 @@ private:
     int currentRow() const;
 
     std::unique_ptr<Ui::ThemeWindow> ui;
+    // The controls by what they do, named once as the form is made.
+    struct Controls;
+    std::unique_ptr<Controls> m_controls;
     std::unique_ptr<TableModel> themeModel;
     // What the list shows: the table's model, its columns named for a screen reader.
     std::unique_ptr<QIdentityProxyModel> spokenModel;

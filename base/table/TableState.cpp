@@ -117,9 +117,6 @@ void Table::Impl::finishPost(qint64 key, int row)
 
 int Table::Impl::leaveRecord(int target)
 {
-    // Controls still holding typed text hand it over before the record is judged.
-    if (editing())
-        emit q->aboutToPost();
     if (state == State::Editing) {
         if (modified())
             postEdit();
