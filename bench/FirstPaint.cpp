@@ -2,8 +2,29 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+
+namespace {
+void exitNow()
+{
+    if (qEnvironmentVariableIntValue("BENCH_SMAPS")) {
+        QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+        if (rollup.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : rollup.readAll().split('\n')) {
+                const QList<QByteArray> words = line.simplified().split(' ');
+                if (words.size() == 3 && (words[0] == "Rss:" || words[0] == "Pss:"))
+                    std::printf("%s_kb=%s\n", words[0].chopped(1).toLower().constData(), words[1].constData());
+            }
+        }
+        std::fflush(stdout);
+    }
+    QCoreApplication::exit(0);
+}
+}
 
 FirstPaint::FirstPaint(std::initializer_list<QWidget *> watched)
 {
@@ -18,9 +39,9 @@ bool FirstPaint::eventFilter(QObject *watched, QEvent *event)
         m_seen = true;
         const int stayMs = qEnvironmentVariableIntValue("BENCH_STAY_MS");
         if (stayMs > 0)
-            QTimer::singleShot(stayMs, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(stayMs, qApp, exitNow);
         else
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, exitNow, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

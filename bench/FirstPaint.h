@@ -8,7 +8,9 @@ class QWidget;
 // painted for the first time: the exit is queued, so the paint pass that
 // caught it runs to its end first. With BENCH_STAY_MS=N in the environment
 // the program instead stays N milliseconds after that first paint, so its
-// memory can be read at a steady state.
+// memory can be read at a steady state. With BENCH_SMAPS=1 it prints, as it
+// ends, its resident and proportional set sizes (rss_kb=, pss_kb=) from
+// /proc/self/smaps_rollup.
 class FirstPaint : public QObject
 {
     Q_OBJECT

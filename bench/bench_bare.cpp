@@ -1,39 +1,37 @@
-// A bare Qt program showing what the main window shows at start: the same
-// frame, menu and splash picture, with no base and no editor. The yardstick
-// for bench_startup.
+// The floor for bench_startup: a plain Qt window showing the title picture
+// (the same baseline JPEG, at its size, from the same resource) and nothing
+// else: no menu, no icon, no translations, no base.
 
-#include "BareWindow.h"
 #include "FirstPaint.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QWidget>
+
+namespace {
+class Picture : public QWidget
+{
+public:
+    Picture() : m_picture(QStringLiteral(":/splash.jpg")) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawPixmap(0, 0, m_picture); }
+
+private:
+    QPixmap m_picture;
+};
+}
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-
-    QMainWindow window;
+    Picture window;
     window.setWindowTitle(QStringLiteral("Тарвелла"));
-    bare::dress(window);
-
-    auto *surface = new QWidget;
-    QPalette palette = surface->palette();
-    palette.setColor(QPalette::Window, QColor(58, 110, 165));
-    surface->setPalette(palette);
-    surface->setAutoFillBackground(true);
-    auto *splash = new QLabel(surface);
-    splash->setGeometry(0, 0, 800, 600);
-    splash->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    splash->setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
-    window.setCentralWidget(surface);
-
-    window.resize(802, 602 + window.menuBar()->sizeHint().height());
+    // The main window's client area, where the program shows the picture.
+    window.resize(802, 602);
     window.move(279, 78);
-
-    FirstPaint firstPaint{&window, surface};
+    FirstPaint firstPaint{&window};
     window.show();
     return app.exec();
 }
