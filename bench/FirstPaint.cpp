@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 void exitNow()
@@ -20,9 +21,11 @@ void exitNow()
                     std::printf("%s_kb=%s\n", words[0].chopped(1).toLower().constData(), words[1].constData());
             }
         }
-        std::fflush(stdout);
     }
-    QCoreApplication::exit(0);
+    // Ended here: what follows the first paint (the windows' teardown, the
+    // fonts' and the platform's) is no part of a start-up.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 }
 
@@ -30,12 +33,15 @@ FirstPaint::FirstPaint(std::initializer_list<QWidget *> watched)
 {
     for (QWidget *widget : watched)
         if (widget)
-            widget->installEventFilter(this);
+            m_watched << widget;
+    // On the application, installed last and so asked first: the exit is
+    // queued before anything else the same paint starts.
+    qApp->installEventFilter(this);
 }
 
 bool FirstPaint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && !m_seen) {
+    if (event->type() == QEvent::Paint && !m_seen && m_watched.contains(watched)) {
         m_seen = true;
         const int stayMs = qEnvironmentVariableIntValue("BENCH_STAY_MS");
         if (stayMs > 0)
