@@ -10,28 +10,11 @@
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QTimer>
 
 #include <optional>
 
 namespace {
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tarvella-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-// What every window of the program shares: Qt's Russian texts, the icon, the desktop entry.
-void dress()
-{
-    loadQtTranslations();
-    Application::setWindowIcon(programIcon());
-    Application::setDesktopFileName(QStringLiteral("tarvella"));
-}
-
 // --help and --version: a text that did not reach standard output whole is a failure.
 int print(const QString &program, const QString &text)
 {
@@ -50,7 +33,7 @@ int showError(const QString &program, const QString &message, int &argc, char *a
     std::optional<display::PlatformGuard> guard(std::in_place, QString());
     Application app(argc, argv);
     guard.reset();
-    dress();
+    app.dress();
     // On the offscreen platform nobody can see or answer the box: it is shown
     // and closed at once, so that the program still ends.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -99,7 +82,7 @@ int main(int argc, char *argv[])
         .arg(program, qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"))));
     Application app(argc, argv);
     guard.reset();
-    dress();
+    app.dress();
     std::optional<Windows> windows = makeWindows(baseChoice::atStart(line.base));
     if (!windows)
         return 1;

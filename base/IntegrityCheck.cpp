@@ -9,6 +9,10 @@
 
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // The check lists at most this many findings: enough to name the damage.
 constexpr int mostFindings = 10;
@@ -75,6 +79,11 @@ void IntegrityCheck::start(const QString &path)
             return !worker->stopped;
         };
         const Result result = run(path, follow);
+#ifdef __GLIBC__
+        // What the check freed (this thread's malloc arena among it) would
+        // stay resident for the program's life: given back to the system.
+        malloc_trim(0);
+#endif
         if (std::lock_guard guard(worker->lock); worker->stopped)
             return;
         // Delivered in the object's thread, unless it is gone by then.

@@ -1,39 +1,55 @@
-// A bare Qt program showing what the main window shows at start: the same
-// frame, menu and splash picture, with no base and no editor. The yardstick
-// for bench_startup.
+// The floor for bench_startup: a plain Qt window showing the title picture
+// (the same baseline JPEG, at its size, from the same resource) and nothing
+// else: no menu, no icon, no translations, no base.
+//
+//   bench_bare [text]
+//
+// With `text` it also draws one line in the menu's face over the picture: what
+// the fonts cost (fontconfig's start, Qt's font list, a face) before any text.
 
-#include "BareWindow.h"
 #include "FirstPaint.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QWidget>
+
+namespace {
+class Picture : public QWidget
+{
+public:
+    explicit Picture(bool text) : m_picture(QStringLiteral(":/splash.jpg")), m_text(text) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+        if (m_text) {
+            QFont font;
+            font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                              QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+            font.setPixelSize(11);
+            painter.setFont(font);
+            painter.drawText(4, 14, QStringLiteral("Файл  Действия  ?"));
+        }
+    }
+
+private:
+    QPixmap m_picture;
+    bool m_text;
+};
+}
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-
-    QMainWindow window;
+    Picture window(argc > 1 && qstrcmp(argv[1], "text") == 0);
     window.setWindowTitle(QStringLiteral("Тарвелла"));
-    bare::dress(window);
-
-    auto *surface = new QWidget;
-    QPalette palette = surface->palette();
-    palette.setColor(QPalette::Window, QColor(58, 110, 165));
-    surface->setPalette(palette);
-    surface->setAutoFillBackground(true);
-    auto *splash = new QLabel(surface);
-    splash->setGeometry(0, 0, 800, 600);
-    splash->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    splash->setPixmap(QPixmap(QStringLiteral(":/splash.jpg")));
-    window.setCentralWidget(surface);
-
-    window.resize(802, 602 + window.menuBar()->sizeHint().height());
+    // The main window's client area, where the program shows the picture.
+    window.resize(802, 602);
     window.move(279, 78);
-
-    FirstPaint firstPaint{&window, surface};
+    FirstPaint firstPaint{&window};
     window.show();
     return app.exec();
 }

@@ -81,8 +81,13 @@ private:
     std::function<void()> m_done;
 };
 
+// A phase that collected nothing (its windows never painted) prints no figure.
 void print(const char *what, std::vector<double> ms)
 {
+    if (ms.empty()) {
+        std::fprintf(stderr, "bench_screens: no %s figure: nothing was painted\n", what);
+        return;
+    }
     std::sort(ms.begin(), ms.end());
     std::printf("%s_median_ms=%.4f\n%s_max_ms=%.4f\n", what, ms[ms.size() / 2], what, ms.back());
 }

@@ -1,5 +1,6 @@
-// The program's own start-up, ended at the first paint of the main window.
-// Run it in a folder that holds the base.mdb to measure.
+// The program's own start-up as a host starts it (the icon, Qt's Russian
+// texts, the base's check in the background), ended at the first paint of the
+// main window. Run it in a folder that holds the base.mdb to measure.
 
 #include "FirstPaint.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     });
 
     Application app(argc, argv);
+    app.dress();
     // A base elsewhere (a server's URI, say) instead of base.mdb here.
     const BaseLocation base(qEnvironmentVariable("TARVELLA_BENCH_BASE", QStringLiteral("base.mdb")));
     std::optional<Windows> windows = makeWindows(base);

@@ -131,9 +131,12 @@ void TestIntegrity::startUpSaysDamageOnce()
     BoxRecorder boxes;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
-    // Start-up is over before the check has said anything.
+    // Start-up is over before the check has said anything; it waits for the
+    // main window's first paint.
     QCOMPARE(boxes.count(), 0);
     QSignalSpy checked(windows->integrity.get(), &IntegrityReport::checked);
+    QCoreApplication::processEvents();
+    QVERIFY(!windows->integrity->started());
     windows->mainWindow->show();
     QVERIFY(checked.wait(20000));
     QCOMPARE(checked.first().first().value<IntegrityCheck::Result>().verdict, Verdict::Damaged);
@@ -169,6 +172,7 @@ void TestIntegrity::soundOrMissingBaseSaysNothing()
     const int atStart = boxes.count();
     QCOMPARE(atStart, present ? 0 : 4);
     QSignalSpy checked(windows->integrity.get(), &IntegrityReport::checked);
+    windows->mainWindow->show();
     if (present) {
         QVERIFY(checked.wait(20000));
         QCOMPARE(checked.first().first().value<IntegrityCheck::Result>().verdict, Verdict::Sound);
@@ -187,7 +191,8 @@ void TestIntegrity::damageWaitsForTheModalWindowBeforeIt()
     BoxRecorder boxes;
     std::optional<Windows> windows = makeWindows();
     QVERIFY(windows);
-    // A question being played.
+    // A question being played before the main window's first paint starts the check.
+    windows->mainWindow->show();
     QDialog question;
     question.setModal(true);
     question.show();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <utility>
 
@@ -15,19 +16,36 @@ namespace {
 constexpr int retryMs = 500;
 }
 
-IntegrityReport::IntegrityReport(const Connection &connection, QObject *parent)
-    : QObject(parent)
+IntegrityReport::IntegrityReport(const Connection &connection, const QWidget *paintedFirst, QObject *parent)
+    : QObject(parent), m_paintedFirst(paintedFirst)
 {
     connect(&m_check, &IntegrityCheck::finished, this, &IntegrityReport::arrived);
     // SQLite's check of a file; a server keeps its own base whole.
     if (!connection.isOpen() || connection.location().isServer())
         return;
-    const QString path = QFileInfo(connection.location().connectText()).absoluteFilePath();
-    // Started from the event loop: the windows show first.
-    QTimer::singleShot(0, this, [this, path] { m_check.start(path); });
+    m_path = QFileInfo(connection.location().connectText()).absoluteFilePath();
+    // Each widget paints on its own event: the window's first is any of them.
+    qApp->installEventFilter(this);
 }
 
 IntegrityReport::~IntegrityReport() = default;
+
+bool IntegrityReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == m_paintedFirst) {
+        qApp->removeEventFilter(this);
+        // After the paint and its flush.
+        QTimer::singleShot(0, this, [this] { start(); });
+    }
+    return false;
+}
+
+void IntegrityReport::start()
+{
+    m_started = true;
+    m_check.start(m_path);
+}
 
 QString IntegrityReport::damageText(const QString &path, const QStringList &findings)
 {

@@ -82,6 +82,6 @@ std::optional<Windows> makeWindows(const BaseLocation &base)
     windows.themeWindow = std::make_unique<ThemeWindow>(windows.mainWindow->connection());
     windows.questionWindow = std::make_unique<QuestionWindow>();
     windows.mainWindow->attach(windows.editor.get(), windows.questionWindow.get(), windows.themeWindow.get());
-    windows.integrity = std::make_unique<IntegrityReport>(windows.mainWindow->connection());
+    windows.integrity = std::make_unique<IntegrityReport>(windows.mainWindow->connection(), windows.mainWindow.get());
     return windows;
 }

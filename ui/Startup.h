@@ -31,8 +31,8 @@ struct Windows
 
 // Makes the windows: the main window (which opens `base`), the editor (which
 // opens its tables), the theme window (whose table waits for New game) and the
-// question window; then the base is checked in the background. Failures of the base are reported
-// and start-up goes on. When the database access layer itself cannot be made,
+// question window; the base is checked in the background once the main window
+// has been painted. Failures of the base are reported and start-up goes on. When the database access layer itself cannot be made,
 // the "Application Error" box is shown and nothing is returned: the program
 // then ends with status 1.
 std::optional<Windows> makeWindows(const BaseLocation &base = BaseLocation());

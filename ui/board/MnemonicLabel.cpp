@@ -127,5 +127,5 @@ void MnemonicLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), textFlags, m_shown);
+    m_caption.draw(painter, rect(), textFlags, m_shown);
 }

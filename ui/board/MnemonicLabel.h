@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/board/CaptionPixmap.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -38,4 +40,5 @@ private:
     QString m_text;
     QString m_shown;       // the part of m_text measured and drawn
     mutable QSize m_hint;  // measured once per text and font
+    CaptionPixmap m_caption;
 };
