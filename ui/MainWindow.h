@@ -89,6 +89,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The program ends with this window: the room's window goes with it.
+    void closeEvent(QCloseEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

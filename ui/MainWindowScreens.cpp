@@ -7,6 +7,8 @@
 #include "ui/TwoScreens.h"
 #include "ui_MainWindow.h"
 
+#include <QCloseEvent>
+
 void MainWindow::makeTwoScreens()
 {
     RoomWindow::Parts parts;
@@ -80,4 +82,12 @@ void MainWindow::keepTimer(int seconds)
 {
     TeamsWindow::storeTimer(seconds);
     m_countdown.setLength(seconds);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // A window left on the projector would keep the program running.
+    if (event->isAccepted())
+        m_twoScreens->turnOff();
 }
