@@ -6,6 +6,7 @@
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
+#include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 
 #include <QAction>
@@ -41,6 +42,12 @@ QStringList shownWindows()
     return shown;
 }
 
+// The window with the keyboard focus, and a control of it holding the focus.
+bool hasFocus(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return window->isActiveWindow() && focus && focus->window() == window;
+}
 }
 
 class TestRoom : public QObject
@@ -68,6 +75,78 @@ private slots:
         QCOMPARE(shownWindows(), QStringList());
     }
 
+    // F12 in the middle of a question, once or twice: the question keeps the
+    // keys; closed, the host's window has them (Ctrl+Z puts it back).
+    void focusAfterF12_data()
+    {
+        QTest::addColumn<bool>("roomFirst");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("on") << false << 1;
+        QTest::newRow("off") << true << 1;
+        QTest::newRow("on and off") << false << 2;
+        QTest::newRow("off and on") << true << 2;
+    }
+    void focusAfterF12()
+    {
+        QFETCH(bool, roomFirst);
+        QFETCH(int, presses);
+        TeamGame g({QStringLiteral("Совы")});
+        if (roomFirst)
+            QVERIFY(roomOn(g));
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            for (int i = 0; i < presses; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                QTRY_VERIFY(hasFocus(&g.question));
+            }
+            QCOMPARE(bool(g.main.twoScreens().room()), roomFirst == (presses % 2 == 0));
+            // The keys still reach the question: 1 scores for the first team.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+            QCOMPARE(g.game().scores(), QList<qint64>({100}));
+            g.question.form().Button1->click();
+        }));
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCOMPARE(g.game().questionsLeft(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g.game().questionsLeft(), 3);
+        QCOMPARE(g.game().scores(), QList<qint64>({100}));
+    }
+
+    // A window of the program closing gives the keys back to the host's:
+    // the theme window, the teams window, the room's window closed by the
+    // window manager (over the board and over a question).
+    void focusAfterAWindowCloses()
+    {
+        TeamGame g({QStringLiteral("Совы")}, threeQuestions(), false);
+        g.themes.newGame();
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCOMPARE(g.board().buttons().size(), size_t(3));
+
+        TeamsWindow *teams = g.main.teamsWindow();
+        QTimer::singleShot(0, teams, [teams] {
+            if (QTest::qWaitForWindowExposed(teams))
+                teams->close();
+        });
+        g.main.editTeams();
+        QTRY_VERIFY(hasFocus(&g.main));
+
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCloseEvent event;
+        QCoreApplication::sendEvent(room->windowHandle(), &event);
+        QTRY_VERIFY(!g.main.twoScreens().room());
+        QTRY_VERIFY(hasFocus(&g.main));
+
+        room = roomOn(g);
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            QCloseEvent closing;
+            QCoreApplication::sendEvent(g.main.twoScreens().room()->windowHandle(), &closing);
+            QTRY_VERIFY(!g.main.twoScreens().room());
+            QTRY_VERIFY(hasFocus(&g.question));
+            g.question.form().Button1->click();
+        }));
+        QTRY_VERIFY(hasFocus(&g.main));
+    }
 };
 
 QTEST_MAIN(TestRoom)

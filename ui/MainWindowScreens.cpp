@@ -1,6 +1,7 @@
 // The main window with a room's window beside it, and the question's timer.
 #include "ui/MainWindow.h"
 #include "ui/Beep.h"
+#include "ui/FocusReturn.h"
 #include "ui/Guard.h"
 #include "ui/QuestionWindow.h"
 #include "ui/TeamsWindow.h"
@@ -25,6 +26,8 @@ void MainWindow::makeTwoScreens()
     connect(m_twoScreens, &TwoScreens::switched, this, guarded([this] { presentOpenQuestion(); }));
     // Held by the window too, so F12 works while the menu bar is hidden.
     addAction(ui->TwoScreens);
+    // The room's window, a box, the theme window: closed, they leave the keys here.
+    new FocusReturn(this);
 
     m_countdown.setLength(TeamsWindow::storedTimer());
     connect(&m_countdown, &Countdown::finished, this, [] { beep::ring(); });
