@@ -21,7 +21,7 @@
 #include <QWindow>
 
 namespace {
-constexpr QSize boardLayout(802, 602);
+constexpr QSize boardLayout = BoardView::layoutSize();
 const QString title = QStringLiteral("Тарвелла — экран зала");
 
 // The main window's client area as the room sees it: the splash, the theme
