@@ -6,6 +6,7 @@
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
+#include "ui/ScoreStrip.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 
@@ -146,6 +147,50 @@ private slots:
             g.question.form().Button1->click();
         }));
         QTRY_VERIFY(hasFocus(&g.main));
+    }
+
+    // With one row of teams and two, at start and back from full screen
+    // (the teams changed there too): the main window's frame, its score
+    // strip with it, on its screen; where it fits as placed, it stays.
+    void mainWindowOnItsScreen_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("eight") << 8;
+    }
+    void mainWindowOnItsScreen()
+    {
+        QFETCH(int, teams);
+        QStringList names;
+        for (int i = 1; i <= teams; ++i)
+            names << QStringLiteral("Команда %1").arg(i);
+        TeamGame g(names);
+        const QRect screen = g.main.screen()->availableGeometry();
+        const auto whole = [&] {
+            const QRect frame = g.main.frameGeometry();
+            const ScoreStrip *strip = g.main.scoreStrip();
+            const QRect shownStrip(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+            return screen.contains(frame) && (strip->isHidden() || frame.contains(shownStrip));
+        };
+        QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+                                              .arg(g.main.frameGeometry().width())
+                                              .arg(g.main.frameGeometry().height())
+                                              .arg(g.main.frameGeometry().x())
+                                              .arg(g.main.frameGeometry().y())));
+        QCOMPARE(g.main.scoreStrip()->isVisible(), teams > 0);
+        if (screen.height() >= 1080)
+            QCOMPARE(g.main.pos(), QPoint(279, 78));
+        // The whole board above the strip, at the layout's size.
+        QCOMPARE(child<QWidget>(&g.main, "scrollArea")->size(), QSize(802, 602));
+
+        QAction *full = item(g.main, "FullScreen");
+        full->trigger();
+        QTRY_VERIFY(g.main.isFullScreen());
+        g.game().setTeams(names.mid(0, 4));
+        full->trigger();
+        QTRY_VERIFY(!g.main.isFullScreen());
+        QTRY_VERIFY(whole());
     }
 };
 

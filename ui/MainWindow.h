@@ -113,6 +113,8 @@ private:
     void presentOpenQuestion();
     void answerAsked();
     void keepTimer(int seconds);
+    // All of the window, its strip included, on its screen.
+    void placeOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui;
     Connection m_connection;

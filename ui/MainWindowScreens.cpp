@@ -3,12 +3,15 @@
 #include "ui/Beep.h"
 #include "ui/FocusReturn.h"
 #include "ui/Guard.h"
+#include "ui/OnScreen.h"
 #include "ui/QuestionWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
+#include "ui/board/BoardView.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 
 void MainWindow::makeTwoScreens()
 {
@@ -93,4 +96,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A window left on the projector would keep the program running.
     if (event->isAccepted())
         m_twoScreens->turnOff();
+}
+
+void MainWindow::placeOnScreen()
+{
+    // Never below the board's own size with the menu bar.
+    const QSize board = BoardView::layoutSize();
+    const QSize least(board.width(), board.height() + ui->MainMenu1->sizeHint().height());
+    keepOnScreen(this, least);
 }
