@@ -69,6 +69,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     layout->setSpacing(0);
     m_pages = new QStackedWidget(this);
     m_boardScale = new LayoutScale(boardLayout, this);
+    m_boardScale->setFitWhole(true);
     QLabel *splash = nullptr;
     MnemonicLabel *themeLine = nullptr;
     m_boardPage = makeBoardPage(m_pages, m_boardScale, &splash, &themeLine);

@@ -170,7 +170,13 @@ void BoardView::showSpan(int columns)
     // a board of five questions leaves the sixth column's room empty.
     const QRect caption = captionLayout(0);
     const int right = columns > 0 ? buttonLayout(0, columns - 1).right() + 1 : caption.right() + 1;
-    scale->setShownSpan(caption.left(), right);
+    // The captions' margin on the right too, and below the last row what the
+    // layout leaves below its fifth.
+    const int rows = int(m_captions.size());
+    const int bottom = std::max(buttonLayout(rows - 1, 0).bottom(), captionLayout(rows - 1).bottom()) + 1;
+    const QSize layout = BoardView::layoutSize();
+    const QSize extent(right + caption.left(), bottom + layout.height() - (buttonLayout(4, 0).bottom() + 1));
+    scale->setShownSpan(caption.left(), right, extent);
 }
 
 void BoardView::hideAll()

@@ -18,15 +18,25 @@ void LayoutScale::setArea(QSize area)
     follow();
 }
 
-void LayoutScale::setShownSpan(int left, int right)
+void LayoutScale::setShownSpan(int left, int right, QSize extent)
 {
     m_span = {left, right};
+    m_extent = extent;
     follow();
 }
 
 void LayoutScale::clearShownSpan()
 {
     m_span.reset();
+    m_extent = QSize();
+    follow();
+}
+
+void LayoutScale::setFitWhole(bool fit)
+{
+    if (fit == m_fitWhole)
+        return;
+    m_fitWhole = fit;
     follow();
 }
 
@@ -36,10 +46,11 @@ void LayoutScale::follow()
     qreal factor = 1;
     QPoint offset;
     if (area.width() >= m_layout.width() && area.height() >= m_layout.height()) {
-        factor = std::min(qreal(area.width()) / m_layout.width(), qreal(area.height()) / m_layout.height());
-        const int spare = area.width() - qRound(m_layout.width() * factor);
-        offset = QPoint(spare / 2, (area.height() - qRound(m_layout.height() * factor)) / 2);
-        if (m_span && factor > 1) {
+        const QSize whole = m_fitWhole && m_extent.isValid() ? m_layout.expandedTo(m_extent) : m_layout;
+        factor = std::min(qreal(area.width()) / whole.width(), qreal(area.height()) / whole.height());
+        const int spare = area.width() - qRound(whole.width() * factor);
+        offset = QPoint(spare / 2, (area.height() - qRound(whole.height() * factor)) / 2);
+        if (m_span && factor != 1) {
             // The factor comes from the whole layout; what is shown is centred
             // across, so empty layout room on one side does not push it aside.
             // The layout stays inside the area, as everything on it does.
