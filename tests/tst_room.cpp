@@ -6,6 +6,8 @@
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/MnemonicLabel.h"
 #include "ui/ScoreStrip.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -30,6 +33,54 @@ RoomWindow *roomOn(TeamGame &g)
     if (room && !QTest::qWaitForWindowExposed(room))
         qWarning("the room's window was not exposed");
     return room;
+}
+
+QStringList teamNames(int teams)
+{
+    QStringList names;
+    for (int i = 1; i <= teams; ++i)
+        names << QStringLiteral("Команда %1").arg(i);
+    return names;
+}
+
+// Theme 3 "Звери" of `categories` categories of `questions` questions each,
+// named `name` and a number, or `name` alone for one category.
+QString boardRows(int categories, int questions, const QString &name = QStringLiteral("Категория"))
+{
+    QString sql = QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n");
+    for (int c = 1; c <= categories; ++c) {
+        sql += QStringLiteral("INSERT INTO Categories VALUES (%1, '%2', 3);\n")
+                   .arg(c)
+                   .arg(categories == 1 ? name : QStringLiteral("%1 %2").arg(name).arg(c));
+        for (int q = 1; q <= questions; ++q)
+            sql += QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
+                                  "VALUES ('Вопрос', %1, %2, 'Ответ');\n")
+                       .arg(c)
+                       .arg(q * 100);
+    }
+    return sql;
+}
+
+// `widget` whole inside `area` (an ancestor of it), and shown.
+bool wholeIn(const QWidget *widget, const QWidget *area)
+{
+    const QRect shown(widget->mapTo(area->window(), QPoint(0, 0)), widget->size());
+    const QRect room(area->mapTo(area->window(), QPoint(0, 0)), area->size());
+    if (widget->isVisible() && room.contains(shown))
+        return true;
+    qWarning() << widget->objectName() << shown << "outside" << room;
+    return false;
+}
+
+// Every caption and button of the board, and its theme line, inside `area`.
+bool wholeIn(const BoardView &board, const QWidget *area)
+{
+    bool whole = wholeIn(board.themeLine(), area);
+    for (const QWidget *caption : board.captions())
+        whole = wholeIn(caption, area) && whole;
+    for (const QWidget *button : board.buttons())
+        whole = wholeIn(button, area) && whole;
+    return whole;
 }
 
 // The names of the program's windows still shown.
@@ -162,9 +213,7 @@ private slots:
     void mainWindowOnItsScreen()
     {
         QFETCH(int, teams);
-        QStringList names;
-        for (int i = 1; i <= teams; ++i)
-            names << QStringLiteral("Команда %1").arg(i);
+        const QStringList names = teamNames(teams);
         TeamGame g(names);
         const QRect screen = g.main.screen()->availableGeometry();
         const auto whole = [&] {
@@ -191,6 +240,43 @@ private slots:
         full->trigger();
         QTRY_VERIFY(!g.main.isFullScreen());
         QTRY_VERIFY(whole());
+    }
+
+    // The fullest board, seven categories of six questions, with the theme
+    // line and the teams' strip: every caption and button inside the client
+    // area, full screen on the host's screen and on the room's, no scroll bar.
+    void fullestBoardFitsWhole_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::newRow("no teams") << 0;
+        QTest::newRow("one row of teams") << 4;
+        QTest::newRow("two rows of teams") << 8;
+    }
+    void fullestBoardFitsWhole()
+    {
+        QFETCH(int, teams);
+        TeamGame g(teamNames(teams), boardRows(7, 6));
+        QCOMPARE(g.board().buttons().size(), size_t(42));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        QTRY_VERIFY(g.main.isActiveWindow());
+        auto *area = child<QAbstractScrollArea>(&g.main, "scrollArea");
+        QTRY_VERIFY2(wholeIn(g.board(), area->viewport()), qPrintable(g.main.screen()->name()));
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY2(wholeIn(*room->board(), room->boardPage()), qPrintable(room->screen()->name()));
+        if (teams > 0) {
+            QVERIFY(wholeIn(g.main.scoreStrip(), &g.main));
+            QVERIFY(wholeIn(room->strip(), room));
+        }
+        // Full screen is left: the layout's own pixels, the board scrolling.
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(area->size(), QSize(802, 602));
+        QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
     }
 };
 

@@ -161,6 +161,7 @@ void MainWindow::toggleFullScreen()
         m_normalGeometry = geometry();
     // The menu bar goes first, so the client area is resized once.
     ui->MainMenu1->setVisible(!on);
+    m_scale->setFitWhole(on);
     setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
     if (!on && windowState() == Qt::WindowNoState) {
         setGeometry(m_normalGeometry);
