@@ -7,6 +7,8 @@
 
 #include "ui/RoomWindow.h"
 #include "ui/board/BoardView.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 #include "ui/board/MnemonicLabel.h"
 #include "ui/ScoreStrip.h"
 #include "ui/TeamsWindow.h"
@@ -277,6 +279,44 @@ private slots:
         QTRY_COMPARE(area->size(), QSize(802, 602));
         QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
         QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    }
+
+    // A category name of many words, and one long word: full screen and in
+    // the room its caption keeps to the captions' column, left of the
+    // buttons, in a smaller font, but not below the least readable size.
+    void longCaptionsKeepToTheirColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("words") << QStringLiteral("Великие реки и озёра Евразии");
+        QTest::newRow("one long word") << QString(60, u'Ш');
+    }
+    void longCaptionsKeepToTheirColumn()
+    {
+        QFETCH(QString, name);
+        TeamGame g({}, boardRows(1, 6, name));
+        const int atLayout = g.board().captions()[0]->width();
+        QVERIFY(atLayout > g.board().buttons()[0]->x());
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        for (BoardView *board : {&g.board(), room->board()}) {
+            const MnemonicLabel *caption = board->captions()[0];
+            const QWidget *button = board->buttons()[0];
+            const int least = look::leastReadablePixels(caption->parentWidget()->height());
+            QTRY_VERIFY2(caption->geometry().right() < button->x(),
+                         qPrintable(QStringLiteral("%1 .. %2").arg(caption->geometry().right()).arg(button->x())));
+            QVERIFY(caption->font().pixelSize() < board->scale()->mapPixels(32));
+            QVERIFY2(caption->font().pixelSize() >= std::min(least, board->scale()->mapPixels(32)) - 1,
+                     qPrintable(QString::number(caption->font().pixelSize())));
+            // A screen reader still says it all.
+            QCOMPARE(caption->spokenText(), name);
+        }
+        // Back from full screen: the caption as it was, over the buttons.
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.board().captions()[0]->font().pixelSize(), 32);
+        QCOMPARE(g.board().captions()[0]->width(), atLayout);
     }
 };
 

@@ -16,6 +16,7 @@
 namespace {
 const char tagProperty[] = "tag";
 
+// Its width is the captions' column, a gap before the buttons.
 QRect captionLayout(int row)
 {
     return QRect(20, 100 * row + 100, 200, 30);
@@ -87,7 +88,7 @@ MnemonicLabel *BoardView::makeCaption(int row, const QString &text)
     if (m_input == Input::Passive)
         makePassive(label);
     if (scale)
-        scale->add(label, layout, 32, LayoutScale::Sizing::ToText);
+        scale->add(label, layout, 32, LayoutScale::Sizing::ToTextWithin);
     label->show();
     return label;
 }

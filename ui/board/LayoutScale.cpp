@@ -1,4 +1,5 @@
 #include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -128,6 +129,14 @@ void LayoutScale::place(QWidget *control, Entry &entry)
         control->move(r.topLeft());
         return;
     }
+    if (entry.sizing == Sizing::ToTextWithin) {
+        if (m_fitWhole && entry.fontPixels > 0)
+            fitWidth(control, entry, r.width());
+        control->move(r.topLeft());
+        const QSize hint = control->sizeHint();
+        control->resize(m_fitWhole ? std::min(hint.width(), r.width()) : hint.width(), hint.height());
+        return;
+    }
     control->setGeometry(r);
     if (entry.sizing != Sizing::Picture)
         return;
@@ -155,6 +164,23 @@ void LayoutScale::place(QWidget *control, Entry &entry)
     if (fitted.cacheKey() != shown.cacheKey())
         label->setPixmap(fitted);
     entry.appliedKey = label->pixmap().cacheKey();
+}
+
+void LayoutScale::fitWidth(QWidget *control, Entry &entry, int width)
+{
+    const int least = std::min(entry.appliedPixels, look::leastReadablePixels(m_area.height()));
+    int pixels = entry.appliedPixels;
+    // A few steps: the width is about proportional to the size.
+    for (int step = 0; step < 4 && pixels > least; ++step) {
+        const int wide = control->sizeHint().width();
+        if (wide <= width)
+            return;
+        pixels = std::max(least, std::min(pixels - 1, int(qint64(pixels) * width / wide)));
+        entry.appliedPixels = pixels;
+        QFont font = control->font();
+        font.setPixelSize(pixels);
+        control->setFont(font);
+    }
 }
 
 bool LayoutScale::eventFilter(QObject *watched, QEvent *event)

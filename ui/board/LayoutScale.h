@@ -24,6 +24,9 @@ public:
     enum class Sizing {
         Fixed,    // the layout's rectangle, scaled
         ToText,   // a caption that sizes itself to its text: only its corner is placed
+        // The same, but fitting whole it keeps within its rectangle's width:
+        // its font shrinks to fit down to a size still readable, then it is cut.
+        ToTextWithin,
         Picture,  // a picture box: its picture is fitted to the scaled box
     };
 
@@ -84,6 +87,8 @@ private:
     };
 
     void place(QWidget *control, Entry &entry);
+    // A smaller font for a text wider than `width`, down to a readable size.
+    void fitWidth(QWidget *control, Entry &entry, int width);
     void follow();
 
     QSize m_layout;
