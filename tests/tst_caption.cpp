@@ -74,6 +74,8 @@ void TestCaption::samePixels()
     MnemonicLabel label;
     dress(label, pixels, QColor(255, 255, 0));
     label.setText(text);
+    // Sized to its text, as the board sizes captions: a narrower one is cut with "…".
+    label.resize(label.sizeHint());
     const QImage expected = direct(label.size(), label.font(), QColor(255, 255, 0), text);
     QCOMPARE(shown(label), expected);
     // Painted again from what was kept.
@@ -85,9 +87,11 @@ void TestCaption::changesShowAtOnce()
     MnemonicLabel label;
     dress(label, 74, QColor(255, 255, 0));
     label.setText(QStringLiteral("Категория 1 - 100"));
+    label.resize(label.sizeHint());
     shown(label);
 
     label.setText(QStringLiteral("Категория 2 - 200"));
+    label.resize(label.sizeHint());
     QCOMPARE(shown(label), direct(label.size(), label.font(), QColor(255, 255, 0), label.text()));
 
     QPalette palette = label.palette();
@@ -96,6 +100,7 @@ void TestCaption::changesShowAtOnce()
     QCOMPARE(shown(label), direct(label.size(), label.font(), QColor(255, 0, 0), label.text()));
 
     label.setFont(face(90));
+    label.resize(label.sizeHint());
     QCOMPARE(shown(label), direct(label.size(), face(90), QColor(255, 0, 0), label.text()));
 }
 

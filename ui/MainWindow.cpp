@@ -162,9 +162,12 @@ void MainWindow::toggleFullScreen()
         m_normalGeometry = geometry();
     // The menu bar goes first, so the client area is resized once.
     ui->MainMenu1->setVisible(!on);
+    m_scale->setFitWhole(on);
     setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
-    if (!on && windowState() == Qt::WindowNoState)
+    if (!on && windowState() == Qt::WindowNoState) {
         setGeometry(m_normalGeometry);
+        placeOnScreen();
+    }
     ui->FullScreen->setChecked(on);
     if (m_question && m_question->isVisible())
         m_question->followFullScreen(on ? screen() : nullptr);
@@ -359,6 +362,8 @@ void MainWindow::followTeams()
     if (height != m_stripGrowth && windowState() == Qt::WindowNoState) {
         resize(width(), this->height() + height - m_stripGrowth);
         m_stripGrowth = height;
+        if (isVisible())
+            placeOnScreen();
     } else if (height != m_stripGrowth && isFullScreen() && m_normalGeometry.isValid()) {
         // Back from full screen, the window has the room the strip needs now.
         m_normalGeometry.setHeight(m_normalGeometry.height() + height - m_stripGrowth);
@@ -383,6 +388,8 @@ void MainWindow::showUndoText()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!m_offered)
+        placeOnScreen();
     // Once the window is up, a game an ended program left is offered over it.
     if (!std::exchange(m_offered, true))
         QTimer::singleShot(0, this, guarded([this] { offerAbandonedGame(); }));

@@ -97,6 +97,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The program ends with this window: the room's window goes with it.
+    void closeEvent(QCloseEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -123,6 +125,8 @@ private:
     void presentOpenQuestion();
     void answerAsked();
     void keepTimer(int seconds);
+    // All of the window, its strip included, on its screen.
+    void placeOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui;
     Connection m_connection;

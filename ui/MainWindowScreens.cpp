@@ -1,11 +1,17 @@
 // The main window with a room's window beside it, and the question's timer.
 #include "ui/MainWindow.h"
 #include "ui/Beep.h"
+#include "ui/FocusReturn.h"
 #include "ui/Guard.h"
+#include "ui/OnScreen.h"
 #include "ui/QuestionWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
+#include "ui/board/BoardView.h"
 #include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
 
 void MainWindow::makeTwoScreens()
 {
@@ -23,6 +29,8 @@ void MainWindow::makeTwoScreens()
     connect(m_twoScreens, &TwoScreens::switched, this, guarded([this] { presentOpenQuestion(); }));
     // Held by the window too, so F12 works while the menu bar is hidden.
     addAction(ui->TwoScreens);
+    // The room's window, a box, the theme window: closed, they leave the keys here.
+    new FocusReturn(this);
 
     m_countdown.setLength(TeamsWindow::storedTimer());
     connect(&m_countdown, &Countdown::finished, this, [] { beep::ring(); });
@@ -82,4 +90,20 @@ void MainWindow::keepTimer(int seconds)
 {
     TeamsWindow::storeTimer(seconds);
     m_countdown.setLength(seconds);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // A window left on the projector would keep the program running.
+    if (event->isAccepted())
+        m_twoScreens->turnOff();
+}
+
+void MainWindow::placeOnScreen()
+{
+    // Never below the board's own size with the menu bar.
+    const QSize board = BoardView::layoutSize();
+    const QSize least(board.width(), board.height() + ui->MainMenu1->sizeHint().height());
+    keepOnScreen(this, least);
 }

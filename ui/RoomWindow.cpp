@@ -21,7 +21,7 @@
 #include <QWindow>
 
 namespace {
-constexpr QSize boardLayout(802, 602);
+constexpr QSize boardLayout = BoardView::layoutSize();
 const QString title = QStringLiteral("Тарвелла — экран зала");
 
 // The main window's client area as the room sees it: the splash, the theme
@@ -69,6 +69,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     layout->setSpacing(0);
     m_pages = new QStackedWidget(this);
     m_boardScale = new LayoutScale(boardLayout, this);
+    m_boardScale->setFitWhole(true);
     QLabel *splash = nullptr;
     MnemonicLabel *themeLine = nullptr;
     m_boardPage = makeBoardPage(m_pages, m_boardScale, &splash, &themeLine);

@@ -16,6 +16,7 @@
 namespace {
 const char tagProperty[] = "tag";
 
+// Its width is the captions' column, a gap before the buttons.
 QRect captionLayout(int row)
 {
     return QRect(20, 100 * row + 100, 200, 30);
@@ -87,7 +88,7 @@ MnemonicLabel *BoardView::makeCaption(int row, const QString &text)
     if (m_input == Input::Passive)
         makePassive(label);
     if (scale)
-        scale->add(label, layout, 32, LayoutScale::Sizing::ToText);
+        scale->add(label, layout, 32, LayoutScale::Sizing::ToTextWithin);
     label->show();
     return label;
 }
@@ -170,7 +171,13 @@ void BoardView::showSpan(int columns)
     // a board of five questions leaves the sixth column's room empty.
     const QRect caption = captionLayout(0);
     const int right = columns > 0 ? buttonLayout(0, columns - 1).right() + 1 : caption.right() + 1;
-    scale->setShownSpan(caption.left(), right);
+    // The captions' margin on the right too, and below the last row what the
+    // layout leaves below its fifth.
+    const int rows = int(m_captions.size());
+    const int bottom = std::max(buttonLayout(rows - 1, 0).bottom(), captionLayout(rows - 1).bottom()) + 1;
+    const QSize layout = BoardView::layoutSize();
+    const QSize extent(right + caption.left(), bottom + layout.height() - (buttonLayout(4, 0).bottom() + 1));
+    scale->setShownSpan(caption.left(), right, extent);
 }
 
 void BoardView::hideAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QtGlobal>
 
 #include <vector>
@@ -30,6 +31,8 @@ public:
         LayoutScale *scale = nullptr;  // none: the layout's own pixels
     };
     enum class Input { Host, Passive };
+    // The client area the board's layout values are given for.
+    static constexpr QSize layoutSize() { return {802, 602}; }
 
     BoardView(Game &game, const Parts &parts, Input input = Input::Host, QObject *parent = nullptr);
     ~BoardView() override;

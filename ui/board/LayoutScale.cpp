@@ -1,4 +1,5 @@
 #include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,15 +19,25 @@ void LayoutScale::setArea(QSize area)
     follow();
 }
 
-void LayoutScale::setShownSpan(int left, int right)
+void LayoutScale::setShownSpan(int left, int right, QSize extent)
 {
     m_span = {left, right};
+    m_extent = extent;
     follow();
 }
 
 void LayoutScale::clearShownSpan()
 {
     m_span.reset();
+    m_extent = QSize();
+    follow();
+}
+
+void LayoutScale::setFitWhole(bool fit)
+{
+    if (fit == m_fitWhole)
+        return;
+    m_fitWhole = fit;
     follow();
 }
 
@@ -36,10 +47,11 @@ void LayoutScale::follow()
     qreal factor = 1;
     QPoint offset;
     if (area.width() >= m_layout.width() && area.height() >= m_layout.height()) {
-        factor = std::min(qreal(area.width()) / m_layout.width(), qreal(area.height()) / m_layout.height());
-        const int spare = area.width() - qRound(m_layout.width() * factor);
-        offset = QPoint(spare / 2, (area.height() - qRound(m_layout.height() * factor)) / 2);
-        if (m_span && factor > 1) {
+        const QSize whole = m_fitWhole && m_extent.isValid() ? m_layout.expandedTo(m_extent) : m_layout;
+        factor = std::min(qreal(area.width()) / whole.width(), qreal(area.height()) / whole.height());
+        const int spare = area.width() - qRound(whole.width() * factor);
+        offset = QPoint(spare / 2, (area.height() - qRound(whole.height() * factor)) / 2);
+        if (m_span && factor != 1) {
             // The factor comes from the whole layout; what is shown is centred
             // across, so empty layout room on one side does not push it aside.
             // The layout stays inside the area, as everything on it does.
@@ -117,6 +129,14 @@ void LayoutScale::place(QWidget *control, Entry &entry)
         control->move(r.topLeft());
         return;
     }
+    if (entry.sizing == Sizing::ToTextWithin) {
+        if (m_fitWhole && entry.fontPixels > 0)
+            fitWidth(control, entry, r.width());
+        control->move(r.topLeft());
+        const QSize hint = control->sizeHint();
+        control->resize(m_fitWhole ? std::min(hint.width(), r.width()) : hint.width(), hint.height());
+        return;
+    }
     control->setGeometry(r);
     if (entry.sizing != Sizing::Picture)
         return;
@@ -144,6 +164,23 @@ void LayoutScale::place(QWidget *control, Entry &entry)
     if (fitted.cacheKey() != shown.cacheKey())
         label->setPixmap(fitted);
     entry.appliedKey = label->pixmap().cacheKey();
+}
+
+void LayoutScale::fitWidth(QWidget *control, Entry &entry, int width)
+{
+    const int least = std::min(entry.appliedPixels, look::leastReadablePixels(m_area.height()));
+    int pixels = entry.appliedPixels;
+    // A few steps: the width is about proportional to the size.
+    for (int step = 0; step < 4 && pixels > least; ++step) {
+        const int wide = control->sizeHint().width();
+        if (wide <= width)
+            return;
+        pixels = std::max(least, std::min(pixels - 1, int(qint64(pixels) * width / wide)));
+        entry.appliedPixels = pixels;
+        QFont font = control->font();
+        font.setPixelSize(pixels);
+        control->setFont(font);
+    }
 }
 
 bool LayoutScale::eventFilter(QObject *watched, QEvent *event)

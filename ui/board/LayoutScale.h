@@ -24,6 +24,9 @@ public:
     enum class Sizing {
         Fixed,    // the layout's rectangle, scaled
         ToText,   // a caption that sizes itself to its text: only its corner is placed
+        // The same, but fitting whole it keeps within its rectangle's width:
+        // its font shrinks to fit down to a size still readable, then it is cut.
+        ToTextWithin,
         Picture,  // a picture box: its picture is fitted to the scaled box
     };
 
@@ -34,9 +37,17 @@ public:
 
     // The layout's columns [left, right) that hold what is shown: when scaled,
     // they are centred across the area (the factor still comes from the whole
-    // layout); at a factor of 1 nothing moves. Cleared: the whole layout.
-    void setShownSpan(int left, int right);
+    // layout); at a factor of 1 nothing moves. `extent`, in layout pixels, is
+    // how far right and down what is shown reaches; fitting whole, the factor
+    // comes from it where it is larger than the layout. Cleared: the whole layout.
+    void setShownSpan(int left, int right, QSize extent = {});
     void clearShownSpan();
+
+    // Full screen and the room's screen: once the area holds the layout,
+    // what is shown fits it whole, a board larger than the layout at a factor
+    // below 1 if need be. Off, a larger board scrolls as the layout's does.
+    void setFitWhole(bool fit);
+    bool fitsWhole() const { return m_fitWhole; }
 
     qreal factor() const { return m_factor; }
     QPoint offset() const { return m_offset; }
@@ -76,11 +87,15 @@ private:
     };
 
     void place(QWidget *control, Entry &entry);
+    // A smaller font for a text wider than `width`, down to a readable size.
+    void fitWidth(QWidget *control, Entry &entry, int width);
     void follow();
 
     QSize m_layout;
     QSize m_area;
     std::optional<std::pair<int, int>> m_span;
+    QSize m_extent;
+    bool m_fitWhole = false;
     qreal m_factor = 1;
     QPoint m_offset;
     // QObject keys: a control being destroyed is no longer a QWidget.

@@ -10,6 +10,11 @@ namespace look {
 QFont msSansSerif(int pixelSize, bool bold = false);
 QFont arial(int pixelSize, bool bold = false);
 
+// The least pixel size a text shrunk to fit is given on a screen of
+// `height` pixels: a 32nd of its height (34 on 1080 lines, 24 on 768), still
+// read from the back of a room, and never below 16.
+inline int leastReadablePixels(int height) { return height / 32 > 16 ? height / 32 : 16; }
+
 // The desktop colour behind the board: Linux has none, so a fixed dark blue
 // on which white captions read well.
 inline QColor background() { return QColor(58, 110, 165); }

@@ -127,5 +127,9 @@ void MnemonicLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    m_caption.draw(painter, rect(), textFlags, m_shown);
+    // Narrower than its text (kept within a column): cut, with "…".
+    const QString shown = width() < sizeHint().width()
+        ? painter.fontMetrics().elidedText(m_shown, Qt::ElideRight, width(), Qt::TextShowMnemonic)
+        : m_shown;
+    m_caption.draw(painter, rect(), textFlags, shown);
 }

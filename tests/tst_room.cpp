@@ -1,0 +1,324 @@
+// What the host and the room see on two screens of different sizes: run once
+// with the host's screen 1920 × 1080 and the room's 1366 × 768 (screens.json),
+// once the other way round (screens-small-first.json).
+
+#include "NewGameDriver.h"
+#include "TeamGame.h"
+
+#include "ui/RoomWindow.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/LayoutScale.h"
+#include "ui/board/Look.h"
+#include "ui/board/MnemonicLabel.h"
+#include "ui/ScoreStrip.h"
+#include "ui/TeamsWindow.h"
+#include "ui/TwoScreens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+namespace {
+QAction *item(MainWindow &main, const char *name)
+{
+    return child<QAction>(&main, name);
+}
+
+RoomWindow *roomOn(TeamGame &g)
+{
+    item(g.main, "TwoScreens")->trigger();
+    RoomWindow *room = g.main.twoScreens().room();
+    if (room && !QTest::qWaitForWindowExposed(room))
+        qWarning("the room's window was not exposed");
+    return room;
+}
+
+QStringList teamNames(int teams)
+{
+    QStringList names;
+    for (int i = 1; i <= teams; ++i)
+        names << QStringLiteral("Команда %1").arg(i);
+    return names;
+}
+
+// Theme 3 "Звери" of `categories` categories of `questions` questions each,
+// named `name` and a number, or `name` alone for one category.
+QString boardRows(int categories, int questions, const QString &name = QStringLiteral("Категория"))
+{
+    QString sql = QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n");
+    for (int c = 1; c <= categories; ++c) {
+        sql += QStringLiteral("INSERT INTO Categories VALUES (%1, '%2', 3);\n")
+                   .arg(c)
+                   .arg(categories == 1 ? name : QStringLiteral("%1 %2").arg(name).arg(c));
+        for (int q = 1; q <= questions; ++q)
+            sql += QStringLiteral("INSERT INTO Questions (q_text, category_id, q_cost, q_answer) "
+                                  "VALUES ('Вопрос', %1, %2, 'Ответ');\n")
+                       .arg(c)
+                       .arg(q * 100);
+    }
+    return sql;
+}
+
+// `widget` whole inside `area` (an ancestor of it), and shown.
+bool wholeIn(const QWidget *widget, const QWidget *area)
+{
+    const QRect shown(widget->mapTo(area->window(), QPoint(0, 0)), widget->size());
+    const QRect room(area->mapTo(area->window(), QPoint(0, 0)), area->size());
+    if (widget->isVisible() && room.contains(shown))
+        return true;
+    qWarning() << widget->objectName() << shown << "outside" << room;
+    return false;
+}
+
+// Every caption and button of the board, and its theme line, inside `area`.
+bool wholeIn(const BoardView &board, const QWidget *area)
+{
+    bool whole = wholeIn(board.themeLine(), area);
+    for (const QWidget *caption : board.captions())
+        whole = wholeIn(caption, area) && whole;
+    for (const QWidget *button : board.buttons())
+        whole = wholeIn(button, area) && whole;
+    return whole;
+}
+
+// The names of the program's windows still shown.
+QStringList shownWindows()
+{
+    QStringList shown;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (w->isVisible())
+            shown << w->title();
+    }
+    return shown;
+}
+
+// The window with the keyboard focus, and a control of it holding the focus.
+bool hasFocus(QWidget *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return window->isActiveWindow() && focus && focus->window() == window;
+}
+}
+
+class TestRoom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        qInfo("the host's screen %dx%d", QGuiApplication::primaryScreen()->size().width(),
+              QGuiApplication::primaryScreen()->size().height());
+    }
+
+    // "Выход" with the room's window on the other screen: no window of the
+    // program is left, so the program ends.
+    void exitClosesEveryWindow()
+    {
+        TeamGame g({QStringLiteral("Совы")});
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QVERIFY(room->isVisible());
+        item(g.main, "N3")->trigger();
+        QVERIFY(!g.main.twoScreens().room());
+        QCOMPARE(shownWindows(), QStringList());
+    }
+
+    // F12 in the middle of a question, once or twice: the question keeps the
+    // keys; closed, the host's window has them (Ctrl+Z puts it back).
+    void focusAfterF12_data()
+    {
+        QTest::addColumn<bool>("roomFirst");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("on") << false << 1;
+        QTest::newRow("off") << true << 1;
+        QTest::newRow("on and off") << false << 2;
+        QTest::newRow("off and on") << true << 2;
+    }
+    void focusAfterF12()
+    {
+        QFETCH(bool, roomFirst);
+        QFETCH(int, presses);
+        TeamGame g({QStringLiteral("Совы")});
+        if (roomFirst)
+            QVERIFY(roomOn(g));
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            for (int i = 0; i < presses; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                QTRY_VERIFY(hasFocus(&g.question));
+            }
+            QCOMPARE(bool(g.main.twoScreens().room()), roomFirst == (presses % 2 == 0));
+            // The keys still reach the question: 1 scores for the first team.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+            QCOMPARE(g.game().scores(), QList<qint64>({100}));
+            g.question.form().Button1->click();
+        }));
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCOMPARE(g.game().questionsLeft(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g.game().questionsLeft(), 3);
+        QCOMPARE(g.game().scores(), QList<qint64>({100}));
+    }
+
+    // A window of the program closing gives the keys back to the host's:
+    // the theme window, the teams window, the room's window closed by the
+    // window manager (over the board and over a question).
+    void focusAfterAWindowCloses()
+    {
+        TeamGame g({QStringLiteral("Совы")}, threeQuestions(), false);
+        g.themes.newGame();
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCOMPARE(g.board().buttons().size(), size_t(3));
+
+        TeamsWindow *teams = g.main.teamsWindow();
+        QTimer::singleShot(0, teams, [teams] {
+            if (QTest::qWaitForWindowExposed(teams))
+                teams->close();
+        });
+        g.main.editTeams();
+        QTRY_VERIFY(hasFocus(&g.main));
+
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(hasFocus(&g.main));
+        QCloseEvent event;
+        QCoreApplication::sendEvent(room->windowHandle(), &event);
+        QTRY_VERIFY(!g.main.twoScreens().room());
+        QTRY_VERIFY(hasFocus(&g.main));
+
+        room = roomOn(g);
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            QCloseEvent closing;
+            QCoreApplication::sendEvent(g.main.twoScreens().room()->windowHandle(), &closing);
+            QTRY_VERIFY(!g.main.twoScreens().room());
+            QTRY_VERIFY(hasFocus(&g.question));
+            g.question.form().Button1->click();
+        }));
+        QTRY_VERIFY(hasFocus(&g.main));
+    }
+
+    // With one row of teams and two, at start and back from full screen
+    // (the teams changed there too): the main window's frame, its score
+    // strip with it, on its screen; where it fits as placed, it stays.
+    void mainWindowOnItsScreen_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("eight") << 8;
+    }
+    void mainWindowOnItsScreen()
+    {
+        QFETCH(int, teams);
+        const QStringList names = teamNames(teams);
+        TeamGame g(names);
+        const QRect screen = g.main.screen()->availableGeometry();
+        const auto whole = [&] {
+            const QRect frame = g.main.frameGeometry();
+            const ScoreStrip *strip = g.main.scoreStrip();
+            const QRect shownStrip(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+            return screen.contains(frame) && (strip->isHidden() || frame.contains(shownStrip));
+        };
+        QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+                                              .arg(g.main.frameGeometry().width())
+                                              .arg(g.main.frameGeometry().height())
+                                              .arg(g.main.frameGeometry().x())
+                                              .arg(g.main.frameGeometry().y())));
+        QCOMPARE(g.main.scoreStrip()->isVisible(), teams > 0);
+        if (screen.height() >= 1080)
+            QCOMPARE(g.main.pos(), QPoint(279, 78));
+        // The whole board above the strip, at the layout's size.
+        QCOMPARE(child<QWidget>(&g.main, "scrollArea")->size(), QSize(802, 602));
+
+        QAction *full = item(g.main, "FullScreen");
+        full->trigger();
+        QTRY_VERIFY(g.main.isFullScreen());
+        g.game().setTeams(names.mid(0, 4));
+        full->trigger();
+        QTRY_VERIFY(!g.main.isFullScreen());
+        QTRY_VERIFY(whole());
+    }
+
+    // The fullest board, seven categories of six questions, with the theme
+    // line and the teams' strip: every caption and button inside the client
+    // area, full screen on the host's screen and on the room's, no scroll bar.
+    void fullestBoardFitsWhole_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::newRow("no teams") << 0;
+        QTest::newRow("one row of teams") << 4;
+        QTest::newRow("two rows of teams") << 8;
+    }
+    void fullestBoardFitsWhole()
+    {
+        QFETCH(int, teams);
+        TeamGame g(teamNames(teams), boardRows(7, 6));
+        QCOMPARE(g.board().buttons().size(), size_t(42));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        QTRY_VERIFY(g.main.isActiveWindow());
+        auto *area = child<QAbstractScrollArea>(&g.main, "scrollArea");
+        QTRY_VERIFY2(wholeIn(g.board(), area->viewport()), qPrintable(g.main.screen()->name()));
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY2(wholeIn(*room->board(), room->boardPage()), qPrintable(room->screen()->name()));
+        if (teams > 0) {
+            QVERIFY(wholeIn(g.main.scoreStrip(), &g.main));
+            QVERIFY(wholeIn(room->strip(), room));
+        }
+        // Full screen is left: the layout's own pixels, the board scrolling.
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(area->size(), QSize(802, 602));
+        QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    }
+
+    // A category name of many words, and one long word: full screen and in
+    // the room its caption keeps to the captions' column, left of the
+    // buttons, in a smaller font, but not below the least readable size.
+    void longCaptionsKeepToTheirColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("words") << QStringLiteral("Великие реки и озёра Евразии");
+        QTest::newRow("one long word") << QString(60, u'Ш');
+    }
+    void longCaptionsKeepToTheirColumn()
+    {
+        QFETCH(QString, name);
+        TeamGame g({}, boardRows(1, 6, name));
+        const int atLayout = g.board().captions()[0]->width();
+        QVERIFY(atLayout > g.board().buttons()[0]->x());
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        for (BoardView *board : {&g.board(), room->board()}) {
+            const MnemonicLabel *caption = board->captions()[0];
+            const QWidget *button = board->buttons()[0];
+            const int least = look::leastReadablePixels(caption->parentWidget()->height());
+            QTRY_VERIFY2(caption->geometry().right() < button->x(),
+                         qPrintable(QStringLiteral("%1 .. %2").arg(caption->geometry().right()).arg(button->x())));
+            QVERIFY(caption->font().pixelSize() < board->scale()->mapPixels(32));
+            QVERIFY2(caption->font().pixelSize() >= std::min(least, board->scale()->mapPixels(32)) - 1,
+                     qPrintable(QString::number(caption->font().pixelSize())));
+            // A screen reader still says it all.
+            QCOMPARE(caption->spokenText(), name);
+        }
+        // Back from full screen: the caption as it was, over the buttons.
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.board().captions()[0]->font().pixelSize(), 32);
+        QCOMPARE(g.board().captions()[0]->width(), atLayout);
+    }
+};
+
+QTEST_MAIN(TestRoom)
+#include "tst_room.moc"
