@@ -25,7 +25,9 @@ void Game::setTeams(const QStringList &names)
 {
     m_names = names;
     m_scores = QList<qint64>(names.size(), 0);
-    m_history.removeIf([](const GameAction &a) { return a.kind == GameAction::Kind::Score; });
+    // The final's steps are the teams' too: they start again with the new teams.
+    m_history.removeIf([](const GameAction &a) { return a.kind != GameAction::Kind::Closed; });
+    resetFinal();
     emit teamsChanged();
     notify();
 }
@@ -53,6 +55,7 @@ void Game::resetBoard(BoardRows rows, bool keepScores)
     m_openAt = {-1, -1};
     if (!keepScores)
         m_scores = QList<qint64>(m_names.size(), 0);
+    resetFinal();
 }
 
 void Game::start(qint64 themeId, const QString &themeName, BoardRows rows)
@@ -119,6 +122,9 @@ bool Game::open(int row, int column, const QString &title, const QString &text, 
 {
     if (m_open || m_phase != Phase::Playing || row < 0 || row >= int(m_rows.size()) || column < 0
         || column >= int(m_rows[row].questions.size()) || m_rows[row].questions[column].closed)
+        return false;
+    // The final opens its one question, once the stakes are made.
+    if (isFinal() && (finalStep() != FinalStep::Answering || finalQuestion() != std::make_pair(row, column)))
         return false;
     m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false,
                   hasTeams() ? kind : QuestionKind::Ordinary};
@@ -195,6 +201,8 @@ void Game::cancelOpen()
 
 bool Game::canScore(int team) const
 {
+    if (isFinal())  // the final's question: the teams that staked are marked
+        return m_open && finalStep() == FinalStep::Answering && hasStaked(team);
     return m_open && !m_open->waiting && team >= 0 && team < m_scores.size()
            && (m_open->team < 0 || m_open->team == team);
 }
@@ -228,21 +236,31 @@ void Game::closeQuestion()
     action.questionId = open.id;
     action.caption = mnemonic::shownText(open.title);
     m_history.append(action);
-    if (m_left == 0) {
+    // The final ends once its results are told; with no team to tell of, now.
+    const bool ends = isFinal() ? finalStep() == FinalStep::None : m_left == 0;
+    if (ends) {
         // Over: nothing it closed can come back; a game over leaves nothing to keep.
         m_phase = hasNextRound() ? Phase::RoundOver : Phase::Over;
         m_history.clear();
     }
     emit questionClosed(row, column);
-    if (m_left == 0)
+    if (ends)
         emit ended();
     notify();
 }
 
 void Game::score(int team, bool right)
 {
-    if (canScore(team))
-        addScore(team, questionKind::answerValue(m_open->kind, m_open->cost, m_open->stake, right));
+    if (!canScore(team))
+        return;
+    if (isFinal()) {
+        // Marked only: the result is told, the score changed, once the question has closed.
+        m_finalMarks[team] = right ? 1 : 0;
+        emit finalChanged();
+        notify();
+        return;
+    }
+    addScore(team, questionKind::answerValue(m_open->kind, m_open->cost, m_open->stake, right));
 }
 
 void Game::addScore(int team, qint64 delta)
@@ -295,6 +313,8 @@ QString Game::undoText() const
     const GameAction &a = m_history.last();
     if (a.kind == GameAction::Kind::Closed)
         return QStringLiteral("Отменить: вопрос %1").arg(a.caption);
+    if (const QString final = finalUndoText(a); !final.isEmpty())
+        return final;
     const QString team = m_names.value(a.team);
     if (a.corrected)
         return QStringLiteral("Отменить: %1 = %2").arg(team, QString::number(a.after));
@@ -308,7 +328,9 @@ std::optional<GameAction> Game::undo()
     if (m_history.isEmpty())
         return std::nullopt;
     const GameAction action = m_history.takeLast();
-    if (action.kind == GameAction::Kind::Score) {
+    if (undoFinal(action)) {
+        // A step of the final, taken back.
+    } else if (action.kind == GameAction::Kind::Score) {
         if (action.team >= 0 && action.team < m_scores.size()) {
             m_scores[action.team] = action.before;
             emit scoreChanged(action.team);

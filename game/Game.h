@@ -146,6 +146,33 @@ public:
     // the board. Nothing when there is none.
     std::optional<GameAction> undo();
 
+    // --- the final (GameFinal.cpp) ----------------------------------------------
+    // A round of the final goes through these steps: the teams strike out
+    // categories in turn, the lowest score first, until one is left; each
+    // team above 0 stakes in secret; the question of the category left is
+    // answered, the host marking each team; the results are told one team
+    // at a time; then the game is over.
+    enum class FinalStep { None, Striking, Staking, Answering, Telling };
+    bool isFinal() const { return m_phase == Phase::Playing && m_rounds.value(m_round).final; }
+    FinalStep finalStep() const;
+    // The team whose turn it is to strike out a category; -1 when none.
+    int strikingTeam() const;
+    bool isStruck(int row) const;
+    // The striking team strikes out the category of `row`; never the last one left.
+    bool strike(int row);
+    // The teams that play the final's question: those with a score above 0, in their order.
+    QList<int> finalists() const;
+    bool hasStaked(int team) const;
+    // A finalist's secret stake, from 1 to its score.
+    bool setFinalStake(int team, qint64 stake);
+    // The final's question: the cheapest of the category left; {-1, -1} before one is left.
+    std::pair<int, int> finalQuestion() const;
+    // The next finalist's result told: its stake added or taken away.
+    bool tellNext();
+    // What both screens show of the final now: whose turn, who has staked,
+    // the results told so far. Never a stake before its result is told.
+    QString finalLine() const;
+
     // --- keeping -----------------------------------------------------------------
     // Whether the game is worth a file: teams, in progress, something played
     // or a question open.
@@ -188,6 +215,8 @@ signals:
     // The open question closed, or one put back by undo.
     void questionClosed(int row, int column);
     void questionReopened(int row, int column);
+    // A step of the final: a category struck, a stake made, a result told.
+    void finalChanged();
     // The undo command's text or state may have changed.
     void undoChanged();
     // After every change of any kind: what keeps the game writes it now.
@@ -202,6 +231,15 @@ private:
     std::pair<int, int> openPlaceOf(qint64 id) const;
     qint64 highestCost() const;
     void notify();
+    // The final's state set out for its round (`m_finalMarks` kept or not).
+    void resetFinal();
+    // The final's state from the history restored, and its marks given so far.
+    void replayFinal(const QList<int> &marks);
+    // A step of the final taken back: true when `action` was one.
+    bool undoFinal(const GameAction &action);
+    QString finalUndoText(const GameAction &action) const;
+    QString markText(int team) const;
+    QList<int> strikeOrder() const;
 
     Phase m_phase = Phase::None;
     bool m_boardShown = false;
@@ -219,6 +257,13 @@ private:
     QStringList m_names;
     QList<qint64> m_scores;
     QList<GameAction> m_history;
+    // The final: rows struck out, strikes made, stakes (-1: none) and marks
+    // (-1: none, 0 wrong, 1 right) a team each, results told.
+    std::vector<bool> m_struck;
+    int m_strikes = 0;
+    QList<qint64> m_finalStakes;
+    QList<int> m_finalMarks;
+    int m_told = 0;
     QString m_undoTextSaid;
     bool m_canUndoSaid = false;
 };

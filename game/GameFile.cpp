@@ -41,16 +41,32 @@ void syncFolder(const QString &folder)
 QJsonObject actionJson(const GameAction &a)
 {
     QJsonObject o;
-    if (a.kind == GameAction::Kind::Score) {
-        o[QStringLiteral("kind")] = QStringLiteral("score");
+    switch (a.kind) {
+    case GameAction::Kind::Score:
+    case GameAction::Kind::FinalResult:
+        o[QStringLiteral("kind")] = a.kind == GameAction::Kind::Score ? QStringLiteral("score") : QStringLiteral("result");
         o[QStringLiteral("team")] = a.team;
         o[QStringLiteral("before")] = double(a.before);
         o[QStringLiteral("after")] = double(a.after);
-        o[QStringLiteral("corrected")] = a.corrected;
-    } else {
+        if (a.kind == GameAction::Kind::Score)
+            o[QStringLiteral("corrected")] = a.corrected;
+        break;
+    case GameAction::Kind::Closed:
         o[QStringLiteral("kind")] = QStringLiteral("closed");
         o[QStringLiteral("question")] = double(a.questionId);
         o[QStringLiteral("caption")] = a.caption;
+        break;
+    case GameAction::Kind::Struck:
+        o[QStringLiteral("kind")] = QStringLiteral("struck");
+        o[QStringLiteral("team")] = a.team;
+        o[QStringLiteral("row")] = a.row;
+        o[QStringLiteral("caption")] = a.caption;
+        break;
+    case GameAction::Kind::FinalStake:
+        o[QStringLiteral("kind")] = QStringLiteral("stake");
+        o[QStringLiteral("team")] = a.team;
+        o[QStringLiteral("after")] = double(a.after);
+        break;
     }
     return o;
 }
@@ -119,9 +135,17 @@ QByteArray GameFile::encode(const Saved &s)
     if (s.rounds.size() > 1) {
         QJsonArray rounds;
         for (const Round &r : s.rounds)
-            rounds.append(QJsonObject{{QStringLiteral("id"), double(r.themeId)}, {QStringLiteral("name"), r.themeName}});
+            rounds.append(QJsonObject{{QStringLiteral("id"), double(r.themeId)},
+                                      {QStringLiteral("name"), r.themeName},
+                                      {QStringLiteral("final"), r.final}});
         root[QStringLiteral("rounds")] = rounds;
         root[QStringLiteral("round")] = s.round;
+    }
+    if (!s.finalMarks.isEmpty()) {
+        QJsonArray marks;
+        for (int mark : s.finalMarks)
+            marks.append(mark);
+        root[QStringLiteral("final_marks")] = marks;
     }
     // Absent when no question is open: a file of an earlier version reads the same.
     if (s.open) {
@@ -185,15 +209,26 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
         const QJsonObject o = v.toObject();
         GameAction a;
         const QString kind = o.value(QStringLiteral("kind")).toString();
-        if (kind == QLatin1StringView("score")) {
-            qint64 team = -1;
-            a.kind = GameAction::Kind::Score;
-            if (!wholeNumber(o.value(QStringLiteral("team")), &team) || team < 0 || team >= s.names.size()
-                || !wholeNumber(o.value(QStringLiteral("before")), &a.before)
+        qint64 team = -1;
+        const bool ofTeam = wholeNumber(o.value(QStringLiteral("team")), &team) && team >= 0 && team < s.names.size();
+        a.team = int(team);
+        if (kind == QLatin1StringView("score") || kind == QLatin1StringView("result")) {
+            a.kind = kind == QLatin1StringView("score") ? GameAction::Kind::Score : GameAction::Kind::FinalResult;
+            if (!ofTeam || !wholeNumber(o.value(QStringLiteral("before")), &a.before)
                 || !wholeNumber(o.value(QStringLiteral("after")), &a.after))
                 return bad("history");
-            a.team = int(team);
             a.corrected = o.value(QStringLiteral("corrected")).toBool();
+        } else if (kind == QLatin1StringView("struck")) {
+            qint64 row = -1;
+            a.kind = GameAction::Kind::Struck;
+            if (!ofTeam || !wholeNumber(o.value(QStringLiteral("row")), &row) || row < 0 || row > 1000)
+                return bad("history");
+            a.row = int(row);
+            a.caption = o.value(QStringLiteral("caption")).toString();
+        } else if (kind == QLatin1StringView("stake")) {
+            a.kind = GameAction::Kind::FinalStake;
+            if (!ofTeam || !wholeNumber(o.value(QStringLiteral("after")), &a.after) || a.after < 1)
+                return bad("history");
         } else if (kind == QLatin1StringView("closed")) {
             a.kind = GameAction::Kind::Closed;
             if (!wholeNumber(o.value(QStringLiteral("question")), &a.questionId))
@@ -212,6 +247,7 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
                 || !v.toObject().value(QStringLiteral("name")).isString())
                 return bad("rounds");
             r.themeName = v.toObject().value(QStringLiteral("name")).toString();
+            r.final = v.toObject().value(QStringLiteral("final")).toBool();
             s.rounds << r;
         }
         if (!wholeNumber(root.value(QStringLiteral("round")), &round) || round < 0 || round >= s.rounds.size()
@@ -220,6 +256,12 @@ GameFile::Saved GameFile::decode(const QByteArray &bytes, QString *damage)
         s.round = int(round);
     } else {
         s.rounds = {Round{s.themeId, s.themeName}};
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("final_marks")).toArray()) {
+        qint64 mark = 0;
+        if (!wholeNumber(v, &mark) || mark < -1 || mark > 1 || s.finalMarks.size() >= s.names.size())
+            return bad("final_marks");
+        s.finalMarks << int(mark);
     }
     if (root.contains(QStringLiteral("open"))) {
         const QJsonObject open = root.value(QStringLiteral("open")).toObject();

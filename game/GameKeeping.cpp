@@ -16,6 +16,8 @@ SavedGame Game::saved(const QString &base) const
     s.themeName = m_themeName;
     s.rounds = m_rounds;
     s.round = m_round;
+    if (isFinal())
+        s.finalMarks = m_finalMarks;
     s.names = m_names;
     s.scores = m_scores;
     s.closed = m_closed;
@@ -49,10 +51,12 @@ Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, B
         m_rounds = {Round{saved.themeId, saved.themeName}};
         m_round = 0;
     }
-    m_rounds[m_round] = Round{saved.themeId, themeName};
+    m_rounds[m_round].themeId = saved.themeId;
+    m_rounds[m_round].themeName = themeName;
     resetBoard(std::move(rows));
     m_scores = saved.scores;
     m_scores.resize(m_names.size());
+    resetFinal();  // a team each, for the teams kept
     Restored restored;
     QSet<qint64> kept;
     for (qint64 id : saved.closed) {
@@ -67,8 +71,10 @@ Game::Restored Game::restore(const SavedGame &saved, const QString &themeName, B
     m_history = saved.history;
     m_history.removeIf([&](const GameAction &a) {
         return (a.kind == GameAction::Kind::Closed && !kept.contains(a.questionId))
-               || (a.kind == GameAction::Kind::Score && (a.team < 0 || a.team >= m_names.size()));
+               || (a.kind != GameAction::Kind::Closed && (a.team < 0 || a.team >= m_names.size()))
+               || (a.kind == GameAction::Kind::Struck && (a.row < 0 || a.row >= int(m_rows.size())));
     });
+    replayFinal(saved.finalMarks);
     m_phase = Phase::Playing;
     m_boardShown = true;
     if (saved.open) {

@@ -10,7 +10,13 @@
 // One step of a game that undo takes back.
 struct GameAction
 {
-    enum class Kind { Score, Closed };
+    enum class Kind {
+        Score,
+        Closed,
+        Struck,      // the final: `team` struck out the category of row `row`
+        FinalStake,  // the final: `team` staked `after`
+        FinalResult, // the final: `team`'s result told, its score `before` → `after`
+    };
     Kind kind = Kind::Closed;
     // Score: the team and its score before and after; `corrected` when the
     // host typed the new score rather than a question adding to it.
@@ -21,6 +27,7 @@ struct GameAction
     // Closed: the question and its title line as shown ("Звери - 300").
     qint64 questionId = 0;
     QString caption;
+    int row = -1;  // Struck: the row struck out
 
     bool operator==(const GameAction &) const = default;
 };
@@ -30,6 +37,7 @@ struct Round
 {
     qint64 themeId = 0;
     QString themeName;
+    bool final = false;  // played as the final: categories struck out, secret stakes
 
     bool operator==(const Round &) const = default;
 };
@@ -52,6 +60,8 @@ struct SavedGame
     bool revealed = false;
     int openTeam = -1;  // a question for one team: the team named, and its stake
     qint64 openStake = 0;
+    // The final's marks given so far, a team each: -1 none, 0 wrong, 1 right.
+    QList<int> finalMarks;
 
     bool operator==(const SavedGame &) const = default;
 };

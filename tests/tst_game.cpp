@@ -352,6 +352,101 @@ private slots:
         QVERIFY(!game.worthKeeping());
     }
 
+    // The final: strikes in turn from the lowest score, secret stakes within
+    // the score, marks while the question is open, the results told one
+    // team at a time; each step undone, and the game kept in the middle of it.
+    void finalGoesThroughItsSteps()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы"), QStringLiteral("Ежи"), QStringLiteral("Лисы")});
+        QSignalSpy ended(&game, &Game::ended);
+        BoardRows finalRows = boardOf({{QStringLiteral("А"), {10}}, {QStringLiteral("Б"), {12, 11}},
+                                       {QStringLiteral("В"), {13}}});
+        finalRows[1].questions[0].cost = QStringLiteral("300");  // Б: 12 for 300, then 11 for 200
+        game.startRounds({{1, QStringLiteral("Разминка")}, {2, QStringLiteral("Финал"), true}},
+                         boardOf({{QStringLiteral("Разминка"), {1}}}));
+        QCOMPARE(game.finalStep(), Game::FinalStep::None);
+        game.setScore(0, 500);
+        game.setScore(2, 300);
+        QVERIFY(playQuestion(game, 1, QStringLiteral("Разминка - 100")));
+        game.nextRound(finalRows);
+        QVERIFY(game.isFinal());
+
+        QCOMPARE(game.finalStep(), Game::FinalStep::Striking);
+        QCOMPARE(game.strikingTeam(), 1);  // Ежи, 0
+        QCOMPARE(game.finalLine(), QStringLiteral("Финал. Вычёркивает: Ежи"));
+        QVERIFY(!game.open(1, 0, QString(), QString(), QString(), 100));  // nothing opens while striking
+        QVERIFY(game.strike(0));
+        QVERIFY(!game.strike(0));
+        QCOMPARE(game.undoText(), QStringLiteral("Отменить: вычеркнута тема А"));
+        QCOMPARE(game.strikingTeam(), 2);  // Лисы, 300
+        QVERIFY(game.strike(2));
+        QCOMPARE(game.finalStep(), Game::FinalStep::Staking);
+        QCOMPARE(game.finalists(), QList<int>({0, 2}));
+        QCOMPARE(game.finalLine(), QStringLiteral("Финал. Команды делают ставки"));
+        QVERIFY(!game.setFinalStake(0, 501));
+        QVERIFY(!game.setFinalStake(0, 0));
+        QVERIFY(!game.setFinalStake(1, 1));  // no score, no stake
+        QVERIFY(game.setFinalStake(0, 400));
+        QCOMPARE(game.finalLine(), QStringLiteral("Финал. Ставку сделали: Совы"));
+        QVERIFY(!game.finalLine().contains(QStringLiteral("400")));
+
+        // Kept now, and restored where it was.
+        const SavedGame saved = game.saved(QStringLiteral("/x/base.mdb"));
+        Game restored;
+        restored.restore(saved, QStringLiteral("Финал"), finalRows);
+        QCOMPARE(restored.finalStep(), Game::FinalStep::Staking);
+        QVERIFY(restored.isStruck(0) && restored.isStruck(2) && !restored.isStruck(1));
+        QVERIFY(restored.hasStaked(0));
+        QVERIFY(!restored.hasStaked(2));
+        QCOMPARE(restored.undoText(), QStringLiteral("Отменить: ставка Совы"));
+
+        QVERIFY(game.setFinalStake(2, 300));
+        QCOMPARE(game.finalStep(), Game::FinalStep::Answering);
+        game.undo();
+        QCOMPARE(game.finalStep(), Game::FinalStep::Staking);
+        QVERIFY(game.setFinalStake(2, 300));
+        QCOMPARE(game.finalQuestion(), std::make_pair(1, 1));  // the cheaper of Б's two
+        QCOMPARE(game.finalLine(), QStringLiteral("Финал: Б"));
+
+        QVERIFY(!game.open(1, 0, QStringLiteral("Б - 300"), QString(), QString(), 300));
+        QVERIFY(game.open(1, 1, QStringLiteral("Б - 200"), QString(), QString(), 200));
+        game.score(0, true);
+        game.score(1, true);  // did not stake: not marked
+        game.score(2, false);
+        QCOMPARE(game.scores(), QList<qint64>({500, 0, 300}));  // marked only
+        game.closeQuestion();
+        QCOMPARE(game.finalStep(), Game::FinalStep::Telling);
+        QCOMPARE(ended.count(), 1);  // the first round's end only
+        QVERIFY(game.tellNext());
+        QCOMPARE(game.scores(), QList<qint64>({900, 0, 300}));
+        QCOMPARE(game.finalLine(), QStringLiteral("Совы: ставка 400 — верно"));
+        QCOMPARE(game.undoText(), QStringLiteral("Отменить: итог Совы"));
+        game.undo();
+        QCOMPARE(game.scores(), QList<qint64>({500, 0, 300}));
+        QVERIFY(game.tellNext());
+        QVERIFY(game.tellNext());
+        QCOMPARE(game.finalLine(), QStringLiteral("Совы: ставка 400 — верно\nЛисы: ставка 300 — неверно"));
+        QCOMPARE(game.phase(), Game::Phase::Over);
+        QCOMPARE(ended.count(), 2);
+        QVERIFY(!game.tellNext());
+        QCOMPARE(game.endMessage(), QStringLiteral("Игра закончена!\n\n1. Совы — 900\n2. Ежи — 0\n2. Лисы — 0"));
+    }
+
+    // A final no team can stake on: struck out, answered, and over when it closes.
+    void finalWithoutStakes()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы")});
+        game.startRounds({{2, QStringLiteral("Финал"), true}},
+                         boardOf({{QStringLiteral("А"), {10}}, {QStringLiteral("Б"), {11}}}));
+        QVERIFY(game.strike(1));
+        QCOMPARE(game.finalStep(), Game::FinalStep::Answering);
+        QVERIFY(game.finalists().isEmpty());
+        QVERIFY(playQuestion(game, 10, QStringLiteral("А - 100")));
+        QCOMPARE(game.phase(), Game::Phase::Over);
+    }
+
     void endMessageWithoutTeams()
     {
         Game game;
