@@ -92,20 +92,22 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
 }
 
 namespace {
-// The value of an optional column of Questions for question `id`: NULL when
-// there is no such question, nothing when the base has no such column (a
-// base made before it reads as before).
-std::optional<QVariant> optionalQuestionValue(Connection &connection, const QString &column, qint64 id)
+// The value of an optional column of `table` for the row whose `key` is
+// `id`: NULL when there is no such row, nothing when the base has no such
+// column (a base made before it reads as before).
+std::optional<QVariant> optionalValue(Connection &connection, const QString &table, const QString &key,
+                                      const QString &column, qint64 id)
 {
     connection.ensureOpen();
-    const QList<DeclaredColumn> columns = connection.declaredColumns(QStringLiteral("questions"));
+    const QList<DeclaredColumn> columns = connection.declaredColumns(table);
     const bool present = std::any_of(columns.begin(), columns.end(), [&](const DeclaredColumn &c) {
         return c.name.compare(column, Qt::CaseInsensitive) == 0;
     });
     if (!present)
         return std::nullopt;
-    // The column's name is one of this file's own, never the user's.
-    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select %1 from questions where q_id = ?").arg(column));
+    // The names are this file's own, never the user's.
+    std::unique_ptr<Statement> read =
+        connection.statement(QStringLiteral("select %1 from %2 where %3 = ?").arg(column, table, key));
     read->bind(0, id);
     const QVariant value = read->step() ? read->value(0) : QVariant();
     connection.recycle(std::move(read));
@@ -121,10 +123,18 @@ qint64 integerOr(const std::optional<QVariant> &value, qint64 otherwise)
 
 qint64 QuestionKindOf(Connection &connection, qint64 questionId)
 {
-    return integerOr(optionalQuestionValue(connection, QStringLiteral("q_kind"), questionId), 0);
+    return integerOr(optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),
+                                   QStringLiteral("q_kind"), questionId), 0);
 }
 
 bool QuestionPictureFirst(Connection &connection, qint64 questionId)
 {
-    return integerOr(optionalQuestionValue(connection, QStringLiteral("q_img_first"), questionId), 0) == 1;
+    return integerOr(optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),
+                                   QStringLiteral("q_img_first"), questionId), 0) == 1;
+}
+
+qint64 ThemeKindOf(Connection &connection, qint64 themeId)
+{
+    return integerOr(optionalValue(connection, QStringLiteral("themes"), QStringLiteral("th_id"),
+                                   QStringLiteral("th_kind"), themeId), 0);
 }

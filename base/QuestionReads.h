@@ -36,3 +36,8 @@ bool QuestionPictureFirst(Connection &connection, qint64 questionId);
 // 0 for NULL, text, no such question and a base whose Questions table has no
 // such column. Raises when the base cannot be read.
 qint64 QuestionKindOf(Connection &connection, qint64 questionId);
+
+// The theme's kind as the base stores it (its th_kind, 1 for a final): the
+// integer there, 0 for NULL, text, no such theme and a base whose Themes
+// table has no such column. Raises when the base cannot be read.
+qint64 ThemeKindOf(Connection &connection, qint64 themeId);

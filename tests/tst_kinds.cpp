@@ -2,6 +2,7 @@
 // host plays them: the window that names the team, the room's screen before
 // the question shows, the team buttons, the scores; a base without the column.
 
+#include "ModalDriver.h"
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
@@ -27,22 +28,6 @@ QString kindsBase(bool withColumn = true)
         sql += QStringLiteral("ALTER TABLE Questions ADD COLUMN q_kind INTEGER DEFAULT 0;\n"
                               "UPDATE Questions SET q_kind = q_id;\n");
     return sql;
-}
-
-// Runs `act` on the first modal window of type T to show, from the event loop.
-template <class T>
-void whenShown(QObject *context, std::function<void(T *)> act)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        if (T *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(window);
-        }
-    });
-    poll->start();
 }
 
 QString roomPageText(RoomWindow *room)

@@ -88,6 +88,7 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     m_board = std::make_unique<BoardView>(m_game, BoardView::Parts{ui->surface, ui->Image1, ui->Label1, m_scale});
     connect(m_board.get(), &BoardView::questionChosen, this,
             guarded([this](int row, int column) { openQuestion(row, column); }));
+    connect(m_board.get(), &BoardView::categoryChosen, this, guarded([this](int row) { finalCategoryChosen(row); }));
 
     m_keeper = new GameKeeper(m_game, m_connection,
                               [this](qint64 themeId) { return readBoard(m_categoryQuery, m_questionQuery, themeId); },
@@ -196,8 +197,11 @@ void MainWindow::playTheme(qint64 themeId, const QString &themeName)
     playRounds({Round{themeId, themeName}});
 }
 
-void MainWindow::playRounds(const QList<Round> &rounds)
+void MainWindow::playRounds(QList<Round> rounds)
 {
+    // A theme marked final is played as one when it is the game's last round.
+    if (!rounds.isEmpty())
+        rounds.last().final = ThemeKindOf(m_connection, rounds.last().themeId) == 1;
     BoardRead read = readBoard(m_categoryQuery, m_questionQuery, rounds.value(0).themeId);
     // The game it replaces leaves nothing to continue; the board shows what was read.
     m_game.startRounds(rounds, std::move(read.rows));
@@ -295,6 +299,9 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
     m_question->exec();
     // Hidden without a closing (never by the host): counted all the same.
     questionClosing();
+    // The final's results are told once its question has closed.
+    if (m_game.finalStep() == Game::FinalStep::Telling)
+        continueFinal();
     // Once the end has been told, the title picture returns, or the next round's board follows.
     m_game.hideBoard();
     playNextRound();

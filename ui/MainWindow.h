@@ -17,6 +17,7 @@ class QuestionWindow;
 class GameFile;
 class GameKeeper;
 class ScoreStrip;
+class FinalStakesWindow;
 class TeamChoiceWindow;
 class TeamsWindow;
 class TwoScreens;
@@ -47,6 +48,7 @@ public:
     ScoreStrip *scoreStrip() const { return m_strip; }
     TeamsWindow *teamsWindow();
     TeamChoiceWindow *teamChoiceWindow();
+    FinalStakesWindow *finalStakesWindow();
     // The open question's countdown, followed by every view of it.
     Countdown &countdown() { return m_countdown; }
     // "Два экрана" and the room's window.
@@ -60,7 +62,7 @@ public:
     // read raises once the game holds what was read.
     void playTheme(qint64 themeId, const QString &themeName);
     // A new game of `rounds`, the first one's board shown.
-    void playRounds(const QList<Round> &rounds);
+    void playRounds(QList<Round> rounds);
     // "Открыть базу…": a base file or a server, asked for; then openBaseAt().
     void openBase();
     // Plays with the base at `location` from now on, and keeps it for the next
@@ -111,6 +113,11 @@ private:
     // A round over: the next one's board.
     void playNextRound();
 
+    // The final (MainWindowFinal.cpp): a category the host clicked, then
+    // whatever its next step asks of the host.
+    void finalCategoryChosen(int row);
+    void continueFinal();
+
     // The strip shown with teams; the window grows by it and gives it back.
     void followTeams();
     void placeStrip();
@@ -144,6 +151,7 @@ private:
     ScoreStrip *m_strip = nullptr;
     TeamsWindow *m_teamsWindow = nullptr;
     TeamChoiceWindow *m_teamChoice = nullptr;
+    FinalStakesWindow *m_finalStakes = nullptr;
     int m_stripGrowth = 0;         // what the window grew by for the strip
     bool m_offered = false;
 

@@ -115,6 +115,15 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
         m_pages->setCurrentWidget(m_announcement);
     });
     connect(parts.game, &Game::boardChanged, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
+    // The final's results, one team after another as the host tells them.
+    connect(parts.game, &Game::finalChanged, this, [this] {
+        const Game &game = *m_parts.game;
+        const Game::FinalStep step = game.finalStep();
+        if (!game.isFinal() || (step != Game::FinalStep::Telling && step != Game::FinalStep::None))
+            return;
+        m_announcement->setText(game.finalLine());
+        m_pages->setCurrentWidget(m_announcement);
+    });
     connect(parts.game, &Game::questionOpened, this, &RoomWindow::questionOpened);
     connect(parts.game, &Game::answerRevealed, this, &RoomWindow::answerRevealed);
     connect(parts.game, &Game::questionClosed, this, [this] { m_pages->setCurrentWidget(m_boardPage); });

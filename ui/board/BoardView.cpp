@@ -6,12 +6,14 @@
 
 #include "game/Game.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char tagProperty[] = "tag";
@@ -42,6 +44,7 @@ BoardView::BoardView(Game &game, const Parts &parts, Input input, QObject *paren
     connect(&m_game, &Game::boardHidden, this, &BoardView::hideAll);
     connect(&m_game, &Game::questionClosed, this, [this](int row, int column) { setButtonShown(row, column, false); });
     connect(&m_game, &Game::questionReopened, this, [this](int row, int column) { setButtonShown(row, column, true); });
+    connect(&m_game, &Game::finalChanged, this, &BoardView::showFinal);
     if (m_game.phase() != Game::Phase::None)
         rebuild();
 }
@@ -62,6 +65,7 @@ QPushButton *BoardView::buttonAt(int row, int column) const
 
 void BoardView::destroyControls()
 {
+    delete std::exchange(m_finalLine, nullptr);
     qDeleteAll(m_buttons);
     m_buttons.clear();
     m_rows.clear();
@@ -129,8 +133,16 @@ void BoardView::rebuild()
     }
     const BoardRows &rows = m_game.rows();
     int columns = 0;
+    const bool final = m_game.isFinal();
     for (int row = 0; row < int(rows.size()); ++row) {
         m_captions.push_back(makeCaption(row, rows[row].caption));
+        if (final) {
+            // The final's categories, a list without buttons; the host strikes them out here.
+            m_rows.emplace_back();
+            if (m_input == Input::Host)
+                m_captions.back()->installEventFilter(this);
+            continue;
+        }
         const QString spokenCategory = m_captions.back()->spokenText();
         m_rows.emplace_back();
         for (int column = 0; column < int(rows[row].questions.size()); ++column) {
@@ -144,12 +156,59 @@ void BoardView::rebuild()
             columns = std::max(columns, column + 1);
         }
     }
+    if (final) {
+        m_finalLine = new MnemonicLabel(m_parts.surface);
+        m_finalLine->setObjectName(QStringLiteral("FinalLine"));
+        const QRect layout(20, 56, 7, 30);
+        m_finalLine->setGeometry(m_parts.scale ? m_parts.scale->map(layout) : layout);
+        QFont font = m_parts.surface->font();
+        font.setPixelSize(m_parts.scale ? m_parts.scale->mapPixels(24) : 24);
+        font.setBold(true);
+        m_finalLine->setFont(font);
+        QPalette palette = m_finalLine->palette();
+        palette.setColor(QPalette::WindowText, look::yellow());
+        m_finalLine->setPalette(palette);
+        if (m_parts.scale)
+            m_parts.scale->add(m_finalLine, layout, 24, LayoutScale::Sizing::ToText);
+        if (m_input == Input::Passive)
+            makePassive(m_finalLine);
+        m_finalLine->show();
+        showFinal();
+    }
     if (m_game.boardShown()) {
         m_parts.splash->hide();
         showSpan(columns);
     } else {
         hideAll();
     }
+}
+
+void BoardView::showFinal()
+{
+    if (!m_finalLine)
+        return;
+    // One line here: the results told so far are the room's to read in full.
+    m_finalLine->setText(m_game.finalLine().split(u'\n').last());
+    for (int row = 0; row < int(m_captions.size()); ++row) {
+        MnemonicLabel *caption = m_captions[std::size_t(row)];
+        const bool struck = m_game.isStruck(row);
+        QFont font = caption->font();
+        font.setStrikeOut(struck);
+        caption->setFont(font);
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::WindowText, struck ? look::grey() : look::white());
+        caption->setPalette(palette);
+    }
+}
+
+bool BoardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto found = std::find(m_captions.begin(), m_captions.end(), watched);
+        if (found != m_captions.end())
+            emit categoryChosen(int(found - m_captions.begin()));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BoardView::setButtonShown(int row, int column, bool shown)

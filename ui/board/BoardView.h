@@ -50,9 +50,17 @@ public:
     // The question id a board button carries.
     static qint64 tagOf(const QPushButton *button);
 
+    // The final's line (whose turn, who has staked, the last result told); null outside a final.
+    MnemonicLabel *finalLine() const { return m_finalLine; }
+
 signals:
     // A host's button was pressed.
     void questionChosen(int row, int column);
+    // In the final, a host's click on a category's caption.
+    void categoryChosen(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -63,6 +71,8 @@ private:
     MnemonicLabel *makeCaption(int row, const QString &text);
     QPushButton *makeButton(int row, int column, const QString &cost, qint64 questionId);
     void setButtonShown(int row, int column, bool shown);
+    // The final: its categories as a list, those struck out crossed and greyed.
+    void showFinal();
 
     Game &m_game;
     Parts m_parts;
@@ -70,4 +80,5 @@ private:
     std::vector<QPushButton *> m_buttons;
     std::vector<MnemonicLabel *> m_captions;
     std::vector<std::vector<QPushButton *>> m_rows;  // m_buttons by row
+    MnemonicLabel *m_finalLine = nullptr;
 };

@@ -23,6 +23,8 @@ inline QColor white() { return QColor(255, 255, 255); }
 inline QColor navy() { return QColor(0, 0, 128); }
 inline QColor maroon() { return QColor(128, 0, 0); }
 inline QColor skyBlue() { return QColor(166, 202, 240); }
+// A caption struck out in the final.
+inline QColor grey() { return QColor(160, 160, 160); }
 inline QColor hotLight() { return QColor(0, 102, 204); }
 
 } // namespace look
