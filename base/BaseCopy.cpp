@@ -19,12 +19,13 @@ struct CopiedTable
 };
 
 const std::array<CopiedTable, 3> tables{{
-    {QStringLiteral("Themes"), QStringLiteral("th_id"), {QStringLiteral("th_id"), QStringLiteral("th_name")}},
+    {QStringLiteral("Themes"), QStringLiteral("th_id"), {QStringLiteral("th_id"), QStringLiteral("th_name"), QStringLiteral("th_kind")}},
     {QStringLiteral("Categories"), QStringLiteral("cat_id"),
      {QStringLiteral("cat_id"), QStringLiteral("cat_name"), QStringLiteral("theme_id")}},
     {QStringLiteral("Questions"), QStringLiteral("q_id"),
      {QStringLiteral("q_id"), QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_img"),
-      QStringLiteral("q_cost"), QStringLiteral("q_answer"), QStringLiteral("q_en"), QStringLiteral("q_img_first")}},
+      QStringLiteral("q_cost"), QStringLiteral("q_answer"), QStringLiteral("q_en"), QStringLiteral("q_img_first"),
+      QStringLiteral("q_kind")}},
 }};
 
 // The columns of `table` that `connection` has, in the copy's order.

@@ -58,7 +58,8 @@ QList<Table::WantedField> EditorFields::questions(Table *categories)
             // A q_answer declared TEXT is a memo: answers may be long.
             optionalColumn(QStringLiteral("q_answer"), {Kind::Memo, Kind::String, Kind::WideString}),
             optionalColumn(QStringLiteral("q_en"), {Kind::Integer}),
-            optionalColumn(QStringLiteral("q_img_first"), {Kind::Integer})};
+            optionalColumn(QStringLiteral("q_img_first"), {Kind::Integer}),
+            optionalColumn(QStringLiteral("q_kind"), {Kind::Integer})};
 }
 
 QList<GridColumn> EditorFields::themeColumns()

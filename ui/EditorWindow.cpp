@@ -1,6 +1,7 @@
 #include "ui/EditorWindow.h"
 #include "ui/Boxes.h"
 #include "ui/DbCheckBox.h"
+#include "ui/DbChoice.h"
 #include "ui/DbGrid.h"
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
@@ -41,6 +42,8 @@ struct EditorWindow::Controls
     QLabel &answerLabel = *ui.Label2;
     DbCheckBox &inGameBox = *ui.DBCheckBox1;
     DbCheckBox &pictureFirstBox = *ui.DBCheckBox2;
+    DbChoice &themeKind = *ui.ThemeKind;
+    DbChoice &questionKind = *ui.QuestionKind;
     DbPicture &picture = *ui.DBImage1;
     QPushButton &choosePictureButton = *ui.Button1;
     QPushButton &removePictureButton = *ui.Button2;
@@ -120,6 +123,12 @@ Ui::EditorWindow &EditorWindow::form()
         c.answerText.setTable(&questionTable, QStringLiteral("q_answer"));
         c.inGameBox.setTable(&questionTable, QStringLiteral("q_en"));
         c.pictureFirstBox.setTable(&questionTable, QStringLiteral("q_img_first"));
+        // A base without these columns plays every theme and question as before: the lists are disabled.
+        c.themeKind.setChoices({{QStringLiteral("Обычная"), 0}, {QStringLiteral("Финал"), 1}});
+        c.themeKind.setTable(&themeTable, QStringLiteral("th_kind"));
+        c.questionKind.setChoices({{QStringLiteral("Обычный"), 0}, {QStringLiteral("Со ставкой"), 1},
+                                   {QStringLiteral("Кот в мешке"), 2}, {QStringLiteral("Без риска"), 3}});
+        c.questionKind.setTable(&questionTable, QStringLiteral("q_kind"));
         c.picture.setTable(&questionTable, QStringLiteral("q_img"));
         connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
         connect(&c.picture, &DbPicture::changed, this, [this] { followQuestionFields(); });

@@ -332,12 +332,13 @@ QString SqliteEngine::matches(const QString &expression) const
 QStringList SqliteEngine::baseTables() const
 {
     // As data/sample.sql makes them.
-    return {QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50))"),
+    return {QStringLiteral("CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50),"
+                           " th_kind INTEGER DEFAULT 0)"),
             QStringLiteral("CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50),"
                            " theme_id INTEGER)"),
             QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
                            " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
-                           " q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0)"),
+                           " q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0, q_kind INTEGER DEFAULT 0)"),
             QStringLiteral("CREATE INDEX categories_theme ON Categories(theme_id)"),
             QStringLiteral("CREATE INDEX questions_category ON Questions(category_id)")};
 }
