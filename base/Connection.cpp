@@ -3,6 +3,8 @@
 #include "base/engine/SqliteEngine.h"
 #include "base/Statement.h"
 
+#include <algorithm>
+
 namespace {
 // Prepared statements kept for reuse: a board's reads and a few questions'.
 constexpr size_t recentStatements = 32;
@@ -114,6 +116,13 @@ void Connection::recycle(std::unique_ptr<Statement> statement)
 
 QString Connection::quoted(const QString &identifier) const { return m_engine->quoted(identifier); }
 QList<DeclaredColumn> Connection::declaredColumns(const QString &table) { return m_engine->declaredColumns(table); }
+
+bool Connection::hasColumn(const QString &table, const QString &column)
+{
+    const QList<DeclaredColumn> columns = declaredColumns(table);
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const DeclaredColumn &c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+}
 bool Connection::isView(const QString &table) { return m_engine->isView(table); }
 QString Connection::rowKey(const QString &table) { return m_engine->rowKey(table); }
 QString Connection::rowSource(const QString &table, bool view) { return m_engine->rowSource(table, view); }

@@ -96,6 +96,9 @@ public:
     // none) and whether the column is the row key itself. Empty when there is no
     // table or view of that name (names match without regard to case).
     QList<DeclaredColumn> declaredColumns(const QString &table);
+    // Whether `table` has a column named `column` (letters' case aside): an
+    // optional column of a base made before it is not there.
+    bool hasColumn(const QString &table, const QString &column);
     // Whether `table` names a view (or anything else that is not a table);
     // false for a table and for no such name.
     bool isView(const QString &table);

@@ -15,6 +15,25 @@ namespace {
 const QString categoriesSql = QStringLiteral("select cat_id, cat_name from categories where theme_id = ?");
 const QString questionsSql =
     QStringLiteral("select q_cost, q_text, q_answer, q_en from questions where category_id = ?");
+const QString questionsWithKindSql =
+    QStringLiteral("select q_cost, q_text, q_answer, q_en, q_kind from questions where category_id = ?");
+
+// The word a file carries for a kind the base stores (1, 2, 3); empty for any other.
+QByteArray kindWord(const QVariant &stored)
+{
+    if (stored.typeId() != QMetaType::LongLong)
+        return {};
+    switch (stored.toLongLong()) {
+    case 1:
+        return QByteArrayLiteral("stake");
+    case 2:
+        return QByteArrayLiteral("cat");
+    case 3:
+        return QByteArrayLiteral("norisk");
+    default:
+        return {};
+    }
+}
 }
 
 QuestionExport::QuestionExport(Connection &connection)
@@ -41,14 +60,19 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
     for (int i = 0; i < values.size(); ++i)
         themes.bind(i, values.at(i));
     RecentStatement categories(m_connection, categoriesSql + m_connection.keyOrder(QStringLiteral("categories")));
-    RecentStatement questions(m_connection, questionsSql + m_connection.keyOrder(QStringLiteral("questions")));
+    // A base with q_kind gives each question's kind in a last column; one without writes the file as before.
+    const bool withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
+    RecentStatement questions(m_connection, (withKind ? questionsWithKindSql : questionsSql)
+                                                + m_connection.keyOrder(QStringLiteral("questions")));
 
     QuestionCounts counts;
     // Opened only once the statements stand, so a base that cannot be read
     // leaves no file behind.
     std::unique_ptr<CsvWriter> out;
-    const QStringList header{QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
-                             QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+    QStringList header{QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
+                       QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+    if (withKind)
+        header << QStringLiteral("kind");
     while (themes.step()) {
         if (!out) {
             out = std::make_unique<CsvWriter>(path);
@@ -69,8 +93,15 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
                 const int costType = questions->value(0).typeId();
                 CsvWriter::Field cost = questions->utf8(0);
                 cost.isNumber = costType == QMetaType::LongLong || costType == QMetaType::Double;
-                out->write({themes.utf8(1), categories->utf8(1), cost, questions->utf8(1), questions->utf8(2),
-                            CsvWriter::Field::number(inPlay ? "1" : "0")});
+                const CsvWriter::Field inPlayField = CsvWriter::Field::number(inPlay ? "1" : "0");
+                if (withKind) {
+                    const QByteArray kind = kindWord(questions->value(4));
+                    out->write({themes.utf8(1), categories->utf8(1), cost, questions->utf8(1), questions->utf8(2),
+                                inPlayField, kind});
+                } else {
+                    out->write({themes.utf8(1), categories->utf8(1), cost, questions->utf8(1), questions->utf8(2),
+                                inPlayField});
+                }
             }
         }
     }

@@ -21,6 +21,10 @@ const QString insertTheme = QStringLiteral("insert into Themes (th_name) values 
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
 const QStringList questionColumns{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
                                   QStringLiteral("q_answer"), QStringLiteral("q_en")};
+// A question's kind as a file says it ("stake", "cat", "norisk", empty for an
+// ordinary one), and as the base stores it; the words are the export's own.
+const std::array<QByteArray, 4> kindWords{QByteArray(), QByteArrayLiteral("stake"), QByteArrayLiteral("cat"),
+                                          QByteArrayLiteral("norisk")};
 
 [[noreturn]] void badValue(int line, const QString &column, const QString &value, const QString &why)
 {
@@ -46,13 +50,13 @@ bool allEmpty(const QByteArrayList &fields)
 // names the export writes, or the same in Russian.
 struct QuestionImport::Columns
 {
-    enum Name { Theme, Category, Cost, Question, Answer, InPlay, Count };
+    enum Name { Theme, Category, Cost, Question, Answer, InPlay, Kind, Count };
     static inline const std::array<QString, Count> names{
-        QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),
-        QStringLiteral("question"), QStringLiteral("answer"),   QStringLiteral("in_play")};
+        QStringLiteral("theme"),    QStringLiteral("category"), QStringLiteral("cost"),   QStringLiteral("question"),
+        QStringLiteral("answer"),   QStringLiteral("in_play"),  QStringLiteral("kind")};
     static inline const std::array<QString, Count> russianNames{
-        QStringLiteral("тема"),   QStringLiteral("категория"), QStringLiteral("стоимость"),
-        QStringLiteral("вопрос"), QStringLiteral("ответ"),     QStringLiteral("в игре")};
+        QStringLiteral("тема"),   QStringLiteral("категория"), QStringLiteral("стоимость"), QStringLiteral("вопрос"),
+        QStringLiteral("ответ"),  QStringLiteral("в игре"),    QStringLiteral("вид")};
 
     // Both lists, as a refusal names what is understood.
     static QString understood(const QString &separator)
@@ -61,7 +65,7 @@ struct QuestionImport::Columns
                + QStringList(russianNames.begin(), russianNames.end()).join(separator);
     }
 
-    std::array<int, Count> at{-1, -1, -1, -1, -1, -1};
+    std::array<int, Count> at{-1, -1, -1, -1, -1, -1, -1};
     // Each column as messages name it: in the language of the file's header.
     std::array<QString, Count> label = names;
     qsizetype width = 0;
@@ -107,11 +111,15 @@ struct QuestionImport::Columns
 class QuestionImport::Writer
 {
 public:
-    explicit Writer(Connection &connection)
+    // `withKind`: the base has q_kind, which the questions' inserts fill.
+    Writer(Connection &connection, bool withKind)
         : m_connection(connection),
           m_theme(connection.statement(insertTheme + connection.returningKey(QStringLiteral("Themes")))),
           m_category(connection.statement(insertCategory + connection.returningKey(QStringLiteral("Categories")))),
-          m_question(connection.bulkInsert(QStringLiteral("Questions"), questionColumns))
+          m_question(connection.bulkInsert(QStringLiteral("Questions"),
+                                           withKind ? questionColumns + QStringList{QStringLiteral("q_kind")}
+                                                    : questionColumns)),
+          m_withKind(withKind)
     {
     }
 
@@ -181,7 +189,8 @@ public:
         return m_category->lastInsertId();
     }
 
-    void question(QByteArrayView text, qint64 categoryId, const QVariant &cost, QByteArrayView answer, int inPlay)
+    void question(QByteArrayView text, qint64 categoryId, const QVariant &cost, QByteArrayView answer, int inPlay,
+                  int kind)
     {
         Statement &q = *m_question;
         q.reset();
@@ -190,6 +199,8 @@ public:
         q.bind(2, cost);
         q.bindUtf8(3, answer);
         q.bind(4, inPlay);
+        if (m_withKind)
+            q.bind(5, kind);
         while (q.step()) {
         }
     }
@@ -217,6 +228,7 @@ private:
     std::unique_ptr<Statement> m_theme;
     std::unique_ptr<Statement> m_category;
     std::unique_ptr<Statement> m_question;
+    bool m_withKind = false;
     std::unique_ptr<Statement> m_keyedTheme;
     std::unique_ptr<Statement> m_keyedCategory;
     QList<qint64> m_themeKeys;
@@ -236,8 +248,9 @@ QuestionImport::QuestionImport(Connection &connection, const QString &path)
 QuestionCounts QuestionImport::check()
 {
     m_connection.ensureOpen();
+    m_withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
     // Prepared only, never run: a base without the columns fails here.
-    Writer writer(m_connection);
+    Writer writer(m_connection, m_withKind);
     loadNames();
     m_checked = pass(nullptr);
     return *m_checked;
@@ -246,7 +259,8 @@ QuestionCounts QuestionImport::check()
 QuestionCounts QuestionImport::commit()
 {
     m_connection.ensureOpen();
-    Writer writer(m_connection);
+    m_withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
+    Writer writer(m_connection, m_withKind);
     writer.begin();
     loadNames();
     if (m_connection.reservesKeys()) {
@@ -386,9 +400,21 @@ QuestionCounts QuestionImport::pass(Writer *writer)
             inPlay = inPlayText == "1" ? 1 : 0;
         }
         const QByteArray answer = columns.field(fields, C::Answer);
+        const QByteArray kindText = columns.field(fields, C::Kind).trimmed();
+        const auto word = std::find(kindWords.begin(), kindWords.end(), kindText);
+        if (word == kindWords.end())
+            badValue(line, columns.label[C::Kind], QString::fromUtf8(kindText),
+                     QStringLiteral("ожидается stake, cat, norisk или пусто"));
+        const int kind = int(word - kindWords.begin());
+        // Nothing is lost without a word: a base without q_kind refuses only a kind it cannot keep.
+        if (kind != 0 && !m_withKind)
+            throw DataError(QStringLiteral("Строка %1, столбец %2: в базе нет столбца q_kind, вид вопроса «%3» "
+                                           "не сохранить").arg(QString::number(line), columns.label[C::Kind],
+                                                               QString::fromUtf8(kindText)));
 
         if (writer)
-            writer->question(text, categoryId, cost, answer.isEmpty() ? QByteArrayView() : QByteArrayView(answer), inPlay);
+            writer->question(text, categoryId, cost, answer.isEmpty() ? QByteArrayView() : QByteArrayView(answer), inPlay,
+                             kind);
         ++counts.questions;
     }
     if (counts.questions == 0)

@@ -54,4 +54,5 @@ private:
     QHash<QString, qint64> m_themes;
     QHash<std::pair<qint64, QString>, qint64> m_categories;
     qint64 m_nextPending = 0;
+    bool m_withKind = false;  // the base has q_kind
 };

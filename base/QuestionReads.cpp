@@ -99,11 +99,7 @@ std::optional<QVariant> optionalValue(Connection &connection, const QString &tab
                                       const QString &column, qint64 id)
 {
     connection.ensureOpen();
-    const QList<DeclaredColumn> columns = connection.declaredColumns(table);
-    const bool present = std::any_of(columns.begin(), columns.end(), [&](const DeclaredColumn &c) {
-        return c.name.compare(column, Qt::CaseInsensitive) == 0;
-    });
-    if (!present)
+    if (!connection.hasColumn(table, column))
         return std::nullopt;
     // The names are this file's own, never the user's.
     std::unique_ptr<Statement> read =

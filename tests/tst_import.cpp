@@ -124,6 +124,32 @@ private slots:
         QCOMPARE(fileContents(again), fileContents(path));
     }
 
+    // A base with q_kind: the kinds come in from the file's kind column and go
+    // out again as the same words; a file without the column imports ordinary questions.
+    void kindsComeInAndGoOut_data() { engines::engineColumn(); }
+    void kindsComeInAndGoOut()
+    {
+        QFETCH(QString, engine);
+        EngineBase base(engine, QString());
+        QVERIFY(base.exec(QStringLiteral("ALTER TABLE Questions ADD COLUMN q_kind INTEGER DEFAULT 0")));
+        const QByteArray file = "theme,category,cost,question,answer,in_play,kind\n"
+                                "Т,К,100,Ставка?,,1,stake\n"
+                                "Т,К,200,Кот?,,1,cat\n"
+                                "Т,К,300,Без риска?,,1,norisk\n"
+                                "Т,К,400,Обычный?,,1,\n";
+        Connection connection(BaseLocation(base.location()));
+        QuestionImport(connection, writeFile(base.dir() + QStringLiteral("/in.csv"), file)).commit();
+        QCOMPARE(texts(base.rows(QStringLiteral("select q_kind from Questions order by q_cost"))),
+                 QStringList({"1", "2", "3", "0"}));
+        const QString out = base.dir() + QStringLiteral("/out.csv");
+        QuestionExport(connection).allThemes(out);
+        QCOMPARE(fileContents(out).replace("\r\n", "\n").replace("\xEF\xBB\xBF", ""), file);
+
+        QuestionImport(connection, writeFile(base.dir() + QStringLiteral("/plain.csv"),
+                                             "theme,category,cost,question\nТ,К,500,Без вида?\n")).commit();
+        QCOMPARE(base.scalar(QStringLiteral("select q_kind from Questions where q_cost = 500")), QVariant(0));
+    }
+
     void separatorsAndLineEnds_data()
     {
         QTest::addColumn<QString>("engine");
@@ -307,9 +333,15 @@ private slots:
         newRow("no rows") << header << QStringLiteral("В файле «in.csv» нет ни одного вопроса");
         newRow("empty file") << QByteArray()
                                     << QStringLiteral("Строка 1: нет строки заголовка (theme,category,cost,question,answer,"
-                                                      "in_play или тема,категория,стоимость,вопрос,ответ,в игре)");
-        const QString understood = QStringLiteral("theme, category, cost, question, answer, in_play или "
-                                                  "тема, категория, стоимость, вопрос, ответ, в игре");
+                                                      "in_play,kind или тема,категория,стоимость,вопрос,ответ,в игре,вид)");
+        const QString understood = QStringLiteral("theme, category, cost, question, answer, in_play, kind или "
+                                                  "тема, категория, стоимость, вопрос, ответ, в игре, вид");
+        newRow("kind not a word of the file's") << QByteArray("theme,category,cost,question,kind\nТ,К,100,В,ставка\n")
+                                                << QStringLiteral("Строка 2, столбец kind: «ставка» — ожидается stake, "
+                                                                  "cat, norisk или пусто");
+        newRow("a kind the base cannot keep")
+            << QByteArray("тема;категория;стоимость;вопрос;вид\nТ;К;100;В;\nТ;К;200;В;cat\n")
+            << QStringLiteral("Строка 3, столбец вид: в базе нет столбца q_kind, вид вопроса «cat» не сохранить");
         newRow("no header") << QByteArray("Т,К,100,В,,1\n")
                                    << QStringLiteral("Строка 1: неизвестный столбец «Т»; понятные заголовки: %1").arg(understood);
         newRow("unknown column") << QByteArray("theme,category,cost,question,notes\n")
