@@ -47,7 +47,6 @@ void Buzzer::setCompensation(int player, qint64 micros)
 void Buzzer::forget(int player)
 {
     m_compensation.remove(player);
-    m_lockedUntil.remove(player);
 }
 
 qint64 Buzzer::maxCompensation() const
@@ -216,21 +215,23 @@ QString Buzzer::orderText() const
 
 QString Buzzer::statusFor(int player, int team) const
 {
+    const bool lockShows = m_state == State::Waiting || m_state == State::Open;
+    return lockShows && lockLeft(player) > 0 ? QStringLiteral("Фальстарт") : teamStatus(team);
+}
+
+QString Buzzer::teamStatus(int team) const
+{
     switch (m_state) {
     case State::Idle:
+    case State::Waiting:
         return QStringLiteral("Ждите вопроса");
+    case State::Open:
+        return m_lockedOut.contains(team) ? QStringLiteral("Кнопки закрыты") : QStringLiteral("Жмите!");
     case State::Answering:
         return team == m_answering ? QStringLiteral("Вы первые!")
                                    : QStringLiteral("Отвечает: %1").arg(m_game.names().value(m_answering));
     case State::Done:
         return QStringLiteral("Кнопки закрыты");
-    case State::Waiting:
-    case State::Open:
-        break;
     }
-    if (lockLeft(player) > 0)
-        return QStringLiteral("Фальстарт");
-    if (m_state == State::Waiting)
-        return QStringLiteral("Ждите вопроса");
-    return m_lockedOut.contains(team) ? QStringLiteral("Кнопки закрыты") : QStringLiteral("Жмите!");
+    return {};
 }

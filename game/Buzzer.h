@@ -62,6 +62,8 @@ public:
     // the largest of them is how long a decision may wait.
     void setCompensation(int player, qint64 micros);
     qint64 compensation(int player) const { return m_compensation.value(player); }
+    // A player gone from the room: its delay no longer holds a decision up.
+    // Its lock stays, so that coming back does not lift it.
     void forget(int player);
 
     State state() const { return m_state; }
@@ -89,8 +91,10 @@ public:
         qint64 after;  // microseconds after the first
     };
     QList<Entry> order() const;
-    // The line a player of `team` reads on the phone.
+    // The line a player of `team` reads on the phone: "Фальстарт" while
+    // locked, else the team's line.
     QString statusFor(int player, int team) const;
+    QString teamStatus(int team) const;
 
 signals:
     // After every change of state, order or lock.
