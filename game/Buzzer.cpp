@@ -183,6 +183,11 @@ void Buzzer::followUndo()
         emit changed();
 }
 
+QString Buzzer::teamName(int team) const
+{
+    return m_game.names().value(team);
+}
+
 qint64 Buzzer::lockLeft(int player) const
 {
     return std::max<qint64>(0, m_lockedUntil.value(player) - now());

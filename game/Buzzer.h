@@ -76,6 +76,8 @@ public:
 
     // The team answering (Answering), else -1.
     int answeringTeam() const { return m_state == State::Answering ? m_answering : -1; }
+    // A team's name as the game has it; empty for none.
+    QString teamName(int team) const;
     bool isLockedOut(int team) const { return m_lockedOut.contains(team); }
     // The host's verdict on the answering team's answer; false when none answers.
     bool judge(bool right);
