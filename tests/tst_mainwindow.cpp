@@ -121,7 +121,7 @@ void TestMainWindow::menuHoldsItsCommands()
     }
     QCOMPARE(items, QStringList({"N6=Новая игра|", "OpenBase=Открыть базу…|", "N3=Выход|", "N4=Редактировать вопросы|", "N7=Обновить данные|",
                                  "-", "PutBack=Вернуть закрытый вопрос|Ctrl+Z", "FullScreen=Во весь экран|F11",
-                                 "Teams=Команды…|", "TwoScreens=Два экрана|F12"}));
+                                 "Teams=Команды…|", "TwoScreens=Два экрана|F12", "PlayersButtons=Кнопки игроков…|"}));
 }
 
 void TestMainWindow::questionMarkDoesNothing()

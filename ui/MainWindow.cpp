@@ -6,6 +6,7 @@
 #include "ui/EditorWindow.h"
 #include "ui/GameKeeper.h"
 #include "ui/Guard.h"
+#include "ui/PlayersHost.h"
 #include "ui/ThemeWindow.h"
 #include "ui/QuestionWindow.h"
 #include "ui/ScoreStrip.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     connect(ui->N2, &QMenu::aboutToShow, this, [this] { ui->PutBack->setEnabled(m_game.canUndo()); });
     connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
     makeTwoScreens();
+    m_players = new PlayersHost(m_game, ui->N2, this);
 
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.
@@ -144,6 +146,7 @@ void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWin
                 guarded([this](int team, bool right) { m_game.score(team, right); }));
         m_question->setGame(&m_game);
         attachHostPanel();
+        m_players->attachQuestion(m_question);
     }
 }
 

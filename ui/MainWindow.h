@@ -16,6 +16,7 @@ class ThemeWindow;
 class QuestionWindow;
 class GameFile;
 class GameKeeper;
+class PlayersHost;
 class ScoreStrip;
 class FinalStakesWindow;
 class TeamChoiceWindow;
@@ -53,6 +54,8 @@ public:
     Countdown &countdown() { return m_countdown; }
     // "Два экрана" and the room's window.
     TwoScreens &twoScreens() { return *m_twoScreens; }
+    // "Кнопки игроков…": the phones' buttons and the keys given to teams.
+    PlayersHost &players() { return *m_players; }
 
     // Menu commands and the board buttons' handler. They raise on failure;
     // the menu and the buttons call them through the standard error box.
@@ -157,4 +160,5 @@ private:
 
     Countdown m_countdown;
     TwoScreens *m_twoScreens = nullptr;
+    PlayersHost *m_players = nullptr;
 };

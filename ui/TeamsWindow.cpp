@@ -1,4 +1,5 @@
 #include "ui/TeamsWindow.h"
+#include "ui/SettingsFile.h"
 
 #include "ui/board/Look.h"
 #include "game/Teams.h"
@@ -76,13 +77,6 @@ TeamsWindow::TeamsWindow(QWidget *parent)
 namespace {
 const QString namesKey = QStringLiteral("teams/names");
 const QString timerKey = QStringLiteral("timer/seconds");
-
-// Found anew each time, from XDG_CONFIG_HOME as it is now.
-QString settingsFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/tarvella/tarvella.conf");
-}
 }
 
 QStringList TeamsWindow::storedNames()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "players/PlayersGame.h"
+
+#include <QObject>
+
+class Game;
+class QAction;
+class PlayersPanel;
+class PlayersWindow;
+class QMenu;
+class QuestionWindow;
+class QWidget;
+
+// The players' buttons in the host's program: "Кнопки игроков…" appended to
+// the menu, its window, and the question window's row of them, shown while
+// the phones' buttons are on (the window grows by it, so every other control
+// keeps its place). The server stops with the program.
+class PlayersHost : public QObject
+{
+    Q_OBJECT
+public:
+    PlayersHost(Game &game, QMenu *menu, QWidget *host);
+    ~PlayersHost() override;
+
+    void attachQuestion(QuestionWindow *question);
+    PlayersGame &players() { return m_players; }
+    PlayersWindow *window();
+    PlayersPanel *panel() const { return m_panel; }
+    QAction *action() const { return m_action; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followServer();
+    void grow();
+
+    PlayersGame m_players;
+    QWidget *m_host;
+    QAction *m_action;
+    PlayersWindow *m_window = nullptr;
+    QuestionWindow *m_question = nullptr;
+    PlayersPanel *m_panel = nullptr;
+    bool m_grown = false;
+};
