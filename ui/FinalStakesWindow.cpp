@@ -1,4 +1,5 @@
 #include "ui/FinalStakesWindow.h"
+#include "ui/OkCancelRow.h"
 #include "ui/board/Look.h"
 
 #include "game/Game.h"
@@ -21,16 +22,9 @@ FinalStakesWindow::FinalStakesWindow(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Ставки команд (зал их не видит):"), this));
     m_rows = new QWidget(this);
     layout->addWidget(m_rows);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("ОК"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons(this, layout);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 }
 
 std::optional<QList<std::pair<int, qint64>>> FinalStakesWindow::choose(const Game &game)

@@ -1,4 +1,5 @@
 #include "ui/TeamChoiceWindow.h"
+#include "ui/OkCancelRow.h"
 #include "ui/board/Look.h"
 #include "ui/board/MnemonicLabel.h"
 
@@ -33,16 +34,9 @@ TeamChoiceWindow::TeamChoiceWindow(QWidget *parent) : QDialog(parent)
     m_stakeLabel->setBuddy(m_stake);
     form->addRow(m_stakeLabel, m_stake);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("ОК"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancelRow buttons(this, layout);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 }
 
 void TeamChoiceWindow::followTeam(const Game &game)
