@@ -13,7 +13,7 @@
 #include "ui/TeamChoiceWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
-#include "ui_MainWindow.h"
+#include "ui/MainWindowControls.h"
 
 #include "ui/board/BoardView.h"
 #include "ui/board/LayoutScale.h"
@@ -53,40 +53,41 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
 {
     initResources();
     ui->setupUi(this);
+    m_form = std::make_unique<Controls>(*ui);
     setFont(look::msSansSerif(11));
     // The client area only: the menu bar keeps the system's colours.
-    QPalette pal = ui->scrollArea->palette();
+    QPalette pal = m_form->scrollArea.palette();
     pal.setColor(QPalette::Window, look::background());
-    ui->scrollArea->setPalette(pal);
-    ui->surface->setAutoFillBackground(true);
-    ui->scrollArea->viewport()->setAutoFillBackground(true);
+    m_form->scrollArea.setPalette(pal);
+    m_form->surface.setAutoFillBackground(true);
+    m_form->scrollArea.viewport()->setAutoFillBackground(true);
 
-    ui->Label1->setFont(look::msSansSerif(21, true));
-    QPalette linePalette = ui->Label1->palette();
+    m_form->themeLine.setFont(look::msSansSerif(21, true));
+    QPalette linePalette = m_form->themeLine.palette();
     linePalette.setColor(QPalette::WindowText, look::yellow());
-    ui->Label1->setPalette(linePalette);
-    ui->Label1->setText(QString());
+    m_form->themeLine.setPalette(linePalette);
+    m_form->themeLine.setText(QString());
 
-    ui->scrollArea->follow(ui->surface);
-    ui->scrollArea->setUncounted(ui->Image1);
+    m_form->scrollArea.follow(&m_form->surface);
+    m_form->scrollArea.setUncounted(&m_form->splash);
 
-    resize(clientSize.width(), clientSize.height() + ui->MainMenu1->sizeHint().height());
+    resize(clientSize.width(), clientSize.height() + m_form->menuBar.sizeHint().height());
     move(framePosition);
 
     // Between the layout and the screen: the splash, the theme line and the board.
     m_scale = new LayoutScale(clientSize, this);
-    m_scale->add(ui->Image1, QRect(0, 0, 800, 600), 0, LayoutScale::Sizing::Picture);
-    m_scale->add(ui->Label1, QRect(171, 8, 7, 24), 21, LayoutScale::Sizing::ToText);
-    ui->scrollArea->installEventFilter(this);
+    m_scale->add(&m_form->splash, QRect(0, 0, 800, 600), 0, LayoutScale::Sizing::Picture);
+    m_scale->add(&m_form->themeLine, QRect(171, 8, 7, 24), 21, LayoutScale::Sizing::ToText);
+    m_form->scrollArea.installEventFilter(this);
 
     // The teams' strip below the board, outside its scrolling; hidden, it takes no room.
-    m_strip = new ScoreStrip(m_game, ui->client);
+    m_strip = new ScoreStrip(m_game, &m_form->client);
     m_strip->hide();
-    ui->clientLayout->addWidget(m_strip);
-    ui->client->installEventFilter(this);
+    m_form->clientLayout.addWidget(m_strip);
+    m_form->client.installEventFilter(this);
     connect(&m_game, &Game::teamsChanged, this, [this] { followTeams(); });
 
-    m_board = std::make_unique<BoardView>(m_game, BoardView::Parts{ui->surface, ui->Image1, ui->Label1, m_scale});
+    m_board = std::make_unique<BoardView>(m_game, BoardView::Parts{&m_form->surface, &m_form->splash, &m_form->themeLine, m_scale});
     connect(m_board.get(), &BoardView::questionChosen, this,
             guarded([this](int row, int column) { openQuestion(row, column); }));
     connect(m_board.get(), &BoardView::categoryChosen, this, guarded([this](int row) { finalCategoryChosen(row); }));
@@ -98,26 +99,26 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     connect(&m_game, &Game::changed, this, guarded([this] { m_keeper->keep(); }));
     m_game.setTeams(TeamsWindow::storedNames());
 
-    connect(ui->N6, &QAction::triggered, this, guarded([this] { newGame(); }));
-    connect(ui->OpenBase, &QAction::triggered, this, guarded([this] { openBase(); }));
-    connect(ui->N3, &QAction::triggered, this, guarded([this] { quit(); }));
-    connect(ui->N4, &QAction::triggered, this, guarded([this] { editQuestions(); }));
-    connect(ui->N7, &QAction::triggered, this, guarded([this] { refreshData(); }));
-    connect(ui->PutBack, &QAction::triggered, this, guarded([this] { putBack(); }));
-    connect(ui->Teams, &QAction::triggered, this, guarded([this] { editTeams(); }));
-    connect(ui->FullScreen, &QAction::triggered, this, guarded([this] { toggleFullScreen(); }));
-    connect(ui->LeaveFullScreen, &QAction::triggered, this, guarded([this] {
+    connect(&m_form->newGameAction, &QAction::triggered, this, guarded([this] { newGame(); }));
+    connect(&m_form->openBaseAction, &QAction::triggered, this, guarded([this] { openBase(); }));
+    connect(&m_form->quitAction, &QAction::triggered, this, guarded([this] { quit(); }));
+    connect(&m_form->editAction, &QAction::triggered, this, guarded([this] { editQuestions(); }));
+    connect(&m_form->refreshAction, &QAction::triggered, this, guarded([this] { refreshData(); }));
+    connect(&m_form->undoAction, &QAction::triggered, this, guarded([this] { putBack(); }));
+    connect(&m_form->teamsAction, &QAction::triggered, this, guarded([this] { editTeams(); }));
+    connect(&m_form->fullScreenAction, &QAction::triggered, this, guarded([this] { toggleFullScreen(); }));
+    connect(&m_form->leaveFullScreenAction, &QAction::triggered, this, guarded([this] {
                 if (isFullScreen())
                     toggleFullScreen();
             }));
     // Held by the window too, so their keys work while the menu bar is hidden.
-    addActions({ui->PutBack, ui->FullScreen, ui->LeaveFullScreen});
+    addActions({&m_form->undoAction, &m_form->fullScreenAction, &m_form->leaveFullScreenAction});
     // The menu shows whether there is a question to put back; the key stays
     // live and does nothing when there is none.
-    connect(ui->N2, &QMenu::aboutToShow, this, [this] { ui->PutBack->setEnabled(m_game.canUndo()); });
-    connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
+    connect(&m_form->actionsMenu, &QMenu::aboutToShow, this, [this] { m_form->undoAction.setEnabled(m_game.canUndo()); });
+    connect(&m_form->actionsMenu, &QMenu::aboutToHide, this, [this] { m_form->undoAction.setEnabled(true); });
     makeTwoScreens();
-    m_players = new PlayersHost(m_game, ui->N2, this);
+    m_players = new PlayersHost(m_game, &m_form->actionsMenu, this);
 
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.
@@ -152,9 +153,9 @@ void MainWindow::attach(EditorWindow *editor, QuestionWindow *question, ThemeWin
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->scrollArea && event->type() == QEvent::Resize)
-        m_scale->setArea(ui->scrollArea->size());
-    if (watched == ui->client && event->type() == QEvent::Resize)
+    if (watched == &m_form->scrollArea && event->type() == QEvent::Resize)
+        m_scale->setArea(m_form->scrollArea.size());
+    if (watched == &m_form->client && event->type() == QEvent::Resize)
         placeStrip();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -165,14 +166,14 @@ void MainWindow::toggleFullScreen()
     if (on)
         m_normalGeometry = geometry();
     // The menu bar goes first, so the client area is resized once.
-    ui->MainMenu1->setVisible(!on);
+    m_form->menuBar.setVisible(!on);
     m_scale->setFitWhole(on);
     setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
     if (!on && windowState() == Qt::WindowNoState) {
         setGeometry(m_normalGeometry);
         placeOnScreen();
     }
-    ui->FullScreen->setChecked(on);
+    m_form->fullScreenAction.setChecked(on);
     if (m_question && m_question->isVisible())
         m_question->followFullScreen(on ? screen() : nullptr);
 }
@@ -386,13 +387,13 @@ void MainWindow::placeStrip()
 {
     if (m_strip->isHidden())
         return;
-    m_strip->setFixedHeight(scaledStripHeight(ui->client->size(), clientSize, m_strip->layoutHeight()));
+    m_strip->setFixedHeight(scaledStripHeight(m_form->client.size(), clientSize, m_strip->layoutHeight()));
 }
 
 void MainWindow::showUndoText()
 {
     // A team's "&" is a letter, not an access key.
-    ui->PutBack->setText(m_game.undoText().replace(u'&', QStringLiteral("&&")));
+    m_form->undoAction.setText(m_game.undoText().replace(u'&', QStringLiteral("&&")));
 }
 
 void MainWindow::showEvent(QShowEvent *event)

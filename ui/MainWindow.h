@@ -139,6 +139,8 @@ private:
     void placeOnScreen();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    struct Controls;
+    std::unique_ptr<Controls> m_form;
     Connection m_connection;
     Query m_categoryQuery;
     Query m_questionQuery;

@@ -8,7 +8,7 @@
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 #include "ui/board/BoardView.h"
-#include "ui_MainWindow.h"
+#include "ui/MainWindowControls.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -20,15 +20,15 @@ void MainWindow::makeTwoScreens()
     parts.countdown = &m_countdown;
     parts.connection = &m_connection;
     parts.host = this;
-    m_twoScreens = new TwoScreens(this, ui->TwoScreens, parts, this);
-    connect(ui->TwoScreens, &QAction::triggered, this, guarded([this] {
+    m_twoScreens = new TwoScreens(this, &m_form->twoScreensAction, parts, this);
+    connect(&m_form->twoScreensAction, &QAction::triggered, this, guarded([this] {
                 m_twoScreens->toggle();
                 // A command refused (one screen) leaves the item as it is.
-                ui->TwoScreens->setChecked(m_twoScreens->isOn());
+                m_form->twoScreensAction.setChecked(m_twoScreens->isOn());
             }));
     connect(m_twoScreens, &TwoScreens::switched, this, guarded([this] { presentOpenQuestion(); }));
     // Held by the window too, so F12 works while the menu bar is hidden.
-    addAction(ui->TwoScreens);
+    addAction(&m_form->twoScreensAction);
     // The room's window, a box, the theme window: closed, they leave the keys here.
     new FocusReturn(this);
 
@@ -41,8 +41,8 @@ void MainWindow::attachHostPanel()
     m_question->setCountdown(&m_countdown);
     connect(m_question, &QuestionWindow::answerAsked, this, guarded([this] { answerAsked(); }));
     connect(m_question, &QuestionWindow::twoScreensAsked, this, guarded([this] {
-                if (ui->TwoScreens->isEnabled())
-                    ui->TwoScreens->trigger();
+                if (m_form->twoScreensAction.isEnabled())
+                    m_form->twoScreensAction.trigger();
             }));
 }
 
@@ -104,6 +104,6 @@ void MainWindow::placeOnScreen()
 {
     // Never below the board's own size with the menu bar.
     const QSize board = BoardView::layoutSize();
-    const QSize least(board.width(), board.height() + ui->MainMenu1->sizeHint().height());
+    const QSize least(board.width(), board.height() + m_form->menuBar.sizeHint().height());
     keepOnScreen(this, least);
 }
