@@ -26,6 +26,7 @@ PgLibrary load()
         throw DataError(QStringLiteral("Для базы на сервере PostgreSQL нужна библиотека libpq (пакет Debian libpq5): %1")
                             .arg(QString::fromLocal8Bit(dlerror())));
     PgLibrary library;
+    resolve(library, handle, "PQbackendPID", library.PQbackendPID);
     resolve(library, handle, "PQclear", library.PQclear);
     resolve(library, handle, "PQcmdStatus", library.PQcmdStatus);
     resolve(library, handle, "PQcmdTuples", library.PQcmdTuples);
@@ -36,8 +37,6 @@ PgLibrary load()
     resolve(library, handle, "PQenterPipelineMode", library.PQenterPipelineMode);
     resolve(library, handle, "PQerrorMessage", library.PQerrorMessage);
     resolve(library, handle, "PQexec", library.PQexec);
-    resolve(library, handle, "PQexecParams", library.PQexecParams);
-    resolve(library, handle, "PQexecPrepared", library.PQexecPrepared);
     resolve(library, handle, "PQexitPipelineMode", library.PQexitPipelineMode);
     resolve(library, handle, "PQfinish", library.PQfinish);
     resolve(library, handle, "PQfname", library.PQfname);
@@ -57,7 +56,9 @@ PgLibrary load()
     resolve(library, handle, "PQreset", library.PQreset);
     resolve(library, handle, "PQresultErrorField", library.PQresultErrorField);
     resolve(library, handle, "PQresultStatus", library.PQresultStatus);
+    resolve(library, handle, "PQsendQueryParams", library.PQsendQueryParams);
     resolve(library, handle, "PQsendQueryPrepared", library.PQsendQueryPrepared);
+    resolve(library, handle, "PQsocket", library.PQsocket);
     resolve(library, handle, "PQstatus", library.PQstatus);
     resolve(library, handle, "PQunescapeBytea", library.PQunescapeBytea);
     // Kept loaded: its functions are in use until the program ends.
