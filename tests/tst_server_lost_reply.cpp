@@ -2,10 +2,12 @@
 // committed it, or while it waited and was then ended, with the server
 // reachable again at once or not. The post or delete says what happened, and
 // its retry neither adds a second row nor refuses the program's own write.
+#include "BoxRecorder.h"
 #include "ServerTables.h"
 
 #include "base/DataError.h"
 #include "base/engine/PgSession.h"
+#include "ui/TableModel.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -124,6 +126,9 @@ void TestServerLostReply::outcomeIsFoundAndRetryWritesOnce()
     Tables t(location);
     t.openAll();
     Table &themes = t.themes;
+    // As the editor shows the table: its notice comes up in a box.
+    const TableModel shown(&themes, EditorFields::themeColumns());
+    BoxRecorder boxes;
     const int name = themes.fieldIndex(QStringLiteral("th_name"));
     const auto start = [&] {
         if (write == Write::Insert) {
@@ -199,6 +204,7 @@ void TestServerLostReply::outcomeIsFoundAndRetryWritesOnce()
         QCOMPARE(error, QString());
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), told);
+        QCOMPARE(boxes.texts(), QStringList{told + u'.'});
         QCOMPARE(base(), after);
         QCOMPARE(themes.state(), Table::State::Browsing);
         QCOMPARE(themes.recordCount(), int(after.size()));
@@ -223,9 +229,10 @@ void TestServerLostReply::outcomeIsFoundAndRetryWritesOnce()
     QCOMPARE(themes.recordCount(), int(after.size()));
     // Said only where the earlier try had done it.
     QCOMPARE(notices.size(), outcome == Outcome::Committed ? 1 : 0);
+    QCOMPARE(boxes.texts(), outcome == Outcome::Committed ? QStringList{told + u'.'} : QStringList());
     if (!notices.isEmpty())
         QCOMPARE(notices.first().first().toString(), told);
 }
 
-QTEST_GUILESS_MAIN(TestServerLostReply)
+QTEST_MAIN(TestServerLostReply)
 #include "tst_server_lost_reply.moc"
