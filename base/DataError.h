@@ -33,12 +33,23 @@ public:
                                   const QString &expected, const QString &actual);
     static DataError notAnInteger(const QString &text, const QString &field);
 
+    // The connection to the server was lost after a statement that writes
+    // was sent and before its reply came: whether the server did it is not
+    // known (the server may have committed it). Always false on a file base.
+    bool replyLost() const noexcept { return m_replyLost; }
+    DataError &markReplyLost()
+    {
+        m_replyLost = true;
+        return *this;
+    }
+
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    bool m_replyLost = false;
 };
 
 // Trailing blanks, line breaks and full stops removed.

@@ -163,6 +163,10 @@ signals:
     void rowChanged(int row);         // a row's shown values changed (setValue, post, cancel)
     // Keys read in idle time failed: the table is closed already, `message` says why.
     void rowsFailed(const QString &message);
+    // A post or delete went through although the server's reply to it was
+    // lost (the host may have been told before that its outcome was not
+    // known): `message` says so.
+    void writeNotice(const QString &message);
 
 private:
     struct Impl;

@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "sqlite3, fonts-liberation, fonts-dejavu-core")
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
 # libpq, loaded when a base on a PostgreSQL server is opened.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# The system's words within libpq's Russian messages ("В соединении отказано").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, libc-l10n")
 
 # The programs in /usr/games, the desktop entry's full path and the changelog:
 # what only the Debian package has (DebianLayout.cmake).

@@ -58,30 +58,29 @@ void TestServerBase::badLocationsAreRefusedClearly_data()
     QTest::newRow("wrong password")
         << loopback.arg(":wrong-secret", port, "postgres") << ""
         << where.arg(port, "postgres")
-               + QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL: password "
+               + QStringLiteral("подключиться к серверу \"127.0.0.1\", порту %1 не удалось: FATAL: password "
                                 "authentication failed for user \"tarvella\"").arg(port);
     QTest::newRow("no password")
         << loopback.arg("", port, "postgres") << ""
         << where.arg(port, "postgres")
-               + QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: fe_sendauth: no password supplied")
+               + QStringLiteral("подключиться к серверу \"127.0.0.1\", порту %1 не удалось: fe_sendauth: no password supplied")
                      .arg(port);
     QTest::newRow("wrong database")
         << loopback.arg("", port, "nosuchbase") << TestServer::password()
         << where.arg(port, "nosuchbase")
-               + QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL: database \"nosuchbase\" "
+               + QStringLiteral("подключиться к серверу \"127.0.0.1\", порту %1 не удалось: FATAL: database \"nosuchbase\" "
                                 "does not exist").arg(port);
     QTest::newRow("wrong port") << loopback.arg("", "1", "postgres") << TestServer::password()
                                 << where.arg("1", "postgres")
-                                       + "connection to server at \"127.0.0.1\", port 1 failed: Connection refused "
-                                         "Is the server running on that host and accepting TCP/IP connections?";
+                                       + "подключиться к серверу \"127.0.0.1\", порту 1 не удалось: В соединении отказано "
+                                         "Сервер действительно работает по данному адресу и принимает TCP-соединения?";
     QTest::newRow("a password libpq cannot read")
         << "postgresql://tarvella@127.0.0.1:" + port + "/postgres?password=wrong-secret%zz" << ""
         << "Не удалось открыть базу вопросов на сервере postgresql://tarvella@127.0.0.1:" + port
-               + "/postgres: invalid percent-encoded token: \"***\"";
+               + "/postgres: неверный символ, закодированный с %: \"***\"";
     QTest::newRow("wrong host") << "postgresql://tarvella:wrong-secret@nosuchhost.invalid/quiz" << ""
                                 << "Не удалось открыть базу вопросов на сервере nosuchhost.invalid:5432, база quiz: "
-                                   "could not translate host name \"nosuchhost.invalid\" to address: Name or service "
-                                   "not known";
+                                   "преобразовать имя \"nosuchhost.invalid\" в адрес не удалось: Неизвестное имя или служба";
 }
 
 void TestServerBase::badLocationsAreRefusedClearly()
@@ -171,8 +170,8 @@ void TestServerBase::silentServerIsWaitedForOnce()
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     Connection connection(BaseLocation(QStringLiteral("postgresql://club@127.0.0.1:%1/quiz?connect_timeout=2").arg(silent.serverPort())));
-    const QString message = QStringLiteral("Не удалось открыть базу вопросов на сервере 127.0.0.1:%1, база quiz: connection to "
-                                           "server at \"127.0.0.1\", port %1 failed: timeout expired")
+    const QString message = QStringLiteral("Не удалось открыть базу вопросов на сервере 127.0.0.1:%1, база quiz: подключиться "
+                                           "к серверу \"127.0.0.1\", порту %1 не удалось: тайм-аут")
                                 .arg(silent.serverPort());
     QCOMPARE(errorOf([&] { connection.open(); }), message);
     // The windows that open next are told the same at once, without another wait.

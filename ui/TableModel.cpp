@@ -31,6 +31,8 @@ TableModel::TableModel(Table *table, QList<GridColumn> columns, QObject *parent)
     m_table.follow(&Table::stateChanged, [this] { markRow(m_current); });
     // Keys that failed in idle time: the table closed itself, this says why.
     m_table.follow(&Table::rowsFailed, [](const QString &message) { boxes::error(message); });
+    // A write whose reply was lost, found done: the host is told it is saved.
+    m_table.follow(&Table::writeNotice, [](const QString &message) { boxes::message(boxes::errorText(message)); });
     resolveColumns();
     m_records = table->recordCount();
     m_current = table->recNo();

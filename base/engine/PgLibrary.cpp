@@ -1,9 +1,12 @@
 #include "base/engine/PgLibrary.h"
 #include "base/DataError.h"
 
+#include <QDir>
 #include <QString>
 
+#include <clocale>
 #include <dlfcn.h>
+#include <libintl.h>
 #include <mutex>
 
 namespace {
@@ -16,8 +19,28 @@ void resolve(PgLibrary &, void *handle, const char *name, F &function)
                             .arg(QString::fromLatin1(name)));
 }
 
+// libpq's own texts (a connection refused or lost) in Russian, as the
+// program's and Qt's are, whatever the locale: gettext takes the language
+// asked for first, Russian, from Debian's translation of libpq, in UTF-8 as
+// the program reads them; so do the system's words within them ("В
+// соединении отказано"). Under the "C" locale gettext translates nothing:
+// messages then follow "C.UTF-8", which translates as asked.
+void speakRussian()
+{
+    qputenv("LANGUAGE", "ru");
+    const char *messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (!messages || qstrcmp(messages, "C") == 0 || qstrcmp(messages, "POSIX") == 0)
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    // libpq's domain is named by its major version: "libpq5-15".
+    const QDir folder(QStringLiteral("/usr/share/locale/ru/LC_MESSAGES"));
+    for (const QString &file : folder.entryList({QStringLiteral("libpq5-*.mo")}, QDir::Files))
+        bind_textdomain_codeset(file.chopped(3).toLatin1().constData(), "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
+}
+
 PgLibrary load()
 {
+    speakRussian();
     // Lazily bound: the libraries libpq brings resolve their own calls when
     // made, which takes a third off the loading (some 3 ms of start-up); our
     // own calls are resolved here, all of them.
@@ -26,6 +49,7 @@ PgLibrary load()
         throw DataError(QStringLiteral("Для базы на сервере PostgreSQL нужна библиотека libpq (пакет Debian libpq5): %1")
                             .arg(QString::fromLocal8Bit(dlerror())));
     PgLibrary library;
+    resolve(library, handle, "PQbackendPID", library.PQbackendPID);
     resolve(library, handle, "PQclear", library.PQclear);
     resolve(library, handle, "PQcmdStatus", library.PQcmdStatus);
     resolve(library, handle, "PQcmdTuples", library.PQcmdTuples);
@@ -36,8 +60,6 @@ PgLibrary load()
     resolve(library, handle, "PQenterPipelineMode", library.PQenterPipelineMode);
     resolve(library, handle, "PQerrorMessage", library.PQerrorMessage);
     resolve(library, handle, "PQexec", library.PQexec);
-    resolve(library, handle, "PQexecParams", library.PQexecParams);
-    resolve(library, handle, "PQexecPrepared", library.PQexecPrepared);
     resolve(library, handle, "PQexitPipelineMode", library.PQexitPipelineMode);
     resolve(library, handle, "PQfinish", library.PQfinish);
     resolve(library, handle, "PQfname", library.PQfname);
@@ -57,7 +79,9 @@ PgLibrary load()
     resolve(library, handle, "PQreset", library.PQreset);
     resolve(library, handle, "PQresultErrorField", library.PQresultErrorField);
     resolve(library, handle, "PQresultStatus", library.PQresultStatus);
+    resolve(library, handle, "PQsendQueryParams", library.PQsendQueryParams);
     resolve(library, handle, "PQsendQueryPrepared", library.PQsendQueryPrepared);
+    resolve(library, handle, "PQsocket", library.PQsocket);
     resolve(library, handle, "PQstatus", library.PQstatus);
     resolve(library, handle, "PQunescapeBytea", library.PQunescapeBytea);
     // Kept loaded: its functions are in use until the program ends.

@@ -7,6 +7,7 @@
 // brings (TLS, Kerberos, LDAP). Each member is libpq's function of that name.
 struct PgLibrary
 {
+    decltype(&::PQbackendPID) PQbackendPID = nullptr;
     decltype(&::PQclear) PQclear = nullptr;
     decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
     decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
@@ -17,8 +18,6 @@ struct PgLibrary
     decltype(&::PQenterPipelineMode) PQenterPipelineMode = nullptr;
     decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
     decltype(&::PQexec) PQexec = nullptr;
-    decltype(&::PQexecParams) PQexecParams = nullptr;
-    decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
     decltype(&::PQfinish) PQfinish = nullptr;
     decltype(&::PQfname) PQfname = nullptr;
@@ -38,7 +37,9 @@ struct PgLibrary
     decltype(&::PQreset) PQreset = nullptr;
     decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
     decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
     decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
+    decltype(&::PQsocket) PQsocket = nullptr;
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQunescapeBytea) PQunescapeBytea = nullptr;
 };

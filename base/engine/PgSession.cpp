@@ -39,7 +39,18 @@ QString givenOption(const QString &uri, const char *keyword)
     return value;
 }
 
+PgSession::BeforeReply &beforeReply()
+{
+    static PgSession::BeforeReply seam;
+    return seam;
+}
+
 } // namespace
+
+void PgSession::setBeforeReply(BeforeReply seam)
+{
+    beforeReply() = std::move(seam);
+}
 
 void PgResultDeleter::operator()(pg_result *result) const
 {
@@ -148,12 +159,15 @@ void PgSession::disconnect()
     m_conn = nullptr;
 }
 
-void PgSession::failConnection(const char *why)
+void PgSession::failConnection(const char *why, bool replyLost)
 {
     const QString text = oneLine(why ? why : PQ(PQerrorMessage)(m_conn));
-    throw DataError(QStringLiteral("Нет связи с сервером базы вопросов %1: %2. Проверьте сервер и сеть: "
+    DataError error(QStringLiteral("Нет связи с сервером базы вопросов %1: %2. Проверьте сервер и сеть: "
                                    "следующее действие подключится снова")
                         .arg(m_where, text.isEmpty() ? QStringLiteral("соединение разорвано") : text));
+    if (replyLost)
+        error.markReplyLost();
+    throw error;
 }
 
 void PgSession::ensureConnected()
@@ -187,7 +201,7 @@ bool PgSession::serverReadOnly()
     return PQ(PQgetvalue)(mode.get(), 0, 0)[0] == 't';
 }
 
-PgResult PgSession::checked(pg_result *raw)
+PgResult PgSession::checked(pg_result *raw, bool sent)
 {
     PgResult result(raw);
     const ExecStatusType status = result ? PQ(PQresultStatus)(result.get()) : PGRES_FATAL_ERROR;
@@ -203,7 +217,9 @@ PgResult PgSession::checked(pg_result *raw)
     const QByteArray code(result ? PQ(PQresultErrorField)(result.get(), PG_DIAG_SQLSTATE) : nullptr);
     if (PQ(PQstatus)(m_conn) != CONNECTION_OK || code.isEmpty() || code.startsWith("08") || code.startsWith("57P")) {
         m_broken = true;
-        failConnection(code.isEmpty() ? nullptr : PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY));
+        // Within a transaction the server undoes it all when the connection goes.
+        failConnection(code.isEmpty() ? nullptr : PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY),
+                       sent && !m_inTransaction);
     }
     const char *primary = result ? PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     throw DataError(oneLine(primary ? primary : PQ(PQerrorMessage)(m_conn)));
@@ -235,8 +251,26 @@ PgResult PgSession::run(const QByteArray &sql, const std::vector<PgParameter> &p
         throw DataError(QStringLiteral("Связь с сервером %1 прервалась посреди записи: сервер её не сохранил")
                             .arg(m_where));
     const Marshalled m(parameters);
-    return checked(PQ(PQexecParams)(m_conn, sql.constData(), int(parameters.size()), nullptr, m.values.data(),
-                                m.lengths.data(), m.formats.data(), 0));
+    if (PQ(PQsendQueryParams)(m_conn, sql.constData(), int(parameters.size()), nullptr, m.values.data(),
+                              m.lengths.data(), m.formats.data(), 0) != 1) {
+        m_broken = true;
+        failConnection();
+    }
+    return reply(sql);
+}
+
+PgResult PgSession::reply(const QByteArray &sql)
+{
+    if (beforeReply() && !m_inTransaction)
+        beforeReply()(sql, PQ(PQsocket)(m_conn), PQ(PQbackendPID)(m_conn));
+    // One statement: one result, or an error (the first one, as PQexec keeps).
+    PgResult result;
+    while (PgResult next{PQ(PQgetResult)(m_conn)}) {
+        if (!result || (PQ(PQresultStatus)(next.get()) == PGRES_FATAL_ERROR &&
+                        PQ(PQresultStatus)(result.get()) != PGRES_FATAL_ERROR))
+            result = std::move(next);
+    }
+    return checked(result.release(), true);
 }
 
 PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, quint64 &prepared,
@@ -248,8 +282,12 @@ PgResult PgSession::runPrepared(const QByteArray &name, const QByteArray &sql, q
         return run(sql, parameters);  // raises
     prepare(name, sql, prepared, int(parameters.size()));
     const Marshalled m(parameters);
-    return checked(PQ(PQexecPrepared)(m_conn, name.constData(), int(parameters.size()), m.values.data(),
-                                  m.lengths.data(), m.formats.data(), 0));
+    if (PQ(PQsendQueryPrepared)(m_conn, name.constData(), int(parameters.size()), m.values.data(),
+                                m.lengths.data(), m.formats.data(), 0) != 1) {
+        m_broken = true;
+        failConnection();
+    }
+    return reply(sql);
 }
 
 void PgSession::prepare(const QByteArray &name, const QByteArray &sql, quint64 &prepared, int parameters)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     };
     static Address addressOf(const QString &uri);
 
+    // Tests only: called after each statement outside a transaction is sent
+    // and before its reply is read, with its text, the connection's socket
+    // and its server process's id. Empty: none (the default).
+    using BeforeReply = std::function<void(const QByteArray &sql, int socket, int serverPid)>;
+    static void setBeforeReply(BeforeReply seam);
+
     // Runs `sql` ("$n" marks) once, or as the prepared statement `name` when
     // that is given (prepared first in this connection when `prepared` is stale).
     PgResult run(const QByteArray &sql, const std::vector<PgParameter> &parameters);
@@ -102,9 +109,13 @@ private:
     // Whether the server just connected to takes no writes (a hot standby, a
     // base read-only by default).
     bool serverReadOnly();
-    PgResult checked(pg_result *result);
+    // `sent`: a statement outside a transaction went to the server, so a
+    // connection lost now leaves its outcome unknown (DataError::replyLost).
+    PgResult checked(pg_result *result, bool sent = false);
+    // The reply to the statement `sql` just sent.
+    PgResult reply(const QByteArray &sql);
     // Raises the lost connection's error, in `why`'s words or libpq's.
-    [[noreturn]] void failConnection(const char *why = nullptr);
+    [[noreturn]] void failConnection(const char *why = nullptr, bool replyLost = false);
     // Ends a COPY under way; raises its error (`raise` false: abandons it).
     void endCopy(bool raise);
 

@@ -16,6 +16,7 @@ bool sameValue(const QVariant &a, const QVariant &b)
 void EditBuffer::start(const QList<QVariant> &read, const QList<QVariant> &lock)
 {
     m_lock = lock;
+    m_reservedKey = 0;
     m_values.clear();
     m_values.reserve(read.size());
     for (const QVariant &v : read)

@@ -25,6 +25,7 @@ public:
     {
         m_values.clear();
         m_lock.clear();
+        m_reservedKey = 0;
     }
 
     const Value &operator[](int field) const { return m_values.at(field); }
@@ -38,8 +39,14 @@ public:
         return std::any_of(m_values.cbegin(), m_values.cend(), [](const Value &v) { return v.changed; });
     }
     const QList<QVariant> &lockValues() const { return m_lock; }
+    // The key a new record was given before its first try at being inserted,
+    // kept for every retry (0: none yet), so a retry finds the row an earlier
+    // try left in the base instead of adding a second one.
+    qint64 reservedKey() const { return m_reservedKey; }
+    void reserveKey(qint64 key) { m_reservedKey = key; }
 
 private:
     QList<Value> m_values;
     QList<QVariant> m_lock;
+    qint64 m_reservedKey = 0;
 };

@@ -86,6 +86,7 @@ void Table::Impl::postEdit()
     writer.update(name(), key, buffer);
     rows.forget(key);
     finishPost(key, row);
+    tellNotice();
 }
 
 void Table::Impl::postInsert()
@@ -97,6 +98,7 @@ void Table::Impl::postInsert()
     insertRow = -1;
     rowBeforeInsert = -1;
     finishPost(key, row);
+    tellNotice();
 }
 
 void Table::Impl::finishPost(qint64 key, int row)
@@ -156,6 +158,14 @@ void Table::Impl::removeCurrent()
     emit q->currentChanged();
     if (wasEditing)
         emit q->stateChanged();
+    tellNotice();
+}
+
+void Table::Impl::tellNotice()
+{
+    const QString notice = writer.takeNotice();
+    if (!notice.isEmpty())
+        emit q->writeNotice(notice);
 }
 
 void Table::Impl::rereadKeys()

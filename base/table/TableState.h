@@ -98,6 +98,8 @@ struct Table::Impl
 private:
     // `page` taken in after the rows known, bracketed by the row signals.
     void appendKeys(RowCache::KeyPage page) const;
+    // What the writer has to tell of the write just done, signalled.
+    void tellNotice();
     // Back to browsing after a write, the row re-read as the base now holds it.
     void finishPost(qint64 key, int row);
 };
