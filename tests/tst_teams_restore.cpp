@@ -201,6 +201,38 @@ private slots:
         QCOMPARE(child<QAction>(&main, "PutBack")->text(), QStringLiteral("Отменить: вопрос Звери - 100"));
     }
 
+    // Ended while a round's end was told: the end is told again, and the
+    // next round's board follows with the scores kept.
+    void gameBetweenTwoRoundsGoesOnWithTheNext()
+    {
+        Homes homes;
+        TestBase base;
+        base.create(TestBase::schema() + threeQuestions()
+                    + QStringLiteral("INSERT INTO Themes VALUES (4, 'Реки');\n"
+                                     "INSERT INTO Categories VALUES (2, 'Реки', 4);\n"
+                                     "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer)"
+                                     " VALUES (4, 'Самая длинная?', 2, 500, 'Нил');\n"));
+        {
+            Game game;
+            game.setTeams({QStringLiteral("Совы")});
+            game.startRounds({{4, QStringLiteral("Реки")}, {3, QStringLiteral("Звери")}},
+                             boardOf({{QStringLiteral("Реки"), {4}}}));
+            game.addScore(0, 500);
+            QVERIFY(playQuestion(game, 4, QStringLiteral("Реки - 500")));
+            QCOMPARE(game.phase(), Game::Phase::RoundOver);
+            GameFile file;
+            QCOMPARE(file.save(game.saved(QFileInfo(base.basePath()).canonicalFilePath())), QString());
+            QCOMPARE(file.flush(), QString());
+        }
+        Restart next({boxes::Answer::Ok});
+        QTRY_COMPARE(next.recorder.count(), 2);
+        QCOMPARE(next.recorder.texts()[1], QStringLiteral("Раунд 1 окончен\n\n1. Совы — 500"));
+        QCOMPARE(next.main.game().round(), 1);
+        QCOMPARE(next.main.game().scores(), QList<qint64>{500});
+        QCOMPARE(child<MnemonicLabel>(&next.main, "Label1")->text(), QStringLiteral("Тема игры: Звери (раунд 2 из 2)"));
+        QCOMPARE(next.main.board().buttons().size(), size_t(3));
+    }
+
     void refusedGameIsForgotten()
     {
         Homes homes;
