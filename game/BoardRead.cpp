@@ -16,7 +16,7 @@ void readRows(Query &categories, qint64 themeId, BoardRows &rows, bool &keyRead)
     ResultScope scope(categories);
     while (!categories.eof() && int(rows.size()) < board::MaxRows) {
         keyRead = false;
-        rows.push_back(BoardRow{categories.fieldText(QStringLiteral("cat_name"))});
+        rows.push_back(BoardRow{categories.fieldText(QStringLiteral("cat_name")), 0, {}});
         rows.back().categoryId = categories.fieldInt(QStringLiteral("cat_id"));
         keyRead = true;
         categories.next();

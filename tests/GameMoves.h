@@ -14,7 +14,7 @@ inline BoardRows boardOf(const QList<std::pair<QString, QList<qint64>>> &rows)
 {
     BoardRows board;
     for (const auto &[caption, ids] : rows) {
-        BoardRow row{caption, qint64(board.size()) + 1};
+        BoardRow row{caption, qint64(board.size()) + 1, {}};
         for (qint64 id : ids)
             row.questions.push_back(BoardQuestion{id, QString::number(100 * (row.questions.size() + 1))});
         board.push_back(row);
