@@ -11,6 +11,8 @@
 #include "ui/board/Look.h"
 #include "ui/board/MnemonicLabel.h"
 #include "ui/ScoreStrip.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 
@@ -19,7 +21,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QWindow>
 
 namespace {
@@ -61,6 +65,42 @@ QString boardRows(int categories, int questions, const QString &name = QStringLi
                        .arg(q * 100);
     }
     return sql;
+}
+
+// Theme 3 "Звери": one category of one question, `text`, answered "Медведь".
+QString oneQuestion(const QString &text)
+{
+    return QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n"
+                          "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+                          "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) "
+                          "VALUES (1, '%1', 1, 100, 'Медведь');\n")
+        .arg(text);
+}
+
+// A question's text of words, `chars` characters long, its last word "конец".
+QString longText(int chars)
+{
+    const QString words = QStringLiteral("Какой зверь живёт в лесу, спит всю зиму в берлоге, любит мёд и малину, ");
+    QString text;
+    while (text.size() < chars)
+        text += words;
+    text.truncate(chars - 6);
+    return text.left(text.lastIndexOf(u' ')) + QStringLiteral(" конец");
+}
+
+// The last word of `box`'s text inside the part of the box that shows.
+bool lastWordShows(const QPlainTextEdit *box)
+{
+    const QString text = box->toPlainText().trimmed();
+    QTextCursor start(box->document());
+    start.setPosition(int(text.lastIndexOf(u' ') + 1));
+    QTextCursor end(box->document());
+    end.setPosition(int(text.size()));
+    const QRect word = box->cursorRect(start).united(box->cursorRect(end));
+    if (box->isVisible() && box->viewport()->rect().contains(word))
+        return true;
+    qWarning() << box->objectName() << "last word" << word << "outside" << box->viewport()->rect();
+    return false;
 }
 
 // `widget` whole inside `area` (an ancestor of it), and shown.
@@ -279,6 +319,92 @@ private slots:
         QTRY_COMPARE(area->size(), QSize(802, 602));
         QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
         QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    }
+
+    // A question of 400 characters, full screen alone and with the room's
+    // window: the host's text whole in its box, the room's in the room its
+    // box has (before the reveal, the answer's too), a font no smaller than
+    // the least readable one; no scroll bar.
+    void longQuestionShowsWhole_data()
+    {
+        QTest::addColumn<bool>("withRoom");
+        QTest::newRow("alone") << false;
+        QTest::newRow("with the room") << true;
+    }
+    void longQuestionShowsWhole()
+    {
+        QFETCH(bool, withRoom);
+        TeamGame g({}, oneQuestion(longText(400)));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = withRoom ? roomOn(g) : nullptr;
+        QCOMPARE(bool(room), withRoom);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QTRY_COMPARE(g.question.size(), g.question.screen()->size());
+            QList<QuestionWindow *> views{&g.question};
+            if (room)
+                views << room->questionView();
+            for (QuestionWindow *view : views) {
+                Ui::QuestionWindow &f = view->form();
+                QTRY_VERIFY(lastWordShows(f.Memo1));
+                QVERIFY(wholeIn(f.Memo1, f.scrollArea->viewport()));
+                QVERIFY(!f.Memo1->verticalScrollBar()->isVisible());
+                QVERIFY2(f.Memo1->font().pixelSize() >= look::leastReadablePixels(view->window()->height()),
+                         qPrintable(QString::number(f.Memo1->font().pixelSize())));
+            }
+            if (room) {
+                Ui::QuestionWindow &f = room->questionView()->form();
+                QVERIFY(f.Memo1->geometry().bottom() >= f.Memo2->geometry().bottom());
+                g.question.form().Button2->click();
+                QTRY_VERIFY(f.Memo2->isVisible());
+                QVERIFY(f.Memo1->geometry().bottom() < f.Memo2->geometry().top());
+                QTRY_VERIFY(lastWordShows(f.Memo1));
+            }
+            g.question.form().Button1->click();
+        }));
+    }
+
+    // A question too long to show whole at the least readable size: the
+    // host's copy scrolls, the room's follows it to its end and back; the
+    // window at its layout size again, the box as it always was.
+    void longerQuestionScrollsTheRoomFollows()
+    {
+        TeamGame g({}, oneQuestion(longText(3000)));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QTRY_COMPARE(g.question.size(), g.question.screen()->size());
+            QPlainTextEdit *host = g.question.form().Memo1;
+            QPlainTextEdit *shown = room->questionView()->form().Memo1;
+            QTRY_VERIFY(host->verticalScrollBar()->isVisible());
+            QCOMPARE(host->font().pixelSize(), look::leastReadablePixels(g.question.height()));
+            QCOMPARE(shown->font().pixelSize(), look::leastReadablePixels(room->height()));
+            QVERIFY(!shown->verticalScrollBar()->isVisible());
+            QVERIFY(!lastWordShows(shown));
+
+            QScrollBar *bar = host->verticalScrollBar();
+            QScrollBar *follower = shown->verticalScrollBar();
+            QTRY_VERIFY(follower->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY(lastWordShows(host));
+            QTRY_COMPARE(follower->value(), follower->maximum());
+            QTRY_VERIFY(lastWordShows(shown));
+            bar->setValue(bar->maximum() / 2);
+            QTRY_VERIFY(follower->value() > 0 && follower->value() < follower->maximum());
+            bar->setValue(0);
+            QTRY_COMPARE(follower->value(), 0);
+
+            QTest::keyClick(host, Qt::Key_F11);
+            QTRY_VERIFY(!g.question.isFullScreen());
+            QTRY_COMPARE(host->geometry(), QRect(16, 56, 737, 209));
+            QCOMPARE(host->font().pixelSize(), 32);
+            QCOMPARE(host->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            g.question.form().Button1->click();
+        }));
     }
 
     // A category name of many words, and one long word: full screen and in

@@ -58,6 +58,7 @@ std::pair<QRect, QRect> PictureLayout::textBoxes(const QRect &text, bool stacked
 PictureLayout::PictureLayout(Ui::QuestionWindow &form, LayoutScale &scale)
     : m_form(form),
       m_scale(scale),
+      m_questionBox(form.Memo1->geometry()),
       m_answerArea(form.Image1->geometry().united(form.Memo2->geometry())),
       m_questionArea(form.Memo1->geometry().united(m_answerArea))
 {
@@ -81,6 +82,17 @@ void PictureLayout::clear()
     m_form.Image2->clear();
     m_form.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scale.apply();
+    place();
+}
+
+void PictureLayout::setQuestionAlone(bool alone)
+{
+    if (alone == m_questionAlone)
+        return;
+    m_questionAlone = alone;
+    if (m_mode == Mode::None)
+        m_form.Memo1->setGeometry(m_scale.map(m_questionBox));
+    place();
 }
 
 bool PictureLayout::showWithQuestion(const QByteArray &bytes)
@@ -121,8 +133,11 @@ bool PictureLayout::show(Mode mode, const QByteArray &bytes)
 
 void PictureLayout::place()
 {
-    if (m_mode == Mode::None)
+    if (m_mode == Mode::None) {
+        if (m_questionAlone && m_scale.factor() > 1)
+            m_form.Memo1->setGeometry(m_scale.map(m_questionArea));
         return;
+    }
     const bool withQuestion = m_mode == Mode::WithQuestion;
     const QSize room = withQuestion ? questionRoom : answerRoom;
     const int spacing = m_scale.mapPixels(gapPixels);

@@ -51,6 +51,12 @@ public:
     // `bytes` shown with the revealed answer; false, nothing changed, as above.
     bool showWithAnswer(const QByteArray &bytes);
     bool isShown() const { return m_mode != Mode::None; }
+    // A picture question's picture shows: the question's text beside or beneath it.
+    bool withQuestion() const { return m_mode == Mode::WithQuestion; }
+
+    // The question's text alone (the room's view before the reveal): scaled,
+    // without a picture, its box takes the answer's room too.
+    void setQuestionAlone(bool alone);
 
     // Places the picture and the boxes for the scale's present factor, after
     // the scale has placed the controls; decodes again when the size changed.
@@ -69,9 +75,11 @@ private:
 
     Ui::QuestionWindow &m_form;
     LayoutScale &m_scale;
-    QRect m_answerArea;    // the picture box and the answer box together, layout pixels
+    QRect m_questionBox;   // the question text's box, layout pixels
+    QRect m_answerArea;    // the picture box and the answer box together
     QRect m_questionArea;  // those and the question text's box
     Mode m_mode = Mode::None;
+    bool m_questionAlone = false;
     QByteArray m_bytes;
     QSize m_size;          // the picture's own size
     QPixmap m_shown;       // decoded at the size shown

@@ -42,6 +42,7 @@ void QuestionWindow::setRole(Role role)
     if (m_timerLabel)
         m_scale->add(m_timerLabel, room ? roomTimerPlace : timerPlace, timerPixels);
     followCountdown();
+    followQuestionText();
 }
 
 void QuestionWindow::markRevealedInRoom()

@@ -10,6 +10,7 @@
 
 class Connection;
 class Countdown;
+class FittedText;
 class Game;
 class LayoutScale;
 class PictureLayout;
@@ -74,6 +75,10 @@ public:
     // The countdown shown large here once started, and (but in the room) its
     // button and the T key. None, or one of no length: as it always was.
     void setCountdown(Countdown *countdown);
+
+    // The room's view: its question's text scrolls as `host`'s does where it
+    // does not show whole either.
+    void followScrolling(QuestionWindow *host);
     TimerLabel *timerLabel() const { return m_timerLabel; }
     QPushButton *timerButton() const { return m_timerButton; }
 
@@ -114,6 +119,9 @@ private:
 
     std::unique_ptr<Ui::QuestionWindow> ui;
     std::unique_ptr<PictureLayout> m_pictureLayout;
+    // Scaled, the question's text is fitted to the room it has.
+    FittedText *m_questionText = nullptr;
+    void followQuestionText();
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1

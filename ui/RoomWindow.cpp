@@ -82,6 +82,8 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     m_questionView->setObjectName(QStringLiteral("RoomQuestion"));
     m_questionView->setRole(QuestionWindow::Role::Room);
     m_questionView->setCountdown(parts.countdown);
+    if (parts.question)
+        m_questionView->followScrolling(parts.question);
     m_pages->addWidget(m_boardPage);
     m_announcement = new QLabel(m_pages);
     m_announcement->setObjectName(QStringLiteral("RoomAnnouncement"));

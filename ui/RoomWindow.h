@@ -30,6 +30,7 @@ public:
         Countdown *countdown = nullptr;
         Connection *connection = nullptr;  // where a question's pictures are read
         QWidget *host = nullptr;  // given the focus back should this window get it
+        QuestionWindow *question = nullptr;  // the host's, whose scrolling the room's view follows
     };
 
     explicit RoomWindow(const Parts &parts, QWidget *parent = nullptr);
