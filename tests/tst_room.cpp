@@ -3,6 +3,7 @@
 // once the other way round (screens-small-first.json).
 
 #include "NewGameDriver.h"
+#include "PictureGame.h"
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
@@ -403,6 +404,50 @@ private slots:
             QTRY_COMPARE(host->geometry(), QRect(16, 56, 737, 209));
             QCOMPARE(host->font().pixelSize(), 32);
             QCOMPARE(host->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            g.question.form().Button1->click();
+        }));
+    }
+
+    // The room sees a revealed answer's photo of 4000 × 3000 large: at least
+    // half its screen each way beside an answer of one word, decoded at the
+    // size shown, the answer whole beside it; the host's panel as it was.
+    void answerPictureLargeInTheRoom()
+    {
+        TeamGame g({}, oneQuestion(QStringLiteral("Кто спит зимой?"))
+                           + QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) "
+                                            "VALUES (2, 'Кто мычит?', 1, 200, 'Корова');\n"));
+        QVERIFY(g.base.write(QStringLiteral("update Questions set q_img = ? where q_id = 1"),
+                             {picturegame::picture(QSize(4000, 3000), Qt::red, "JPG")})
+                == 1);
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            Ui::QuestionWindow &f = room->questionView()->form();
+            const QSize hostPicture = g.question.form().Image2->size();
+            QVERIFY(f.Image2->isHidden());
+            g.question.form().Button2->click();
+            QTRY_VERIFY(f.Image2->isVisible());
+            const QSize screen = room->screen()->size();
+            const QSize shown = f.Image2->size();
+            QVERIFY2(shown.width() >= screen.width() / 2 && shown.height() >= screen.height() / 2,
+                     qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+            QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
+            QTRY_COMPARE(f.Image2->pixmap().size(), shown);
+            QVERIFY(picturegame::isRed(f.Image2->pixmap().toImage()));
+            QVERIFY(wholeIn(f.Memo2, f.scrollArea->viewport()));
+            QVERIFY(!f.Memo2->geometry().intersects(f.Image2->geometry()));
+            QVERIFY(lastWordShows(f.Memo2));
+            QVERIFY(f.Memo1->isHidden());
+            QCOMPARE(g.question.form().Image2->size(), hostPicture);
+            qInfo("shown at %dx%d on %dx%d", shown.width(), shown.height(), screen.width(), screen.height());
+            g.question.form().Button1->click();
+        }));
+        // The next question's text shows in the room again.
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            Ui::QuestionWindow &f = room->questionView()->form();
+            QTRY_VERIFY(f.Memo1->isVisible());
+            QVERIFY(f.Image2->isHidden());
             g.question.form().Button1->click();
         }));
     }
