@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPlainTextEdit>
@@ -450,6 +452,65 @@ private slots:
             QVERIFY(f.Image2->isHidden());
             g.question.form().Button1->click();
         }));
+    }
+
+    // The game's last question closed: the room's screen shows the standings,
+    // large and whole, one team a line, the winner first, after the host's box
+    // too, until a new game brings the board back or the room's window closes.
+    void standingsInTheRoomAtTheEnd_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<bool>("newGame");
+        QTest::newRow("three teams, a new game") << 3 << true;
+        QTest::newRow("eight teams, the room closed") << 8 << false;
+    }
+    void standingsInTheRoomAtTheEnd()
+    {
+        QFETCH(int, teams);
+        QFETCH(bool, newGame);
+        TeamGame g(teamNames(teams));
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(g.main.isActiveWindow());
+            QVERIFY(g.whileOpen(g.button(i), [&] {
+                QCOMPARE(room->currentPage(), room->questionView());
+                g.game().score(i == 0 ? 0 : 1, true);
+                g.question.form().Button1->click();
+            }));
+        }
+        QVERIFY(g.game().isOver());
+        QVERIFY(g.recorder.texts().contains(g.game().endMessage()));
+        QVERIFY(!g.game().boardShown());
+        QLabel *shown = room->announcement();
+        QCOMPARE(room->currentPage(), shown);
+        const QStringList lines = shown->text().split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("Игра закончена!"));
+        QCOMPARE(lines.mid(2), g.game().standings());
+        QCOMPARE(lines.value(2), QStringLiteral("1. Команда 2 — 500"));
+        QCOMPARE(lines.size(), teams + 2);
+        const QFontMetrics metrics(shown->font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= shown->width(), qPrintable(line));
+        QVERIFY(shown->rect().contains(metrics.boundingRect(shown->rect(), Qt::AlignCenter | Qt::TextWordWrap, shown->text())));
+        QVERIFY(wholeIn(shown, room));
+        QVERIFY2(shown->font().pixelSize() >= look::leastReadablePixels(room->height()),
+                 qPrintable(QString::number(shown->font().pixelSize())));
+        if (teams <= 4)
+            QCOMPARE(shown->font().pixelSize(), room->height() / 10);
+
+        if (newGame) {
+            g.newGame();
+            QTRY_COMPARE(room->currentPage(), room->boardPage());
+            QCOMPARE(g.game().phase(), Game::Phase::Playing);
+        } else {
+            QCloseEvent closing;
+            QCoreApplication::sendEvent(room->windowHandle(), &closing);
+            QTRY_VERIFY(!g.main.twoScreens().room());
+            room = roomOn(g);
+            QVERIFY(room);
+            QCOMPARE(room->currentPage(), room->boardPage());
+        }
     }
 
     // A category name of many words, and one long word: full screen and in
