@@ -2,6 +2,7 @@
 // with the host's screen 1920 × 1080 and the room's 1366 × 768 (screens.json),
 // once the other way round (screens-small-first.json).
 
+#include "DamagedBase.h"
 #include "NewGameDriver.h"
 #include "PictureGame.h"
 #include "TeamGame.h"
@@ -28,6 +29,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 QAction *item(MainWindow &main, const char *name)
@@ -511,6 +514,63 @@ private slots:
             QVERIFY(room);
             QCOMPARE(room->currentPage(), room->boardPage());
         }
+    }
+
+    // The picture's read fails once the question has been read (its page
+    // damaged), alone and with the room's view reading too, for a question
+    // and a picture question (read at the opening and at the reveal): one
+    // error box, the host's; the question plays with its text. Mended, the
+    // next question says nothing.
+    void failedPictureReadIsSaidOnce_data()
+    {
+        QTest::addColumn<bool>("withRoom");
+        QTest::addColumn<bool>("pictureFirst");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("with the room") << true << false;
+        QTest::newRow("a picture question, alone") << false << true;
+        QTest::newRow("a picture question, with the room") << true << true;
+    }
+    void failedPictureReadIsSaidOnce()
+    {
+        QFETCH(bool, withRoom);
+        QFETCH(bool, pictureFirst);
+        const QString column = QStringLiteral("ALTER TABLE Questions ADD COLUMN q_img_first INTEGER DEFAULT 0;\n");
+        TeamGame g({}, (pictureFirst ? column : QString()) + threeQuestions());
+        const QByteArray red = picturegame::picture(QSize(400, 300), Qt::red, "PNG");
+        QVERIFY(g.base.write(QStringLiteral("update Questions set q_img = ?"), {red}) == 3);
+        if (pictureFirst)
+            QVERIFY(g.base.write(QStringLiteral("update Questions set q_img_first = 1"), {}) == 3);
+        RoomWindow *room = withRoom ? roomOn(g) : nullptr;
+        QCOMPARE(bool(room), withRoom);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        std::optional<PageDamage> damage;
+        const QMetaObject::Connection damaging = connect(&g.game(), &Game::questionOpened, this, [&] {
+            damage.emplace(g.base, QStringLiteral("Questions"), QByteArray(8, '\xff'));
+        });
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QCOMPARE(g.question.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
+            g.question.form().Button2->click();
+            QTRY_VERIFY(g.question.form().Memo2->isVisible());
+            if (room)
+                QTRY_VERIFY(room->questionView()->form().Memo2->isVisible());
+            QVERIFY(g.question.form().Image2->isHidden());
+            g.question.form().Button1->click();
+        }));
+        disconnect(damaging);
+        QCOMPARE(g.recorder.count(), 1);
+        const boxes::Box box = g.recorder.boxes()[0];
+        QCOMPARE(box.kind, boxes::Kind::Error);
+        QVERIFY2(box.text.startsWith(QStringLiteral("Рисунок вопроса не прочитан из базы: ")), qPrintable(box.text));
+        QVERIFY2(box.text.size() > 40, qPrintable(box.text));
+
+        damage.reset();
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            g.question.form().Button2->click();
+            QTRY_VERIFY(g.question.form().Image2->isVisible());
+            g.question.form().Button1->click();
+        }));
+        QCOMPARE(g.recorder.count(), 1);
     }
 
     // A category name of many words, and one long word: full screen and in

@@ -1,4 +1,5 @@
 #include "ui/QuestionWindow.h"
+#include "ui/Boxes.h"
 #include "ui/FittedText.h"
 #include "ui/LongLines.h"
 #include "ui/PictureLayout.h"
@@ -215,8 +216,9 @@ void QuestionWindow::showPictureQuestion()
     try {
         if (QuestionPictureFirst(*m_connection, m_questionId))
             m_pictureLayout->showWithQuestion(QuestionPicture(*m_connection, m_questionId));
-    } catch (const DataError &) {
+    } catch (const DataError &error) {
         // The question opens with its text alone, as any other.
+        sayPictureNotRead(error);
     }
 }
 
@@ -226,10 +228,19 @@ bool QuestionWindow::showOwnPicture()
         return false;
     try {
         return m_pictureLayout->showWithAnswer(QuestionPicture(*m_connection, m_questionId));
-    } catch (const DataError &) {
+    } catch (const DataError &error) {
         // Revealing never needed the base: without a picture there, the portrait.
+        sayPictureNotRead(error);
         return false;
     }
+}
+
+void QuestionWindow::sayPictureNotRead(const DataError &error)
+{
+    if (m_role == Role::Room || m_failureSaidFor == m_questionId)
+        return;
+    m_failureSaidFor = m_questionId;
+    boxes::error(QStringLiteral("Рисунок вопроса не прочитан из базы: %1").arg(error.message()));
 }
 
 void QuestionWindow::revealAnswer()

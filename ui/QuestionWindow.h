@@ -7,9 +7,11 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class Connection;
 class Countdown;
+class DataError;
 class FittedText;
 class Game;
 class LayoutScale;
@@ -116,6 +118,10 @@ private:
     void showPictureQuestion();
     // The question's own picture, large, with the answer; false when it has none.
     bool showOwnPicture();
+    // A read of the question's picture failed: said once a question, by the
+    // host's window only (the room's view reads the same base).
+    void sayPictureNotRead(const DataError &error);
+    std::optional<qint64> m_failureSaidFor;  // the question whose failed read was said
 
     std::unique_ptr<Ui::QuestionWindow> ui;
     std::unique_ptr<PictureLayout> m_pictureLayout;
