@@ -75,22 +75,6 @@ void QuestionWithCategory(Query &query, qint64 questionId)
     query.open();
 }
 
-QByteArray QuestionPicture(Connection &connection, qint64 questionId)
-{
-    connection.ensureOpen();
-    std::unique_ptr<Statement> read = connection.statement(QStringLiteral("select q_img from questions where q_id = ?"));
-    read->bind(0, questionId);
-    QByteArray bytes;
-    if (read->step()) {
-        const QVariant value = read->value(0);
-        // Only binary data can be a picture; text or a number stored there is none.
-        if (value.typeId() == QMetaType::QByteArray)
-            bytes = value.toByteArray();
-    }
-    connection.recycle(std::move(read));
-    return bytes;
-}
-
 namespace {
 // The value of an optional column of `table` for the row whose `key` is
 // `id`: NULL when there is no such row, nothing when the base has no such
@@ -115,6 +99,13 @@ qint64 integerOr(const std::optional<QVariant> &value, qint64 otherwise)
 {
     return value && value->typeId() == QMetaType::LongLong ? value->toLongLong() : otherwise;
 }
+}
+
+QByteArray QuestionPicture(Connection &connection, qint64 questionId)
+{
+    const std::optional<QVariant> value = optionalQuestionValue(connection, QStringLiteral("q_img"), questionId);
+    // Only binary data can be a picture; text or a number stored there is none.
+    return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
 }
 
 qint64 QuestionKindOf(Connection &connection, qint64 questionId)

@@ -22,8 +22,8 @@ void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds
 class Connection;
 
 // The picture stored with a question (its q_img), read by its id when the
-// answer is revealed: empty when there is none. Raises when the base or the
-// column is not there.
+// answer is revealed: empty when there is none, and in a base whose
+// Questions table has no such column. Raises when the base cannot be read.
 QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 
 // Whether the question is a picture question, its picture shown from the

@@ -2,7 +2,9 @@
 // with the host's screen 1920 × 1080 and the room's 1366 × 768 (screens.json),
 // once the other way round (screens-small-first.json).
 
+#include "DamagedBase.h"
 #include "NewGameDriver.h"
+#include "PictureGame.h"
 #include "TeamGame.h"
 
 #include "ui/RoomWindow.h"
@@ -11,16 +13,24 @@
 #include "ui/board/Look.h"
 #include "ui/board/MnemonicLabel.h"
 #include "ui/ScoreStrip.h"
+#include "ui/QuestionWindow.h"
+#include "ui_QuestionWindow.h"
 #include "ui/TeamsWindow.h"
 #include "ui/TwoScreens.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 QAction *item(MainWindow &main, const char *name)
@@ -61,6 +71,42 @@ QString boardRows(int categories, int questions, const QString &name = QStringLi
                        .arg(q * 100);
     }
     return sql;
+}
+
+// Theme 3 "Звери": one category of one question, `text`, answered "Медведь".
+QString oneQuestion(const QString &text)
+{
+    return QStringLiteral("INSERT INTO Themes VALUES (3, 'Звери');\n"
+                          "INSERT INTO Categories VALUES (1, 'Звери', 3);\n"
+                          "INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) "
+                          "VALUES (1, '%1', 1, 100, 'Медведь');\n")
+        .arg(text);
+}
+
+// A question's text of words, `chars` characters long, its last word "конец".
+QString longText(int chars)
+{
+    const QString words = QStringLiteral("Какой зверь живёт в лесу, спит всю зиму в берлоге, любит мёд и малину, ");
+    QString text;
+    while (text.size() < chars)
+        text += words;
+    text.truncate(chars - 6);
+    return text.left(text.lastIndexOf(u' ')) + QStringLiteral(" конец");
+}
+
+// The last word of `box`'s text inside the part of the box that shows.
+bool lastWordShows(const QPlainTextEdit *box)
+{
+    const QString text = box->toPlainText().trimmed();
+    QTextCursor start(box->document());
+    start.setPosition(int(text.lastIndexOf(u' ') + 1));
+    QTextCursor end(box->document());
+    end.setPosition(int(text.size()));
+    const QRect word = box->cursorRect(start).united(box->cursorRect(end));
+    if (box->isVisible() && box->viewport()->rect().contains(word))
+        return true;
+    qWarning() << box->objectName() << "last word" << word << "outside" << box->viewport()->rect();
+    return false;
 }
 
 // `widget` whole inside `area` (an ancestor of it), and shown.
@@ -279,6 +325,252 @@ private slots:
         QTRY_COMPARE(area->size(), QSize(802, 602));
         QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
         QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    }
+
+    // A question of 400 characters, full screen alone and with the room's
+    // window: the host's text whole in its box, the room's in the room its
+    // box has (before the reveal, the answer's too), a font no smaller than
+    // the least readable one; no scroll bar.
+    void longQuestionShowsWhole_data()
+    {
+        QTest::addColumn<bool>("withRoom");
+        QTest::newRow("alone") << false;
+        QTest::newRow("with the room") << true;
+    }
+    void longQuestionShowsWhole()
+    {
+        QFETCH(bool, withRoom);
+        TeamGame g({}, oneQuestion(longText(400)));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = withRoom ? roomOn(g) : nullptr;
+        QCOMPARE(bool(room), withRoom);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QTRY_COMPARE(g.question.size(), g.question.screen()->size());
+            QList<QuestionWindow *> views{&g.question};
+            if (room)
+                views << room->questionView();
+            for (QuestionWindow *view : views) {
+                Ui::QuestionWindow &f = view->form();
+                QTRY_VERIFY(lastWordShows(f.Memo1));
+                QVERIFY(wholeIn(f.Memo1, f.scrollArea->viewport()));
+                QVERIFY(!f.Memo1->verticalScrollBar()->isVisible());
+                QVERIFY2(f.Memo1->font().pixelSize() >= look::leastReadablePixels(view->window()->height()),
+                         qPrintable(QString::number(f.Memo1->font().pixelSize())));
+            }
+            if (room) {
+                Ui::QuestionWindow &f = room->questionView()->form();
+                QVERIFY(f.Memo1->geometry().bottom() >= f.Memo2->geometry().bottom());
+                g.question.form().Button2->click();
+                QTRY_VERIFY(f.Memo2->isVisible());
+                QVERIFY(f.Memo1->geometry().bottom() < f.Memo2->geometry().top());
+                QTRY_VERIFY(lastWordShows(f.Memo1));
+            }
+            g.question.form().Button1->click();
+        }));
+    }
+
+    // A question too long to show whole at the least readable size: the
+    // host's copy scrolls, the room's follows it to its end and back; the
+    // window at its layout size again, the box as it always was.
+    void longerQuestionScrollsTheRoomFollows()
+    {
+        TeamGame g({}, oneQuestion(longText(3000)));
+        item(g.main, "FullScreen")->trigger();
+        QTRY_COMPARE(g.main.size(), g.main.screen()->size());
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QTRY_COMPARE(g.question.size(), g.question.screen()->size());
+            QPlainTextEdit *host = g.question.form().Memo1;
+            QPlainTextEdit *shown = room->questionView()->form().Memo1;
+            QTRY_VERIFY(host->verticalScrollBar()->isVisible());
+            QCOMPARE(host->font().pixelSize(), look::leastReadablePixels(g.question.height()));
+            QCOMPARE(shown->font().pixelSize(), look::leastReadablePixels(room->height()));
+            QVERIFY(!shown->verticalScrollBar()->isVisible());
+            QVERIFY(!lastWordShows(shown));
+
+            QScrollBar *bar = host->verticalScrollBar();
+            QScrollBar *follower = shown->verticalScrollBar();
+            QTRY_VERIFY(follower->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY(lastWordShows(host));
+            QTRY_COMPARE(follower->value(), follower->maximum());
+            QTRY_VERIFY(lastWordShows(shown));
+            bar->setValue(bar->maximum() / 2);
+            QTRY_VERIFY(follower->value() > 0 && follower->value() < follower->maximum());
+            bar->setValue(0);
+            QTRY_COMPARE(follower->value(), 0);
+
+            QTest::keyClick(host, Qt::Key_F11);
+            QTRY_VERIFY(!g.question.isFullScreen());
+            QTRY_COMPARE(host->geometry(), QRect(16, 56, 737, 209));
+            QCOMPARE(host->font().pixelSize(), 32);
+            QCOMPARE(host->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            g.question.form().Button1->click();
+        }));
+    }
+
+    // The room sees a revealed answer's photo of 4000 × 3000 large: at least
+    // half its screen each way beside an answer of one word, decoded at the
+    // size shown, the answer whole beside it; the host's panel as it was.
+    void answerPictureLargeInTheRoom()
+    {
+        TeamGame g({}, oneQuestion(QStringLiteral("Кто спит зимой?"))
+                           + QStringLiteral("INSERT INTO Questions (q_id, q_text, category_id, q_cost, q_answer) "
+                                            "VALUES (2, 'Кто мычит?', 1, 200, 'Корова');\n"));
+        QVERIFY(g.base.write(QStringLiteral("update Questions set q_img = ? where q_id = 1"),
+                             {picturegame::picture(QSize(4000, 3000), Qt::red, "JPG")})
+                == 1);
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            Ui::QuestionWindow &f = room->questionView()->form();
+            const QSize hostPicture = g.question.form().Image2->size();
+            QVERIFY(f.Image2->isHidden());
+            g.question.form().Button2->click();
+            QTRY_VERIFY(f.Image2->isVisible());
+            const QSize screen = room->screen()->size();
+            const QSize shown = f.Image2->size();
+            QVERIFY2(shown.width() >= screen.width() / 2 && shown.height() >= screen.height() / 2,
+                     qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+            QVERIFY(qAbs(shown.width() * 3 - shown.height() * 4) <= 4);
+            QTRY_COMPARE(f.Image2->pixmap().size(), shown);
+            QVERIFY(picturegame::isRed(f.Image2->pixmap().toImage()));
+            QVERIFY(wholeIn(f.Memo2, f.scrollArea->viewport()));
+            QVERIFY(!f.Memo2->geometry().intersects(f.Image2->geometry()));
+            QVERIFY(lastWordShows(f.Memo2));
+            QVERIFY(f.Memo1->isHidden());
+            QCOMPARE(g.question.form().Image2->size(), hostPicture);
+            qInfo("shown at %dx%d on %dx%d", shown.width(), shown.height(), screen.width(), screen.height());
+            g.question.form().Button1->click();
+        }));
+        // The next question's text shows in the room again.
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            Ui::QuestionWindow &f = room->questionView()->form();
+            QTRY_VERIFY(f.Memo1->isVisible());
+            QVERIFY(f.Image2->isHidden());
+            g.question.form().Button1->click();
+        }));
+    }
+
+    // The game's last question closed: the room's screen shows the standings,
+    // large and whole, one team a line, the winner first, after the host's box
+    // too, until a new game brings the board back or the room's window closes.
+    void standingsInTheRoomAtTheEnd_data()
+    {
+        QTest::addColumn<int>("teams");
+        QTest::addColumn<bool>("newGame");
+        QTest::newRow("three teams, a new game") << 3 << true;
+        QTest::newRow("eight teams, the room closed") << 8 << false;
+    }
+    void standingsInTheRoomAtTheEnd()
+    {
+        QFETCH(int, teams);
+        QFETCH(bool, newGame);
+        TeamGame g(teamNames(teams));
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(g.main.isActiveWindow());
+            QVERIFY(g.whileOpen(g.button(i), [&] {
+                QCOMPARE(room->currentPage(), room->questionView());
+                g.game().score(i == 0 ? 0 : 1, true);
+                g.question.form().Button1->click();
+            }));
+        }
+        QVERIFY(g.game().isOver());
+        QVERIFY(g.recorder.texts().contains(g.game().endMessage()));
+        QVERIFY(!g.game().boardShown());
+        QLabel *shown = room->announcement();
+        QCOMPARE(room->currentPage(), shown);
+        const QStringList lines = shown->text().split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("Игра закончена!"));
+        QCOMPARE(lines.mid(2), g.game().standings());
+        QCOMPARE(lines.value(2), QStringLiteral("1. Команда 2 — 500"));
+        QCOMPARE(lines.size(), teams + 2);
+        const QFontMetrics metrics(shown->font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= shown->width(), qPrintable(line));
+        QVERIFY(shown->rect().contains(metrics.boundingRect(shown->rect(), Qt::AlignCenter | Qt::TextWordWrap, shown->text())));
+        QVERIFY(wholeIn(shown, room));
+        QVERIFY2(shown->font().pixelSize() >= look::leastReadablePixels(room->height()),
+                 qPrintable(QString::number(shown->font().pixelSize())));
+        if (teams <= 4)
+            QCOMPARE(shown->font().pixelSize(), room->height() / 10);
+
+        if (newGame) {
+            g.newGame();
+            QTRY_COMPARE(room->currentPage(), room->boardPage());
+            QCOMPARE(g.game().phase(), Game::Phase::Playing);
+        } else {
+            QCloseEvent closing;
+            QCoreApplication::sendEvent(room->windowHandle(), &closing);
+            QTRY_VERIFY(!g.main.twoScreens().room());
+            room = roomOn(g);
+            QVERIFY(room);
+            QCOMPARE(room->currentPage(), room->boardPage());
+        }
+    }
+
+    // The picture's read fails once the question has been read (its page
+    // damaged), alone and with the room's view reading too, for a question
+    // and a picture question (read at the opening and at the reveal): one
+    // error box, the host's; the question plays with its text. Mended, the
+    // next question says nothing.
+    void failedPictureReadIsSaidOnce_data()
+    {
+        QTest::addColumn<bool>("withRoom");
+        QTest::addColumn<bool>("pictureFirst");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("with the room") << true << false;
+        QTest::newRow("a picture question, alone") << false << true;
+        QTest::newRow("a picture question, with the room") << true << true;
+    }
+    void failedPictureReadIsSaidOnce()
+    {
+        QFETCH(bool, withRoom);
+        QFETCH(bool, pictureFirst);
+        const QString column = QStringLiteral("ALTER TABLE Questions ADD COLUMN q_img_first INTEGER DEFAULT 0;\n");
+        TeamGame g({}, (pictureFirst ? column : QString()) + threeQuestions());
+        const QByteArray red = picturegame::picture(QSize(400, 300), Qt::red, "PNG");
+        QVERIFY(g.base.write(QStringLiteral("update Questions set q_img = ?"), {red}) == 3);
+        if (pictureFirst)
+            QVERIFY(g.base.write(QStringLiteral("update Questions set q_img_first = 1"), {}) == 3);
+        RoomWindow *room = withRoom ? roomOn(g) : nullptr;
+        QCOMPARE(bool(room), withRoom);
+        QTRY_VERIFY(g.main.isActiveWindow());
+        std::optional<PageDamage> damage;
+        const QMetaObject::Connection damaging = connect(&g.game(), &Game::questionOpened, this, [&] {
+            damage.emplace(g.base, QStringLiteral("Questions"), QByteArray(8, '\xff'));
+        });
+        QVERIFY(g.whileOpen(g.button(0), [&] {
+            QCOMPARE(g.question.form().Memo1->toPlainText(), QStringLiteral("Кто рычит?\n"));
+            g.question.form().Button2->click();
+            QTRY_VERIFY(g.question.form().Memo2->isVisible());
+            if (room)
+                QTRY_VERIFY(room->questionView()->form().Memo2->isVisible());
+            QVERIFY(g.question.form().Image2->isHidden());
+            g.question.form().Button1->click();
+        }));
+        disconnect(damaging);
+        QCOMPARE(g.recorder.count(), 1);
+        const boxes::Box box = g.recorder.boxes()[0];
+        QCOMPARE(box.kind, boxes::Kind::Error);
+        QVERIFY2(box.text.startsWith(QStringLiteral("Рисунок вопроса не прочитан из базы: ")), qPrintable(box.text));
+        QVERIFY2(box.text.size() > 40, qPrintable(box.text));
+
+        damage.reset();
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QVERIFY(g.whileOpen(g.button(1), [&] {
+            g.question.form().Button2->click();
+            QTRY_VERIFY(g.question.form().Image2->isVisible());
+            g.question.form().Button1->click();
+        }));
+        QCOMPARE(g.recorder.count(), 1);
     }
 
     // A category name of many words, and one long word: full screen and in

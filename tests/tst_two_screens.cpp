@@ -249,7 +249,10 @@ private slots:
         QCOMPARE(room->strip()->entries()[1]->scoreText(), QStringLiteral("0"));
         for (int i : {0, 1, 2})
             QVERIFY(g.play(g.button(i)));
-        QTRY_VERIFY(room->board()->splash()->isVisible());
+        // The board's title picture is back, under the standings the room reads
+        // until the next game.
+        QTRY_VERIFY(!room->board()->splash()->isHidden());
+        QCOMPARE(room->currentPage(), room->announcement());
         // A room's strip corrects nothing.
         room->strip()->editScore(0);
         QVERIFY(!room->strip()->editor());

@@ -39,6 +39,7 @@ void MainWindow::makeTwoScreens()
 void MainWindow::attachHostPanel()
 {
     m_question->setCountdown(&m_countdown);
+    m_twoScreens->setHostQuestion(m_question);
     connect(m_question, &QuestionWindow::answerAsked, this, guarded([this] { answerAsked(); }));
     connect(m_question, &QuestionWindow::twoScreensAsked, this, guarded([this] {
                 if (m_form->twoScreensAction.isEnabled())

@@ -1,10 +1,17 @@
 #include "ui/PictureLayout.h"
+#include "ui/FittedText.h"
 #include "ui/Pictures.h"
 #include "ui_QuestionWindow.h"
 
 #include "ui/board/LayoutScale.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QtMath>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 // Layout pixels: the gap the picture box leaves before the answer box, and
@@ -58,6 +65,7 @@ std::pair<QRect, QRect> PictureLayout::textBoxes(const QRect &text, bool stacked
 PictureLayout::PictureLayout(Ui::QuestionWindow &form, LayoutScale &scale)
     : m_form(form),
       m_scale(scale),
+      m_questionBox(form.Memo1->geometry()),
       m_answerArea(form.Image1->geometry().united(form.Memo2->geometry())),
       m_questionArea(form.Memo1->geometry().united(m_answerArea))
 {
@@ -79,8 +87,20 @@ void PictureLayout::clear()
     m_sharpen.stop();
     m_form.Image2->hide();
     m_form.Image2->clear();
+    m_form.Memo1->show();
     m_form.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scale.apply();
+    place();
+}
+
+void PictureLayout::setQuestionAlone(bool alone)
+{
+    if (alone == m_questionAlone)
+        return;
+    m_questionAlone = alone;
+    if (m_mode == Mode::None)
+        m_form.Memo1->setGeometry(m_scale.map(m_questionBox));
+    place();
 }
 
 bool PictureLayout::showWithQuestion(const QByteArray &bytes)
@@ -121,16 +141,24 @@ bool PictureLayout::show(Mode mode, const QByteArray &bytes)
 
 void PictureLayout::place()
 {
-    if (m_mode == Mode::None)
+    if (m_mode == Mode::None) {
+        if (m_questionAlone && m_scale.factor() > 1)
+            m_form.Memo1->setGeometry(m_scale.map(m_questionArea));
         return;
+    }
     const bool withQuestion = m_mode == Mode::WithQuestion;
+    const bool large = !withQuestion && m_forRoom && m_scale.factor() > 1;
     const QSize room = withQuestion ? questionRoom : answerRoom;
     const int spacing = m_scale.mapPixels(gapPixels);
-    const Split s = split(m_size, m_scale.map(withQuestion ? m_questionArea : m_answerArea),
-                          QSize(m_scale.mapPixels(room.width()), m_scale.mapPixels(room.height())), spacing);
+    const QRect region = m_scale.map(withQuestion || large ? m_questionArea : m_answerArea);
+    const Split s = split(m_size, region,
+                          large ? answerTextRoom(region)
+                                : QSize(m_scale.mapPixels(room.width()), m_scale.mapPixels(room.height())),
+                          spacing);
     if (!decodeAt(s.picture.size()))
         return;
     m_form.Image2->setGeometry(s.picture);
+    m_form.Memo1->setVisible(!large);
     if (withQuestion) {
         const auto [question, answer] = textBoxes(s.text, s.beside, spacing);
         m_form.Memo1->setGeometry(question);
@@ -138,6 +166,22 @@ void PictureLayout::place()
     } else {
         m_form.Memo2->setGeometry(s.text);
     }
+}
+
+QSize PictureLayout::answerTextRoom(const QRect &region) const
+{
+    const QPlainTextEdit *box = m_form.Memo2;
+    // The frame and the document's margin around the lines.
+    const int frame = box->width() - box->contentsRect().width();
+    const int margin = qCeil(box->document()->documentMargin()) * 2;
+    const QFontMetrics metrics(box->font());
+    int widest = 0;
+    for (const QString &line : box->toPlainText().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // One pixel more than the widest line, so that it does not wrap.
+    const int wide = widest + 1 + margin + frame;
+    const int tall = FittedText::textHeight(box, box->font(), region.width() - frame, region.height()) + margin / 2 + frame;
+    return QSize(std::min(wide, region.width() / 2), std::min(tall, region.height() / 2));
 }
 
 bool PictureLayout::decodeAt(const QSize &size)

@@ -51,6 +51,15 @@ public:
     // `bytes` shown with the revealed answer; false, nothing changed, as above.
     bool showWithAnswer(const QByteArray &bytes);
     bool isShown() const { return m_mode != Mode::None; }
+    // A picture question's picture shows: the question's text beside or beneath it.
+    bool withQuestion() const { return m_mode == Mode::WithQuestion; }
+
+    // The question's text alone (the room's view before the reveal): scaled,
+    // without a picture, its box takes the answer's room too.
+    void setQuestionAlone(bool alone);
+    // The room's view, scaled: an answer's picture takes the question's box
+    // too, all the room the answer's text leaves (the question's text hides).
+    void setForRoom(bool room) { m_forRoom = room; }
 
     // Places the picture and the boxes for the scale's present factor, after
     // the scale has placed the controls; decodes again when the size changed.
@@ -65,13 +74,19 @@ private:
     bool show(Mode mode, const QByteArray &bytes);
     // The picture decoded at `size`, or the last one scaled when it no longer decodes.
     bool decodeAt(const QSize &size);
+    // The room the answer's text needs beside a picture in `region` (its
+    // width) and beneath one (its height), no more than half of either.
+    QSize answerTextRoom(const QRect &region) const;
     void sharpen();
 
     Ui::QuestionWindow &m_form;
     LayoutScale &m_scale;
-    QRect m_answerArea;    // the picture box and the answer box together, layout pixels
+    QRect m_questionBox;   // the question text's box, layout pixels
+    QRect m_answerArea;    // the picture box and the answer box together
     QRect m_questionArea;  // those and the question text's box
     Mode m_mode = Mode::None;
+    bool m_questionAlone = false;
+    bool m_forRoom = false;
     QByteArray m_bytes;
     QSize m_size;          // the picture's own size
     QPixmap m_shown;       // decoded at the size shown

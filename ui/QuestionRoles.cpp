@@ -1,5 +1,6 @@
 // The question window's roles beside a room's window, and its timer.
 #include "ui/QuestionWindow.h"
+#include "ui/PictureLayout.h"
 #include "ui/TimerLabel.h"
 #include "ui_QuestionWindow.h"
 
@@ -38,10 +39,12 @@ void QuestionWindow::setRole(Role role)
     const bool room = role == Role::Room;
     ui->Button1->setVisible(!room);
     ui->Button2->setVisible(!room);
+    m_pictureLayout->setForRoom(room);
     ui->Button2->setText(role == Role::Host ? QStringLiteral("Показать ответ") : QStringLiteral("Правильный ответ"));
     if (m_timerLabel)
         m_scale->add(m_timerLabel, room ? roomTimerPlace : timerPlace, timerPixels);
     followCountdown();
+    followQuestionText();
 }
 
 void QuestionWindow::markRevealedInRoom()

@@ -1,4 +1,6 @@
 #include "ui/QuestionWindow.h"
+#include "ui/Boxes.h"
+#include "ui/FittedText.h"
 #include "ui/LongLines.h"
 #include "ui/PictureLayout.h"
 #include "ui/TeamButtons.h"
@@ -96,6 +98,7 @@ Ui::QuestionWindow &QuestionWindow::form()
     m_pictureLayout = std::make_unique<PictureLayout>(*ui, *m_scale);
     m_scale->add(ui->Label1, ui->Label1->geometry(), 40, LayoutScale::Sizing::ToText);
     m_scale->add(ui->Memo1, ui->Memo1->geometry(), 32);
+    m_questionText = new FittedText(ui->Memo1, *m_scale, 32);
     m_scale->add(ui->Image1, ui->Image1->geometry(), 0, LayoutScale::Sizing::Picture);
     m_scale->add(ui->Memo2, ui->Memo2->geometry(), 24);
     m_scale->add(ui->Button1, ui->Button1->geometry(), 13);
@@ -160,6 +163,7 @@ bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
         // shows it only for an answer that does not fit.
         ui->Memo2->setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
         m_pictureLayout->place();
+        followQuestionText();
         return false;
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
@@ -191,6 +195,7 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
     ui->Memo2->hide();
     ui->Image1->hide();
     ui->Label1->setText(title);
+    followQuestionText();
 }
 
 void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
@@ -200,6 +205,7 @@ void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
     m_questionId = questionId;
     m_pictureShown = false;
     showPictureQuestion();
+    followQuestionText();
 }
 
 void QuestionWindow::showPictureQuestion()
@@ -210,8 +216,9 @@ void QuestionWindow::showPictureQuestion()
     try {
         if (QuestionPictureFirst(*m_connection, m_questionId))
             m_pictureLayout->showWithQuestion(QuestionPicture(*m_connection, m_questionId));
-    } catch (const DataError &) {
+    } catch (const DataError &error) {
         // The question opens with its text alone, as any other.
+        sayPictureNotRead(error);
     }
 }
 
@@ -221,10 +228,19 @@ bool QuestionWindow::showOwnPicture()
         return false;
     try {
         return m_pictureLayout->showWithAnswer(QuestionPicture(*m_connection, m_questionId));
-    } catch (const DataError &) {
+    } catch (const DataError &error) {
         // Revealing never needed the base: without a picture there, the portrait.
+        sayPictureNotRead(error);
         return false;
     }
+}
+
+void QuestionWindow::sayPictureNotRead(const DataError &error)
+{
+    if (m_role == Role::Room || m_failureSaidFor == m_questionId)
+        return;
+    m_failureSaidFor = m_questionId;
+    boxes::error(QStringLiteral("Рисунок вопроса не прочитан из базы: %1").arg(error.message()));
 }
 
 void QuestionWindow::revealAnswer()
@@ -250,6 +266,25 @@ void QuestionWindow::revealAnswer()
     if (!m_pictureLayout->isShown())
         ui->Image1->show();
     ui->Memo2->show();
+    followQuestionText();
+}
+
+void QuestionWindow::followQuestionText()
+{
+    // Before the reveal the room's view has the answer's room free.
+    m_pictureLayout->setQuestionAlone(m_role == Role::Room && ui->Memo2->isHidden());
+    m_questionText->fit();
+    // Cut even at the least size: the host scrolls it, the room follows.
+    Qt::ScrollBarPolicy bar = m_pictureLayout->withQuestion() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (m_scale->factor() > 1)
+        bar = m_questionText->isCut() && m_role != Role::Room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    ui->Memo1->setVerticalScrollBarPolicy(bar);
+}
+
+void QuestionWindow::followScrolling(QuestionWindow *host)
+{
+    form();
+    m_questionText->follow(host->form().Memo1->verticalScrollBar());
 }
 
 void QuestionWindow::closeEvent(QCloseEvent *event)

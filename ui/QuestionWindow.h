@@ -7,9 +7,12 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class Connection;
 class Countdown;
+class DataError;
+class FittedText;
 class Game;
 class LayoutScale;
 class PictureLayout;
@@ -74,6 +77,10 @@ public:
     // The countdown shown large here once started, and (but in the room) its
     // button and the T key. None, or one of no length: as it always was.
     void setCountdown(Countdown *countdown);
+
+    // The room's view: its question's text scrolls as `host`'s does where it
+    // does not show whole either.
+    void followScrolling(QuestionWindow *host);
     TimerLabel *timerLabel() const { return m_timerLabel; }
     QPushButton *timerButton() const { return m_timerButton; }
 
@@ -111,9 +118,16 @@ private:
     void showPictureQuestion();
     // The question's own picture, large, with the answer; false when it has none.
     bool showOwnPicture();
+    // A read of the question's picture failed: said once a question, by the
+    // host's window only (the room's view reads the same base).
+    void sayPictureNotRead(const DataError &error);
+    std::optional<qint64> m_failureSaidFor;  // the question whose failed read was said
 
     std::unique_ptr<Ui::QuestionWindow> ui;
     std::unique_ptr<PictureLayout> m_pictureLayout;
+    // Scaled, the question's text is fitted to the room it has.
+    FittedText *m_questionText = nullptr;
+    void followQuestionText();
     Connection *m_connection = nullptr;
     qint64 m_questionId = 0;
     bool m_pictureShown = false;   // this question's picture is in Image1

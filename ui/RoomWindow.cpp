@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <QScreen>
@@ -82,6 +83,8 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     m_questionView->setObjectName(QStringLiteral("RoomQuestion"));
     m_questionView->setRole(QuestionWindow::Role::Room);
     m_questionView->setCountdown(parts.countdown);
+    if (parts.question)
+        m_questionView->followScrolling(parts.question);
     m_pages->addWidget(m_boardPage);
     m_announcement = new QLabel(m_pages);
     m_announcement->setObjectName(QStringLiteral("RoomAnnouncement"));
@@ -93,6 +96,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     announcementPalette.setColor(QPalette::WindowText, look::yellow());
     m_announcement->setPalette(announcementPalette);
     m_pages->addWidget(m_announcement);
+    m_pages->installEventFilter(this);
     m_pages->addWidget(m_questionView);
     layout->addWidget(m_pages, 1);
     m_strip = new ScoreStrip(*parts.game, this);
@@ -102,17 +106,14 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
         w->setFocusPolicy(Qt::NoFocus);
 
     connect(parts.game, &Game::teamsChanged, this, &RoomWindow::followTeams);
-    connect(parts.game, &Game::questionAnnounced, this, [this] {
-        m_announcement->setText(m_parts.game->announcement());
-        m_pages->setCurrentWidget(m_announcement);
-    });
+    connect(parts.game, &Game::questionAnnounced, this, [this] { announce(m_parts.game->announcement()); });
     connect(parts.game, &Game::openCancelled, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
-    // A round played out: its standings, large, until the next round's board.
+    // A round or the game played out: the standings, large, one team a line,
+    // the winner first, until the next board (the next round, a new game).
     connect(parts.game, &Game::ended, this, [this] {
-        if (m_parts.game->phase() != Game::Phase::RoundOver)
-            return;
-        m_announcement->setText(m_parts.game->endMessage());
-        m_pages->setCurrentWidget(m_announcement);
+        const Game::Phase phase = m_parts.game->phase();
+        if (phase == Game::Phase::RoundOver || phase == Game::Phase::Over)
+            announce(m_parts.game->endMessage());
     });
     connect(parts.game, &Game::boardChanged, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     // The final's results, one team after another as the host tells them.
@@ -129,8 +130,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     connect(parts.game, &Game::questionClosed, this, [this] { m_pages->setCurrentWidget(m_boardPage); });
     followTeams();
     if (parts.game->isOpen() && parts.game->openQuestion().waiting) {
-        m_announcement->setText(parts.game->announcement());
-        m_pages->setCurrentWidget(m_announcement);
+        announce(parts.game->announcement());
     } else if (parts.game->isOpen()) {
         questionOpened();
     }
@@ -184,8 +184,33 @@ void RoomWindow::followTeams()
     m_strip->setVisible(height > 0);
     if (height > 0)
         m_strip->setFixedHeight(scaledStripHeight(size(), boardLayout, height));
-    // Read from the back of a room: a tenth of the screen's height.
-    m_announcement->setFont(look::msSansSerif(std::max(40, this->height() / 10), true));
+    fitAnnouncement();
+}
+
+void RoomWindow::announce(const QString &text)
+{
+    m_announcement->setText(text);
+    fitAnnouncement();
+    m_pages->setCurrentWidget(m_announcement);
+}
+
+void RoomWindow::fitAnnouncement()
+{
+    // Read from the back of a room: a tenth of the screen's height, less for
+    // a text of more lines (eight teams' standings) than that leaves room for.
+    const QRect page(QPoint(0, 0), m_pages->size());
+    const int least = look::leastReadablePixels(height());
+    int pixels = std::max(40, height() / 10);
+    QFont font = look::msSansSerif(pixels, true);
+    while (pixels > least) {
+        const QRect needed = QFontMetrics(font).boundingRect(page, Qt::AlignCenter | Qt::TextWordWrap,
+                                                             m_announcement->text());
+        if (page.contains(needed))
+            break;
+        pixels = std::max(least, std::min(pixels - 1, pixels * 9 / 10));
+        font.setPixelSize(pixels);
+    }
+    m_announcement->setFont(font);
 }
 
 void RoomWindow::resizeEvent(QResizeEvent *event)
@@ -242,6 +267,8 @@ bool RoomWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == m_boardPage && event->type() == QEvent::Resize)
         m_boardScale->setArea(m_boardPage->size());
+    if (watched == m_pages && event->type() == QEvent::Resize)
+        fitAnnouncement();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -30,6 +30,7 @@ public:
         Countdown *countdown = nullptr;
         Connection *connection = nullptr;  // where a question's pictures are read
         QWidget *host = nullptr;  // given the focus back should this window get it
+        QuestionWindow *question = nullptr;  // the host's, whose scrolling the room's view follows
     };
 
     explicit RoomWindow(const Parts &parts, QWidget *parent = nullptr);
@@ -45,6 +46,7 @@ public:
     ScoreStrip *strip() const { return m_strip; }
     // The page shown: the board's or the question's.
     QWidget *currentPage() const;
+    QLabel *announcement() const { return m_announcement; }
 
 signals:
     // The window manager closed the window (not the program).
@@ -60,13 +62,18 @@ private:
     void questionOpened();
     void answerRevealed();
     void followTeams();
+    // `text` on the announcement's page, large, whole on it.
+    void announce(const QString &text);
+    void fitAnnouncement();
     static bool isInput(const QEvent *event);
     void giveFocusBack();
 
     Parts m_parts;
     QStackedWidget *m_pages;
     QWidget *m_boardPage;
-    QLabel *m_announcement;  // a question for one team, before it shows
+    // A question for one team before it shows; the end of a round or of the
+    // game with the standings, until the next board.
+    QLabel *m_announcement;
     LayoutScale *m_boardScale;
     std::unique_ptr<BoardView> m_board;
     QuestionWindow *m_questionView;

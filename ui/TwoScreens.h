@@ -26,6 +26,8 @@ public:
     void turnOn();
     void turnOff();
     RoomWindow *room() const { return m_room.get(); }
+    // The host's question window, for the room's windows from now on.
+    void setHostQuestion(QuestionWindow *question) { m_parts.question = question; }
 
     // The desktop's screens now: what screenAdded and screenRemoved lead to.
     void followScreens(const QList<QScreen *> &screens);

@@ -107,6 +107,19 @@ void LayoutScale::setFontPixels(QWidget *control, int layoutPixels)
     place(control, it.value());
 }
 
+void LayoutScale::showAtPixels(QWidget *control, int pixels)
+{
+    auto it = m_entries.find(control);
+    if (it == m_entries.end() || pixels <= 0)
+        return;
+    it->appliedPixels = pixels;
+    QFont font = control->font();
+    if (font.pixelSize() == pixels)
+        return;
+    font.setPixelSize(pixels);
+    control->setFont(font);
+}
+
 void LayoutScale::apply()
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)

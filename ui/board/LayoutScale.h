@@ -63,6 +63,9 @@ public:
     // differs from the size shown, which a layout size that scales to the
     // shown size does not.
     void setFontPixels(QWidget *control, int layoutPixels);
+    // Shows `control` (already added) at `pixels` for now: a size fitted to
+    // what it holds, not a layout size. Its next placing scales it again.
+    void showAtPixels(QWidget *control, int pixels);
 
     // The rectangle and font size of layout values under the current factor.
     QRect map(const QRect &layout) const;
