@@ -103,7 +103,8 @@ qint64 integerOr(const std::optional<QVariant> &value, qint64 otherwise)
 
 QByteArray QuestionPicture(Connection &connection, qint64 questionId)
 {
-    const std::optional<QVariant> value = optionalQuestionValue(connection, QStringLiteral("q_img"), questionId);
+    const std::optional<QVariant> value =
+        optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"), QStringLiteral("q_img"), questionId);
     // Only binary data can be a picture; text or a number stored there is none.
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
 }
