@@ -2,7 +2,7 @@
 #include "ui/QuestionWindow.h"
 #include "ui/PictureLayout.h"
 #include "ui/TimerLabel.h"
-#include "ui_QuestionWindow.h"
+#include "ui/QuestionWindowControls.h"
 
 #include "game/Countdown.h"
 #include "ui/board/FocusButton.h"
@@ -28,7 +28,7 @@ void QuestionWindow::makeHostControls()
     twoScreens->setShortcut(Qt::Key_F12);
     connect(twoScreens, &QAction::triggered, this, &QuestionWindow::twoScreensAsked);
     addAction(twoScreens);
-    connect(ui->Button2, &QPushButton::clicked, this, &QuestionWindow::answerAsked);
+    connect(&m_form->revealButton, &QPushButton::clicked, this, &QuestionWindow::answerAsked);
     makeTimerControls();
 }
 
@@ -37,10 +37,10 @@ void QuestionWindow::setRole(Role role)
     form();
     m_role = role;
     const bool room = role == Role::Room;
-    ui->Button1->setVisible(!room);
-    ui->Button2->setVisible(!room);
+    m_form->closeButton.setVisible(!room);
+    m_form->revealButton.setVisible(!room);
     m_pictureLayout->setForRoom(room);
-    ui->Button2->setText(role == Role::Host ? QStringLiteral("Показать ответ") : QStringLiteral("Правильный ответ"));
+    m_form->revealButton.setText(role == Role::Host ? QStringLiteral("Показать ответ") : QStringLiteral("Правильный ответ"));
     if (m_timerLabel)
         m_scale->add(m_timerLabel, room ? roomTimerPlace : timerPlace, timerPixels);
     followCountdown();
@@ -57,7 +57,7 @@ void QuestionWindow::fillForRoom(const QString &title, const QString &text)
 {
     fill(title, text, QString());
     // The portrait of the last answer is no business of this question's.
-    ui->Image1->clear();
+    m_form->portrait.clear();
 }
 
 void QuestionWindow::setCountdown(Countdown *countdown)
@@ -71,14 +71,14 @@ void QuestionWindow::makeTimerControls()
 {
     if (m_timerLabel || !m_countdown || !ui)
         return;
-    m_timerLabel = new TimerLabel(*m_countdown, ui->surface);
+    m_timerLabel = new TimerLabel(*m_countdown, &m_form->surface);
     m_timerLabel->setFont(look::arial(timerPixels, true));
     m_scale->add(m_timerLabel, m_role == Role::Room ? roomTimerPlace : timerPlace, timerPixels);
 
-    auto *button = new FocusButton(ui->surface);
+    auto *button = new FocusButton(&m_form->surface);
     button->setObjectName(QStringLiteral("TimerButton"));
-    button->setFont(ui->Button1->font());
-    button->setPalette(ui->Button1->palette());
+    button->setFont(m_form->closeButton.font());
+    button->setPalette(m_form->closeButton.palette());
     m_scale->add(button, timerButtonPlace, 13);
     m_timerButton = button;
     connect(button, &QPushButton::clicked, m_countdown, &Countdown::toggle);

@@ -4,7 +4,7 @@
 #include "ui/LongLines.h"
 #include "ui/PictureLayout.h"
 #include "ui/TeamButtons.h"
-#include "ui_QuestionWindow.h"
+#include "ui/QuestionWindowControls.h"
 
 #include "base/DataError.h"
 #include "base/QuestionReads.h"
@@ -67,51 +67,52 @@ Ui::QuestionWindow &QuestionWindow::form()
         return *ui;
     ui = std::make_unique<Ui::QuestionWindow>();
     ui->setupUi(this);
-    ui->surface->setAutoFillBackground(true);
-    ui->scrollArea->viewport()->setAutoFillBackground(true);
+    m_form = std::make_unique<Controls>(*ui);
+    m_form->surface.setAutoFillBackground(true);
+    m_form->scrollArea.viewport()->setAutoFillBackground(true);
 
-    ui->Label1->setText(QStringLiteral("вопрос"));
-    ui->Label1->setFont(look::arial(40, true));
-    ui->Memo1->setFont(look::arial(32));
-    setTextColours(ui->Memo1, look::hotLight());
+    m_form->title.setText(QStringLiteral("вопрос"));
+    m_form->title.setFont(look::arial(40, true));
+    m_form->questionBox.setFont(look::arial(32));
+    setTextColours(&m_form->questionBox, look::hotLight());
     // Read-only boxes: Tab moves on to the next control.
-    ui->Memo1->setTabChangesFocus(true);
-    ui->Memo2->setTabChangesFocus(true);
-    ui->Memo2->setFont(look::arial(24));
-    setTextColours(ui->Memo2, look::maroon());
-    for (QPushButton *button : {ui->Button1, ui->Button2}) {
+    m_form->questionBox.setTabChangesFocus(true);
+    m_form->answerBox.setTabChangesFocus(true);
+    m_form->answerBox.setFont(look::arial(24));
+    setTextColours(&m_form->answerBox, look::maroon());
+    for (QPushButton *button : {&m_form->closeButton, &m_form->revealButton}) {
         button->setFont(look::msSansSerif(13, true));
         QPalette buttonPalette = button->palette();
         buttonPalette.setColor(QPalette::ButtonText, look::navy());
         button->setPalette(buttonPalette);
     }
-    ui->Image1->hide();
-    ui->Memo2->hide();
+    m_form->portrait.hide();
+    m_form->answerBox.hide();
     // What a screen reader calls the boxes and the picture, which show no caption of their own.
-    ui->Memo1->setAccessibleName(QStringLiteral("Текст вопроса"));
-    ui->Memo2->setAccessibleName(QStringLiteral("Ответ"));
-    ui->Image1->setAccessibleName(QStringLiteral("Рисунок к ответу"));
+    m_form->questionBox.setAccessibleName(QStringLiteral("Текст вопроса"));
+    m_form->answerBox.setAccessibleName(QStringLiteral("Ответ"));
+    m_form->portrait.setAccessibleName(QStringLiteral("Рисунок к ответу"));
 
-    ui->scrollArea->follow(ui->surface);
+    m_form->scrollArea.follow(&m_form->surface);
 
     m_scale = new LayoutScale(clientSize, this);
     m_pictureLayout = std::make_unique<PictureLayout>(*ui, *m_scale);
-    m_scale->add(ui->Label1, ui->Label1->geometry(), 40, LayoutScale::Sizing::ToText);
-    m_scale->add(ui->Memo1, ui->Memo1->geometry(), 32);
-    m_questionText = new FittedText(ui->Memo1, *m_scale, 32);
-    m_scale->add(ui->Image1, ui->Image1->geometry(), 0, LayoutScale::Sizing::Picture);
-    m_scale->add(ui->Memo2, ui->Memo2->geometry(), 24);
-    m_scale->add(ui->Button1, ui->Button1->geometry(), 13);
-    m_scale->add(ui->Button2, ui->Button2->geometry(), 13);
-    ui->scrollArea->installEventFilter(this);
+    m_scale->add(&m_form->title, m_form->title.geometry(), 40, LayoutScale::Sizing::ToText);
+    m_scale->add(&m_form->questionBox, m_form->questionBox.geometry(), 32);
+    m_questionText = new FittedText(&m_form->questionBox, *m_scale, 32);
+    m_scale->add(&m_form->portrait, m_form->portrait.geometry(), 0, LayoutScale::Sizing::Picture);
+    m_scale->add(&m_form->answerBox, m_form->answerBox.geometry(), 24);
+    m_scale->add(&m_form->closeButton, m_form->closeButton.geometry(), 13);
+    m_scale->add(&m_form->revealButton, m_form->revealButton.geometry(), 13);
+    m_form->scrollArea.installEventFilter(this);
 
-    connect(ui->Button1, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui->Button2, &QPushButton::clicked, this, [this] { revealAnswer(); });
+    connect(&m_form->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(&m_form->revealButton, &QPushButton::clicked, this, [this] { revealAnswer(); });
 
     // setupUi sized the window to its layout; keep the size it has now.
     resize(clientSize);
     // The first opening starts on "Закрыть"; later ones keep whatever had the focus.
-    ui->Button1->setFocus();
+    m_form->closeButton.setFocus();
     m_teamsGrowth = 0;
     makeTeamButtons();
     makeHostControls();
@@ -157,11 +158,11 @@ void QuestionWindow::hideEvent(QHideEvent *event)
 
 bool QuestionWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (ui && watched == ui->scrollArea && event->type() == QEvent::Resize) {
-        m_scale->setArea(ui->scrollArea->size());
+    if (ui && watched == &m_form->scrollArea && event->type() == QEvent::Resize) {
+        m_scale->setArea(m_form->scrollArea.size());
         // The layout's answer box always shows its scroll bar; a larger one
         // shows it only for an answer that does not fit.
-        ui->Memo2->setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+        m_form->answerBox.setVerticalScrollBarPolicy(m_scale->factor() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
         m_pictureLayout->place();
         followQuestionText();
         return false;
@@ -190,11 +191,11 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
     m_connection = nullptr;
     m_pictureShown = false;
     m_pictureLayout->clear();
-    setAppended(ui->Memo1, text);
-    setAppended(ui->Memo2, answer);
-    ui->Memo2->hide();
-    ui->Image1->hide();
-    ui->Label1->setText(title);
+    setAppended(&m_form->questionBox, text);
+    setAppended(&m_form->answerBox, answer);
+    m_form->answerBox.hide();
+    m_form->portrait.hide();
+    m_form->title.setText(title);
     followQuestionText();
 }
 
@@ -254,31 +255,31 @@ void QuestionWindow::revealAnswer()
             // The portrait fills the box's width with its proportions kept, from
             // the top-left corner; fitted again from the original when the box
             // has grown or shrunk since, so a full-screen answer stays sharp.
-            const QSize box = ui->Image1->size();
+            const QSize box = m_form->portrait.size();
             if (m_portrait.isNull() || box != m_portraitBox) {
                 m_portraitBox = box;
                 m_portrait = QPixmap(QStringLiteral(":/portrait.jpg"))
                                  .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             }
-            ui->Image1->setPixmap(m_portrait);
+            m_form->portrait.setPixmap(m_portrait);
         }
     }
     if (!m_pictureLayout->isShown())
-        ui->Image1->show();
-    ui->Memo2->show();
+        m_form->portrait.show();
+    m_form->answerBox.show();
     followQuestionText();
 }
 
 void QuestionWindow::followQuestionText()
 {
     // Before the reveal the room's view has the answer's room free.
-    m_pictureLayout->setQuestionAlone(m_role == Role::Room && ui->Memo2->isHidden());
+    m_pictureLayout->setQuestionAlone(m_role == Role::Room && m_form->answerBox.isHidden());
     m_questionText->fit();
     // Cut even at the least size: the host scrolls it, the room follows.
     Qt::ScrollBarPolicy bar = m_pictureLayout->withQuestion() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     if (m_scale->factor() > 1)
         bar = m_questionText->isCut() && m_role != Role::Room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    ui->Memo1->setVerticalScrollBarPolicy(bar);
+    m_form->questionBox.setVerticalScrollBarPolicy(bar);
 }
 
 void QuestionWindow::followScrolling(QuestionWindow *host)
@@ -313,7 +314,7 @@ void QuestionWindow::makeTeamButtons()
     pal.setColor(QPalette::Window, look::skyBlue());
     m_teamButtons->setPalette(pal);
     m_teamButtons->setAutoFillBackground(true);
-    ui->frameLayout->addWidget(m_teamButtons);
+    m_form->frameLayout.addWidget(m_teamButtons);
     connect(m_teamButtons, &TeamButtons::scored, this, &QuestionWindow::teamScored);
     followTeams();
 }

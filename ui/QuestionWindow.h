@@ -124,6 +124,8 @@ private:
     std::optional<qint64> m_failureSaidFor;  // the question whose failed read was said
 
     std::unique_ptr<Ui::QuestionWindow> ui;
+    struct Controls;
+    std::unique_ptr<Controls> m_form;
     std::unique_ptr<PictureLayout> m_pictureLayout;
     // Scaled, the question's text is fitted to the room it has.
     FittedText *m_questionText = nullptr;
