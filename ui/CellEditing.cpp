@@ -74,7 +74,8 @@ void CellEditing::showFieldText()
 
 bool CellEditing::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && object == editor()) {
+    // A line edit being destroyed gives up its focus as a plain widget: that is no leaving.
+    if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(object) && object == editor()) {
         // A box or the window going away takes the focus for a while: the cell
         // stays open with its text, and nothing is handed over meanwhile.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
