@@ -131,6 +131,7 @@ QString CommandLine::helpText(const QString &program)
                "  --help                 показать эту справку и выйти\n"
                "  --version              показать версию и выйти\n"
                "  --import ФАЙЛ.csv      добавить вопросы из файла CSV в base.mdb, без окна\n"
+               "  --import ФАЙЛ.siq      добавить вопросы из пакета вопросов, напечатав отчёт\n"
                "  --export ФАЙЛ.csv      выгрузить все темы из base.mdb в файл CSV, без окна\n"
                "  --export ФАЙЛ.csv --theme НОМЕР\n"
                "                         выгрузить одну тему\n"

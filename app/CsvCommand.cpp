@@ -6,6 +6,8 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackFormat.h"
+#include "exchange/PackImport.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +20,13 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
     try {
         // The base --base names for this run, else the game's.
         Connection connection(line.base ? *line.base : baseChoice::kept());
-        if (line.action == CommandLine::Action::Import) {
+        if (line.action == CommandLine::Action::Import && packFormat::isPack(line.file)) {
+            // The whole report first: a script's log keeps what did not fit.
+            PackImport import(connection, line.file);
+            import.check();
+            printText(stdout, import.report(-1) + u'\n');
+            printText(stdout, import.addedText(import.commit()) + u'\n');
+        } else if (line.action == CommandLine::Action::Import) {
             QuestionImport import(connection, line.file);
             printText(stdout, import.addedText(import.commit()) + u'\n');
         } else {

@@ -8,6 +8,10 @@
 
 class Connection;
 
+// The longest theme or category name an import writes, in characters: the
+// size the base declares for th_name and cat_name.
+constexpr int importedNameLength = 50;
+
 // The base's themes by name, and the categories of each theme by name, as
 // the imports find them: names match with letters' case and the spaces
 // around them aside; of equal names the first the base delivers counts.

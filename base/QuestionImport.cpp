@@ -15,7 +15,7 @@
 #include <utility>
 
 namespace {
-constexpr int nameLength = 50;
+constexpr int nameLength = importedNameLength;
 
 const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");

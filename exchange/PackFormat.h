@@ -15,4 +15,10 @@ inline const QString audioFolder = QStringLiteral("Audio/");
 inline const QString videoFolder = QStringLiteral("Video/");
 inline const QString content = QStringLiteral("content.xml");
 
+// Whether the file at `path` is taken for a question pack: its name ends in ".siq".
+inline bool isPack(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".siq"), Qt::CaseInsensitive);
+}
+
 } // namespace packFormat

@@ -64,7 +64,7 @@ ZipReader::ZipReader(const QString &path)
             refuse(QStringLiteral("файл «%1» в нём больше %2 МБ").arg(name, megabytes(maxMemberBytes)));
         }
         if (size > ratioFloorBytes && qint64(stat.comp_size) * maxRatio < size) {
-            refuse(QStringLiteral("файл «%1» в нём сжат больше чем в %2 раз").arg(name).arg(maxRatio));
+            refuse(QStringLiteral("файл «%1» в нём сжат больше чем в %2 раз").arg(name, QString::number(maxRatio)));
         }
         m_names << name;
         m_sizes << size;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include <utility>
+
 // Question packs the tests make themselves: a zip holding content.xml and
 // the members named, in either generation of the format.
 namespace packs {
@@ -38,6 +40,39 @@ inline QByteArray old(const QString &rounds, const QString &name = QStringLitera
                           "<package name=\"%1\" version=\"4\" xmlns=\"%2\">\n<rounds>%3</rounds>\n</package>\n")
         .arg(name, oldNamespace, rounds)
         .toUtf8();
+}
+
+// A question of version 5 around `inside`, at `price` and of `type` (none when empty).
+inline QString question(const QString &inside, int price = 100, const QString &type = QString())
+{
+    const QString typeAttribute = type.isEmpty() ? QString() : QStringLiteral(" type=\"%1\"").arg(type);
+    return QStringLiteral("<question price=\"%1\"%2>%3</question>").arg(QString::number(price), typeAttribute, inside);
+}
+
+// A question of version 5 with text items, a right answer and `files` (type, name) as references.
+inline QString question(const QStringList &texts, const QString &answer, int price,
+                        const QList<std::pair<QString, QString>> &files = {}, const QString &type = QString())
+{
+    QString items;
+    for (const QString &text : texts)
+        items += QStringLiteral("<item>%1</item>").arg(text.toHtmlEscaped());
+    for (const auto &[kind, name] : files)
+        items += QStringLiteral("<item type=\"%1\" isRef=\"True\">%2</item>").arg(kind, name.toHtmlEscaped());
+    return question(QStringLiteral("<params><param name=\"question\" type=\"content\">%1</param></params>"
+                                   "<right><answer>%2</answer></right>")
+                        .arg(items, answer.toHtmlEscaped()),
+                    price, type);
+}
+
+inline QString round(const QString &name, const QString &themes, bool final = false)
+{
+    return QStringLiteral("<round name=\"%1\"%2><themes>%3</themes></round>")
+        .arg(name.toHtmlEscaped(), final ? QStringLiteral(" type=\"final\"") : QString(), themes);
+}
+
+inline QString theme(const QString &name, const QString &questions)
+{
+    return QStringLiteral("<theme name=\"%1\"><questions>%2</questions></theme>").arg(name.toHtmlEscaped(), questions);
 }
 
 // The bytes of a pack: content.xml first, then `members`.

@@ -11,23 +11,8 @@
 #include <functional>
 
 namespace {
-// A question of version 5 around `inside`, at `price` and of `type` (none when empty).
-QString v5Question(const QString &inside, int price = 100, const QString &type = QString())
-{
-    const QString typeAttribute = type.isEmpty() ? QString() : QStringLiteral(" type=\"%1\"").arg(type);
-    return QStringLiteral("<question price=\"%1\"%2>%3</question>").arg(price).arg(typeAttribute, inside);
-}
-
-QString round(const QString &name, const QString &themes, bool final = false)
-{
-    return QStringLiteral("<round name=\"%1\"%2><themes>%3</themes></round>")
-        .arg(name, final ? QStringLiteral(" type=\"final\"") : QString(), themes);
-}
-
-QString theme(const QString &name, const QString &questions)
-{
-    return QStringLiteral("<theme name=\"%1\"><questions>%2</questions></theme>").arg(name, questions);
-}
+using packs::round;
+using packs::theme;
 
 QString member(const ZipReader &zip, const PackFile &file)
 {
@@ -48,7 +33,7 @@ private slots:
     void readsVersion5()
     {
         const QString questions =
-            v5Question(QStringLiteral("<params><param name=\"question\" type=\"content\">"
+            packs::question(QStringLiteral("<params><param name=\"question\" type=\"content\">"
                                       "<item>Кто это</item><item type=\"text\">поёт?</item>"
                                       "<item type=\"image\" isRef=\"True\">кот 1.jpg</item>"
                                       "<item type=\"audio\" isRef=\"True\">песня.mp3</item>"
@@ -57,7 +42,7 @@ private slots:
                                       "<right><answer>Кот</answer><answer>Кошка</answer></right>"
                                       "<wrong><answer>Пёс</answer></wrong>"),
                        100, QStringLiteral("stake"))
-            + v5Question(QStringLiteral("<info><comments>Из архива</comments></info>"
+            + packs::question(QStringLiteral("<info><comments>Из архива</comments></info>"
                                         "<params><param name=\"question\"><item type=\"video\" isRef=\"True\">клип.mp4</item>"
                                         "<item type=\"image\" isRef=\"False\">http://example.org/a.png</item></param>"
                                         "<param name=\"answer\"><item type=\"image\" isRef=\"True\">ответ.png</item></param>"
@@ -65,7 +50,7 @@ private slots:
                          200);
         const QByteArray xml = packs::v5(round(QStringLiteral("Первый"), theme(QStringLiteral("Звери"), questions))
                                          + round(QStringLiteral("Финал"), theme(QStringLiteral("Итог"),
-                                             v5Question(QStringLiteral("<right><answer>Да</answer></right>"), 0,
+                                             packs::question(QStringLiteral("<right><answer>Да</answer></right>"), 0,
                                                         QStringLiteral("secretNoQuestion"))), true),
                                          QStringLiteral("Кошки"));
         // The zip escapes the names that content.xml gives as they are.
@@ -164,7 +149,7 @@ private slots:
         // As an attribute (version 5) and as a type element (the older generation).
         const QString typeElement = type.isEmpty() ? QString() : QStringLiteral("<type name=\"%1\"/>").arg(type);
         const QByteArray v5 = packs::v5(round(QStringLiteral("Р"), theme(QStringLiteral("Т"),
-            v5Question(QStringLiteral("<right/>"), 100, type))));
+            packs::question(QStringLiteral("<right/>"), 100, type))));
         const QByteArray old = packs::old(round(QStringLiteral("Р"), theme(QStringLiteral("Т"),
             QStringLiteral("<question price=\"1\">%1<right/></question>").arg(typeElement))));
         for (const QByteArray &xml : {v5, old}) {

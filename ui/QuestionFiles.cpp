@@ -6,6 +6,8 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackFormat.h"
+#include "exchange/PackImport.h"
 
 #include <QRegularExpression>
 
@@ -29,15 +31,24 @@ void QuestionFiles::importQuestions()
     if (path.isEmpty())
         return;
     postPending();
-    QuestionImport import(m_connection, path);
-    if (!boxes::ask(import.toAddText(import.check())))
-        return;
-    const QuestionCounts added = import.commit();
+    QString added;
+    if (packFormat::isPack(path)) {
+        PackImport import(m_connection, path);
+        import.check();
+        if (!boxes::confirmImport(import.report()))
+            return;
+        added = import.addedText(import.commit());
+    } else {
+        QuestionImport import(m_connection, path);
+        if (!boxes::ask(import.toAddText(import.check())))
+            return;
+        added = import.addedText(import.commit());
+    }
     for (Table *table : {&m_editor.themeTable, &m_editor.categoryTable, &m_editor.questionTable}) {
         if (table->isOpen())
             table->refresh();
     }
-    boxes::message(import.addedText(added));
+    boxes::message(added);
 }
 
 void QuestionFiles::exportTheme()

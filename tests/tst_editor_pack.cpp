@@ -1,0 +1,109 @@
+#include "EditorFixture.h"
+#include "PackFiles.h"
+
+#include "ui/FileDialogs.h"
+
+#include <QPushButton>
+
+namespace {
+// Answers every file dialog with one path while it lives, remembering the requests.
+struct FileAnswer
+{
+    QList<fileDialogs::Request> requests;
+    fileDialogs::Handler previous;
+    explicit FileAnswer(const QString &path)
+    {
+        previous = fileDialogs::setHandler([this, path](const fileDialogs::Request &r) {
+            requests.append(r);
+            return path;
+        });
+    }
+    ~FileAnswer() { fileDialogs::setHandler(std::move(previous)); }
+};
+
+QString writePack(EditorFixture &f)
+{
+    const QString path = f.base.dir() + QStringLiteral("/music.SIQ");
+    packs::write(path,
+                 packs::v5(packs::round(QStringLiteral("Р"), packs::theme(QStringLiteral("Песни"),
+                     packs::question({QStringLiteral("Чей голос?")}, QStringLiteral("Шаляпин"), 100,
+                                     {{QStringLiteral("image"), QStringLiteral("фото.jpg")}})
+                     + packs::question({QStringLiteral("Кто поёт?")}, QStringLiteral("Хор"), 200,
+                                       {{QStringLiteral("audio"), QStringLiteral("хор.mp3")}}))),
+                           QStringLiteral("Музыка")),
+                 {{QStringLiteral("Images/фото.jpg"), packs::jpeg('j')}, {QStringLiteral("Audio/хор.mp3"), packs::mp3('m')}});
+    return path;
+}
+
+const QString report = QStringLiteral(
+    "Пакет «Музыка»: 1 раунд.\n"
+    "Будет добавлено: 1 тема, 1 категория, 2 вопроса, 1 картинка\n"
+    "Не войдёт или изменится (2):\n"
+    "— в базе нет столбца q_img_first: картинки 1 вопроса будут показаны только с ответом\n"
+    "— в базе нет столбца q_media: звук и видео 1 вопроса не войдут");
+}
+
+// The editor's file buttons with question packs.
+class TestEditorPack : public QObject
+{
+    Q_OBJECT
+
+    static QPushButton *button(EditorFixture &f, const char *name)
+    {
+        return f.form->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+private slots:
+    // The report in a box of its own, "Импортировать" taking it, then the rows in the grids.
+    void importShowsTheReportThenTheRows()
+    {
+        EditorFixture f;
+        QVERIFY(f.show());
+        FileAnswer answer(writePack(f));
+        QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
+        QCOMPARE(answer.requests.size(), 1);
+        QCOMPARE(answer.requests.first().kind, fileDialogs::Kind::Open);
+        QCOMPARE(f.boxes.count(), 2);
+        QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Import);
+        QCOMPARE(f.boxes.boxes().first().text, report);
+        QCOMPARE(f.boxes.boxes().last().kind, boxes::Kind::Message);
+        QCOMPARE(f.boxes.boxes().last().text,
+                 QStringLiteral("Добавлено из «%1»: 1 тема, 1 категория, 2 вопроса, 1 картинка").arg(f.base.dir() + QStringLiteral("/music.SIQ")));
+        QCOMPARE(f.model(f.themes())->rowCount(), 4);
+        QCOMPARE(f.cell(f.themes(), 3, "th_name"), QStringLiteral("Музыка"));
+        QCOMPARE(f.model(f.questions())->rowCount(), 5);
+        QCOMPARE(f.cell(f.questions(), 4, "l_category"), QStringLiteral("Песни"));
+    }
+
+    void cancelWritesNothing()
+    {
+        EditorFixture f;
+        FileAnswer answer(writePack(f));
+        const QByteArray before = fileHash(f.base.basePath());
+        f.boxes.answerNext(boxes::Answer::Cancel);
+        QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Import);
+        QCOMPARE(f.model(f.questions())->rowCount(), 3);
+        QCOMPARE(fileHash(f.base.basePath()), before);
+    }
+
+    // A refused pack: one error box, before any question, the base as it was.
+    void refusedPackIsShown()
+    {
+        EditorFixture f;
+        const QString path = f.base.dir() + QStringLiteral("/bad.siq");
+        packs::write(path, "<?xml version=\"1.0\"?>\n<package name=\"x\" version=\"5\">\n<rounds>\n");
+        FileAnswer answer(path);
+        const QByteArray before = fileHash(f.base.basePath());
+        QTest::mouseClick(button(f, "ImportButton"), Qt::LeftButton);
+        QCOMPARE(f.boxes.count(), 1);
+        QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Error);
+        QCOMPARE(f.boxes.boxes().first().text,
+                 QStringLiteral("Пакет «%1»: content.xml не читается, строка 4: Premature end of document.").arg(path));
+        QCOMPARE(fileHash(f.base.basePath()), before);
+    }
+};
+
+QTEST_MAIN(TestEditorPack)
+#include "tst_editor_pack.moc"
