@@ -133,6 +133,7 @@ QString CommandLine::helpText(const QString &program)
                "  --import ФАЙЛ.csv      добавить вопросы из файла CSV в base.mdb, без окна\n"
                "  --import ФАЙЛ.siq      добавить вопросы из пакета вопросов, напечатав отчёт\n"
                "  --export ФАЙЛ.csv      выгрузить все темы из base.mdb в файл CSV, без окна\n"
+               "  --export ФАЙЛ.siq      выгрузить все темы в пакет вопросов\n"
                "  --export ФАЙЛ.csv --theme НОМЕР\n"
                "                         выгрузить одну тему\n"
                "  --base БАЗА            играть с этой базой и запомнить её: файл или адрес\n"

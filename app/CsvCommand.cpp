@@ -6,6 +6,7 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackExport.h"
 #include "exchange/PackFormat.h"
 #include "exchange/PackImport.h"
 
@@ -29,6 +30,11 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
         } else if (line.action == CommandLine::Action::Import) {
             QuestionImport import(connection, line.file);
             printText(stdout, import.addedText(import.commit()) + u'\n');
+        } else if (packFormat::isPack(line.file)) {
+            PackExport exporter(connection);
+            const PackCounts written =
+                line.theme ? exporter.theme(*line.theme, line.file) : exporter.allThemes(line.file);
+            printText(stdout, QStringLiteral("Выгружено в «%1»: %2\n").arg(line.file, written.text()));
         } else {
             QuestionExport exporter(connection);
             const QuestionCounts written =

@@ -1,10 +1,13 @@
 #include "exchange/ZipWriter.h"
 
 #include "base/DataError.h"
+#include "base/FileError.h"
 
 #include <QFile>
 
 #include <zip.h>
+
+#include <cstring>
 
 ZipWriter::ZipWriter(const QString &path)
     : m_path(path)
@@ -51,8 +54,15 @@ void ZipWriter::add(const QString &name, const QByteArray &bytes, Packing packin
 
 void ZipWriter::commit()
 {
-    if (zip_close(m_zip) < 0)
+    if (zip_close(m_zip) < 0) {
+        // Most failures here are the system's (no folder, no room): said as for any file.
+        const int system = zip_error_code_system(zip_get_error(m_zip));
+        if (system != 0) {
+            throw DataError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                .arg(m_path, fileErrorReason(QString::fromLocal8Bit(std::strerror(system)))));
+        }
         fail(QStringLiteral("запись"));
+    }
     m_zip = nullptr;
     m_bytes.clear();
 }

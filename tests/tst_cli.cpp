@@ -208,6 +208,25 @@ private slots:
                  QVariantList({QStringLiteral("Тарковский"), QVariant()}));
     }
 
+    // A pack of every theme or of one, as the editor writes them.
+    void exportsAPack()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        Run r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("all.siq")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «all.siq»: 2 темы, 2 категории, 2 вопроса\n"));
+        QCOMPARE(r.status, 0);
+        r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("one.siq"), QStringLiteral("--theme"),
+                             QStringLiteral("2")});
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «one.siq»: 1 тема, 1 категория, 1 вопрос\n"));
+        // Read back into the same base: the theme of the one pack is the same theme.
+        r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("one.siq")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("Добавлено из «one.siq»: 0 тем, 0 категорий, 1 вопрос\n")), qPrintable(r.out));
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 2")).toInt(), 2);
+    }
+
     // A pack refused: its reason on standard error, status 1, the base as it was.
     void refusesAHostilePack()
     {

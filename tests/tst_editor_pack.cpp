@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "PackFiles.h"
 
+#include "exchange/PackReader.h"
+#include "exchange/ZipReader.h"
 #include "ui/FileDialogs.h"
 
 #include <QPushButton>
@@ -86,6 +88,38 @@ private slots:
         QCOMPARE(f.boxes.boxes().first().kind, boxes::Kind::Import);
         QCOMPARE(f.model(f.questions())->rowCount(), 3);
         QCOMPARE(fileHash(f.base.basePath()), before);
+    }
+
+    // "Экспорт темы…" and "Экспорт всех тем…" to a name ending in .siq write a pack.
+    void exportsToAPack_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("rounds");
+        QTest::newRow("theme") << "ExportThemeButton" << QStringLiteral("Выгружено: 1 тема, 1 категория, 1 вопрос")
+                               << QStringList{QStringLiteral("История")};
+        QTest::newRow("all") << "ExportAllButton"
+                             << QStringLiteral("Выгружено: 3 темы, 3 категории, 2 вопроса, 1 картинка")
+                             << QStringList{QStringLiteral("История"), QStringLiteral("География"), QStringLiteral("Варконий")};
+    }
+    void exportsToAPack()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QStringList, rounds);
+        EditorFixture f;
+        QVERIFY(f.show());
+        const QString path = f.base.dir() + QStringLiteral("/out.siq");
+        FileAnswer answer(path);
+        QTest::mouseClick(f.form->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(answer.requests.size(), 1);
+        QCOMPARE(answer.requests.first().kind, fileDialogs::Kind::Save);
+        QCOMPARE(f.boxes.texts(), QStringList{message});
+        const Pack pack = packReader::read(ZipReader(path));
+        QStringList names;
+        for (const PackRound &round : pack.rounds)
+            names << round.name;
+        QCOMPARE(names, rounds);
     }
 
     // A refused pack: one error box, before any question, the base as it was.

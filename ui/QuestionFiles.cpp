@@ -6,6 +6,7 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackExport.h"
 #include "exchange/PackFormat.h"
 #include "exchange/PackImport.h"
 
@@ -67,8 +68,9 @@ void QuestionFiles::exportTheme()
     const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт темы"), name + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    const QuestionCounts written = QuestionExport(m_connection).theme(id.toLongLong(), path);
-    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+    const QString written = packFormat::isPack(path) ? PackExport(m_connection).theme(id.toLongLong(), path).text()
+                                                     : QuestionExport(m_connection).theme(id.toLongLong(), path).text();
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written));
 }
 
 void QuestionFiles::exportAllThemes()
@@ -77,6 +79,7 @@ void QuestionFiles::exportAllThemes()
     const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт всех тем"), QStringLiteral("Все темы.csv"));
     if (path.isEmpty())
         return;
-    const QuestionCounts written = QuestionExport(m_connection).allThemes(path);
-    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+    const QString written = packFormat::isPack(path) ? PackExport(m_connection).allThemes(path).text()
+                                                     : QuestionExport(m_connection).allThemes(path).text();
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written));
 }
