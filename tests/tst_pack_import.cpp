@@ -5,6 +5,7 @@
 #include "base/DataError.h"
 #include "exchange/PackImport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -218,6 +219,51 @@ private slots:
         QVERIFY(errorOf([&] { import.commit(); }).contains(QStringLiteral("файл «Video/клип.webm» повреждён")));
         QCOMPARE(base.contents(), before);
         QCOMPARE(base.scalar(QStringLiteral("select count(*) from Themes")).toInt(), 1);
+    }
+
+    // Hostile packs through the whole import: refused with their reason, the
+    // base as it was, and no file made anywhere.
+    void refusesHostilePacks_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QList<packs::Member>>("members");
+        QTest::addColumn<QString>("reason");
+        const QByteArray fine = musicPack();
+        QList<packs::Member> files = musicFiles();
+        QTest::newRow("climbing") << fine << (files + QList<packs::Member>{{QStringLiteral("../../outside.txt"), "x"}})
+                                  << QStringLiteral("имя файла «../../outside.txt» указывает за пределы пакета");
+        QTest::newRow("absolute") << fine << (files + QList<packs::Member>{{QStringLiteral("/tmp/outside.txt"), "x"}})
+                                  << QStringLiteral("имя файла «/tmp/outside.txt» указывает за пределы пакета");
+        files[0].bytes = QByteArray(8 * 1024 * 1024, 'z');
+        files[0].packing = ZipWriter::Packing::Deflate;
+        QTest::newRow("a bomb") << fine << files
+                                << QStringLiteral("файл «Audio/%D0%B3%D0%BE%D0%BB%D0%BE%D1%81.mp3» в нём сжат больше чем в 100 раз");
+        QTest::newRow("entities") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE p [<!ENTITY a \"aaaa\">]>\n<package/>")
+                                  << QList<packs::Member>() << QStringLiteral("строка 2: объявление DTD не допускается");
+        QTest::newRow("malformed") << fine.left(fine.size() / 2) << musicFiles() << QStringLiteral("Premature end of document");
+    }
+    void refusesHostilePacks()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QByteArray, xml);
+        QFETCH(QList<packs::Member>, members);
+        QFETCH(QString, reason);
+        EngineBase base(engine, QStringLiteral("INSERT INTO Themes VALUES (1, 'Старое');\n"));
+        addPackColumns(base);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in/hostile.siq"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in")));
+        packs::write(path, xml, members);
+        const QByteArray before = base.contents();
+        Connection connection(BaseLocation(base.location()));
+        PackImport import(connection, path);
+        const QString error = errorOf([&] { import.commit(); });
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(base.contents(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("in")});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("in"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("hostile.siq")});
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/outside.txt")));
     }
 
     void refusesAPackWithoutQuestions()
