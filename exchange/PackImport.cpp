@@ -98,8 +98,8 @@ private:
     std::unique_ptr<Statement> m_question;
 };
 
-PackImport::PackImport(Connection &connection, const QString &path)
-    : m_connection(connection), m_path(path)
+PackImport::PackImport(Connection &connection, const QString &path, qint64 fileLimit)
+    : m_connection(connection), m_path(path), m_fileLimit(fileLimit)
 {
 }
 
@@ -127,6 +127,19 @@ PackCounts PackImport::check()
     m_plan.emplace(*m_pack, columns);
     if (m_plan->questions == 0)
         throw DataError(QStringLiteral("В пакете «%1» нет ни одного вопроса").arg(m_path));
+    qint64 bytes = 0;
+    for (const PlannedTheme &theme : std::as_const(m_plan->themes)) {
+        for (const PlannedCategory &category : theme.categories) {
+            for (const PlannedQuestion &q : category.questions) {
+                for (const PackFile &file : {q.picture, q.media})
+                    bytes += file.member >= 0 ? m_zip->size(file.member) : 0;
+            }
+        }
+    }
+    if (bytes > m_fileLimit) {
+        throw DataError(QStringLiteral("Пакет «%1» не принят: его картинки, звуки и видео вместе больше %2 МБ")
+                            .arg(m_path, QString::number(m_fileLimit / (1024 * 1024))));
+    }
     m_counts = count();
     return m_counts;
 }

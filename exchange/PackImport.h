@@ -41,8 +41,11 @@ class PackImport
 public:
     // Lines of notes report() lists; the rest it counts.
     static constexpr int reportedNotes = 30;
+    // The files a pack may bring into the base, all together.
+    static constexpr qint64 maxFileBytes = qint64(2) * 1024 * 1024 * 1024;
 
-    PackImport(Connection &connection, const QString &path);
+    // `fileLimit`: what the pack's files may bring all together (tests take less).
+    PackImport(Connection &connection, const QString &path, qint64 fileLimit = maxFileBytes);
     ~PackImport();
 
     PackCounts check();
@@ -63,6 +66,7 @@ private:
 
     Connection &m_connection;
     QString m_path;
+    qint64 m_fileLimit;
     std::unique_ptr<ZipReader> m_zip;
     std::optional<Pack> m_pack;
     std::optional<PackPlan> m_plan;

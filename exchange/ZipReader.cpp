@@ -85,11 +85,14 @@ void ZipReader::refuse(const QString &why) const
 
 QString ZipReader::unescaped(const QString &name)
 {
-    if (!name.contains(u'%'))
-        return name;
-    const QByteArray bytes = QByteArray::fromPercentEncoding(name.toUtf8());
+    // Zips made on Windows may part folders with a backslash.
+    QString plain = name;
+    plain.replace(u'\\', u'/');
+    if (!plain.contains(u'%'))
+        return plain;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(plain.toUtf8());
     QString text = QString::fromUtf8(bytes);
-    return text.toUtf8() == bytes ? text : name;
+    return text.toUtf8() == bytes ? text : plain;
 }
 
 int ZipReader::find(const QString &name) const

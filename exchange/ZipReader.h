@@ -12,7 +12,7 @@ struct zip;
 // is absolute or climbs out of the zip ("../"), or when a member is larger
 // unpacked than maxMemberBytes, or packed at more than maxRatio to 1. Members
 // are found by their names with percent escapes decoded ("Images/%D0%BA.jpg"
-// is "Images/к.jpg"), and read into memory, never onto the disk; a member
+// is "Images/к.jpg", "Images\к.jpg" too), and read into memory, never onto the disk; a member
 // whose bytes disagree with what the zip says of it is refused when read.
 class ZipReader
 {
@@ -37,8 +37,8 @@ public:
     qint64 size(int member) const { return m_sizes.at(member); }
     QByteArray read(int member) const;
 
-    // `name` with its percent escapes decoded; as it stands when they do not
-    // make UTF-8.
+    // `name` with its percent escapes decoded and backslashes as slashes;
+    // escapes left as they stand when they do not make UTF-8.
     static QString unescaped(const QString &name);
 
 private:

@@ -85,20 +85,24 @@ inline void write(const QString &path, const QByteArray &content, const QList<Me
     zip.commit();
 }
 
-// A zip's bytes with the unpacked size of member `name` set to `size` in its
-// local header and its central directory entry: a zip that says what is not.
-inline QByteArray withUnpackedSize(QByteArray zip, const QByteArray &name, quint32 size)
+// A zip's bytes with the unpacked size of member `name` set to `size` (and
+// its packed size to `packed`, unless 0) in its local header and its central
+// directory entry: a zip that says what is not.
+inline QByteArray withUnpackedSize(QByteArray zip, const QByteArray &name, quint32 size, quint32 packed = 0)
 {
     struct Header
     {
         const char *signature;
-        int sizeAt, nameLengthAt, nameAt;
+        int packedAt, sizeAt, nameLengthAt, nameAt;
     };
-    for (const Header &h : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+    for (const Header &h : {Header{"PK\x03\x04", 18, 22, 26, 30}, Header{"PK\x01\x02", 20, 24, 28, 46}}) {
         for (qsizetype at = zip.indexOf(h.signature); at >= 0; at = zip.indexOf(h.signature, at + 4)) {
             const quint16 length = qFromLittleEndian<quint16>(zip.constData() + at + h.nameLengthAt);
-            if (zip.mid(at + h.nameAt, length) == name)
-                qToLittleEndian<quint32>(size, zip.data() + at + h.sizeAt);
+            if (zip.mid(at + h.nameAt, length) != name)
+                continue;
+            qToLittleEndian<quint32>(size, zip.data() + at + h.sizeAt);
+            if (packed > 0)
+                qToLittleEndian<quint32>(packed, zip.data() + at + h.packedAt);
         }
     }
     return zip;

@@ -266,6 +266,32 @@ private slots:
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/outside.txt")));
     }
 
+    // Files within the limit one by one, beyond it together: refused before
+    // anything is written (here a limit of 1 MB against 21 pictures of 60 KB).
+    void refusesFilesBeyondTheLimitTogether()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        EngineBase base(engine, QString());
+        QString questions;
+        QList<packs::Member> files;
+        for (int i = 0; i < 21; ++i) {
+            questions += question({QStringLiteral("В")}, QStringLiteral("О"), 100,
+                                  {{QStringLiteral("image"), QStringLiteral("%1.jpg").arg(i)}});
+            files.append({QStringLiteral("Images/%1.jpg").arg(i), packs::jpeg(char(i)).repeated(300)});
+        }
+        const QString path = base.dir() + QStringLiteral("/heavy.siq");
+        packs::write(path, packs::v5(round(QStringLiteral("Р"), theme(QStringLiteral("Т"), questions))), files);
+        const QByteArray before = base.contents();
+        Connection connection(BaseLocation(base.location()));
+        PackImport import(connection, path, 1024 * 1024);
+        QCOMPARE(errorOf([&] { import.commit(); }),
+                 QStringLiteral("Пакет «%1» не принят: его картинки, звуки и видео вместе больше 1 МБ").arg(path));
+        QCOMPARE(base.contents(), before);
+        // The same pack within the limit the program has.
+        PackImport whole(connection, path);
+        QCOMPARE(whole.check().pictures, 21);
+    }
+
     void refusesAPackWithoutQuestions()
     {
         QFETCH_GLOBAL(QString, engine);

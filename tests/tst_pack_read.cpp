@@ -53,12 +53,13 @@ private slots:
                                              packs::question(QStringLiteral("<right><answer>Да</answer></right>"), 0,
                                                         QStringLiteral("secretNoQuestion"))), true),
                                          QStringLiteral("Кошки"));
-        // The zip escapes the names that content.xml gives as they are.
+        // The zip escapes the names that content.xml gives as they are, or
+        // parts its folders with a backslash.
         packs::write(path("v5.siq"), xml,
                      {{QStringLiteral("Images/%D0%BA%D0%BE%D1%82%201.jpg"), packs::jpeg('a')},
                       {QStringLiteral("Audio/песня.mp3"), packs::mp3('b')},
                       {QStringLiteral("Video/%D0%BA%D0%BB%D0%B8%D0%BF.mp4"), packs::mp4('c')},
-                      {QStringLiteral("Images/ответ.png"), packs::png('d')}});
+                      {QStringLiteral("Images\\ответ.png"), packs::png('d')}});
         const ZipReader zip(path("v5.siq"));
         const Pack pack = packReader::read(zip);
         QCOMPARE(pack.version, 5);
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(second.texts, QStringList());
         QCOMPARE(second.media.type, MediaType::Video);
         QCOMPARE(member(zip, second.media), QStringLiteral("Video/%D0%BA%D0%BB%D0%B8%D0%BF.mp4"));
-        QCOMPARE(member(zip, second.picture), QStringLiteral("Images/ответ.png"));
+        QCOMPARE(member(zip, second.picture), QStringLiteral("Images\\ответ.png"));
         QVERIFY(!second.pictureFirst);
 
         QCOMPARE(pack.notes, QStringList({
