@@ -9,17 +9,9 @@
 
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
-bool hasColumn(Connection &connection, const QString &table, const QString &column)
-{
-    const QList<DeclaredColumn> columns = connection.declaredColumns(table);
-    return std::any_of(columns.begin(), columns.end(),
-                       [&](const DeclaredColumn &c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
-}
-
 QString typeOf(const QVariant &kind)
 {
     if (kind.typeId() != QMetaType::LongLong)
@@ -74,12 +66,12 @@ PackCounts PackExport::allThemes(const QString &path)
 PackCounts PackExport::write(const QString &where, const QVariantList &values, const QString &path)
 {
     m_connection.ensureOpen();
-    const bool themeKind = hasColumn(m_connection, QStringLiteral("Themes"), QStringLiteral("th_kind"));
-    QStringList optional;
-    for (const char *column : {"q_img_first", "q_kind", "q_media"}) {
-        const QString name = QString::fromLatin1(column);
-        optional << (hasColumn(m_connection, QStringLiteral("Questions"), name) ? name : QStringLiteral("null"));
-    }
+    const PackColumns present = PackColumns::of(m_connection);
+    const bool themeKind = present.themeKind;
+    const QString null = QStringLiteral("null");
+    const QStringList optional{present.pictureFirst ? QStringLiteral("q_img_first") : null,
+                               present.kind ? QStringLiteral("q_kind") : null,
+                               present.media ? QStringLiteral("q_media") : null};
     Statement themes(m_connection, QStringLiteral("select th_id, th_name, %1 from Themes %2")
                                        .arg(themeKind ? QStringLiteral("th_kind") : QStringLiteral("null"), where)
                                        + (where.isEmpty() ? m_connection.keyOrder(QStringLiteral("Themes")) : QString()));

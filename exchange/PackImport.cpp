@@ -8,8 +8,6 @@
 #include "base/Statement.h"
 #include "base/Transaction.h"
 
-#include <algorithm>
-
 QString PackCounts::text() const
 {
     QString text = base.text();
@@ -105,23 +103,10 @@ PackImport::PackImport(Connection &connection, const QString &path, qint64 fileL
 
 PackImport::~PackImport() = default;
 
-PackColumns PackImport::presentColumns()
-{
-    auto has = [this](const QString &table, const QString &column) {
-        const QList<DeclaredColumn> columns = m_connection.declaredColumns(table);
-        return std::any_of(columns.begin(), columns.end(),
-                           [&](const DeclaredColumn &c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
-    };
-    return {has(QStringLiteral("Questions"), QStringLiteral("q_img_first")),
-            has(QStringLiteral("Questions"), QStringLiteral("q_kind")),
-            has(QStringLiteral("Questions"), QStringLiteral("q_media")),
-            has(QStringLiteral("Themes"), QStringLiteral("th_kind"))};
-}
-
 PackCounts PackImport::check()
 {
     m_connection.ensureOpen();
-    const PackColumns columns = presentColumns();
+    const PackColumns columns = PackColumns::of(m_connection);
     m_zip = std::make_unique<ZipReader>(m_path);
     m_pack = packReader::read(*m_zip);
     m_plan.emplace(*m_pack, columns);
@@ -177,7 +162,7 @@ PackCounts PackImport::commit()
         check();
     m_connection.ensureOpen();
     // Columns read again inside the transaction: the plan stands only while they do.
-    Writer writer(m_connection, presentColumns());
+    Writer writer(m_connection, PackColumns::of(m_connection));
     NameIndex names;
     names.load(m_connection);
     m_counts = count();

@@ -60,7 +60,6 @@ public:
     QStringList notes() const;
 
 private:
-    PackColumns presentColumns();
     PackCounts count();
     class Writer;
 

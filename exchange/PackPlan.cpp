@@ -1,8 +1,24 @@
 #include "exchange/PackPlan.h"
 
+#include "base/Connection.h"
 #include "base/NameIndex.h"
 #include "base/QuestionCounts.h"
 #include "base/Values.h"
+
+#include <algorithm>
+
+PackColumns PackColumns::of(Connection &connection)
+{
+    auto has = [&](const QString &table, const QString &column) {
+        const QList<DeclaredColumn> columns = connection.declaredColumns(table);
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](const DeclaredColumn &c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+    };
+    return {has(QStringLiteral("Questions"), QStringLiteral("q_img_first")),
+            has(QStringLiteral("Questions"), QStringLiteral("q_kind")),
+            has(QStringLiteral("Questions"), QStringLiteral("q_media")),
+            has(QStringLiteral("Themes"), QStringLiteral("th_kind"))};
+}
 
 namespace {
 const QString dash = QStringLiteral(" — ");

@@ -11,9 +11,14 @@
 // categories, its questions questions. Everything that does not fit the base
 // as it is, is noted with its place in the pack.
 
+class Connection;
+
 // The optional columns the base has.
 struct PackColumns
 {
+    // As `connection`'s base declares them now.
+    static PackColumns of(Connection &connection);
+
     bool pictureFirst = false; // Questions.q_img_first
     bool kind = false;         // Questions.q_kind
     bool media = false;        // Questions.q_media

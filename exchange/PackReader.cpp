@@ -100,19 +100,7 @@ private:
         }
     }
 
-    void skip()
-    {
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::EndDocument || token == QXmlStreamReader::Invalid)
-                fail(QStringLiteral("документ оборван"));
-        }
-    }
+    void skip() { text(); }
 
     // The text of the current element, its children's texts too.
     QString text()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct zip;
 
 // A zip file another program wrote, read without trusting it. Opening refuses
@@ -44,8 +46,13 @@ public:
 private:
     [[noreturn]] void refuse(const QString &why) const;
 
+    struct Discard
+    {
+        void operator()(zip *z) const;
+    };
+
     QString m_path;
-    zip *m_zip = nullptr;
+    std::unique_ptr<zip, Discard> m_zip; // held so, a refusal in the constructor closes it too
     QStringList m_names;
     QList<qint64> m_sizes;
     QHash<QString, int> m_byName; // unescaped names

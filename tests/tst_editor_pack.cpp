@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FileAnswer.h"
 #include "PackFiles.h"
 
 #include "exchange/PackReader.h"
@@ -8,21 +9,6 @@
 #include <QPushButton>
 
 namespace {
-// Answers every file dialog with one path while it lives, remembering the requests.
-struct FileAnswer
-{
-    QList<fileDialogs::Request> requests;
-    fileDialogs::Handler previous;
-    explicit FileAnswer(const QString &path)
-    {
-        previous = fileDialogs::setHandler([this, path](const fileDialogs::Request &r) {
-            requests.append(r);
-            return path;
-        });
-    }
-    ~FileAnswer() { fileDialogs::setHandler(std::move(previous)); }
-};
-
 QString writePack(EditorFixture &f)
 {
     const QString path = f.base.dir() + QStringLiteral("/music.SIQ");
