@@ -6,7 +6,10 @@
 #include "exchange/ZipReader.h"
 #include "ui/FileDialogs.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 QString writePack(EditorFixture &f)
@@ -106,6 +109,40 @@ private slots:
         for (const PackRound &round : pack.rounds)
             names << round.name;
         QCOMPARE(names, rounds);
+    }
+
+    // The real save dialog: a name typed without an ending takes the kind picked.
+    void saveDialogGivesTheKindsEnding_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("pack") << QStringLiteral("Пакеты вопросов (*.siq)") << QStringLiteral("тема") << QStringLiteral("тема.siq");
+        QTest::newRow("csv") << QStringLiteral("Файлы CSV (*.csv)") << QStringLiteral("тема") << QStringLiteral("тема.csv");
+        QTest::newRow("own ending") << QStringLiteral("Файлы CSV (*.csv)") << QStringLiteral("тема.siq") << QStringLiteral("тема.siq");
+        QTest::newRow("any file") << QStringLiteral("Все файлы (*)") << QStringLiteral("тема") << QStringLiteral("тема");
+    }
+    void saveDialogGivesTheKindsEnding()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        bool answered = false;
+        // Acts once the dialog's own loop runs.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QVERIFY(dialog->nameFilters().contains(filter));
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(dir.filePath(typed));
+            answered = true;
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+        const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт темы"), QStringLiteral("тема.csv"));
+        QVERIFY(answered);
+        QCOMPARE(path, dir.filePath(chosen));
     }
 
     // A refused pack: one error box, before any question, the base as it was.
