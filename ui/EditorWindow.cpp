@@ -178,7 +178,7 @@ void EditorWindow::followQuestionFields()
 
 void EditorWindow::followFileButtons()
 {
-    // The CSV commands read and write all three tables: none works while one is closed.
+    // The file commands read and write all three tables: none works while one is closed.
     const bool open = themeTable.isOpen() && categoryTable.isOpen() && questionTable.isOpen();
     for (QPushButton *button : {ui->ImportButton, ui->ExportThemeButton, ui->ExportAllButton})
         button->setEnabled(open);

@@ -63,7 +63,7 @@ private:
     void reopenUnread();
 
     std::unique_ptr<Ui::EditorWindow> ui;
-    // The CSV commands of the buttons below the grids.
+    // The file commands (CSV and question packs) of the buttons below the grids.
     QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;
     // Tables closed because their keys could not be read: the next opening of
