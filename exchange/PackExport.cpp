@@ -38,6 +38,39 @@ QString priceOf(const QVariant &cost)
                                                                                        : QString::number(n);
 }
 
+// `text` without what XML 1.0 cannot hold at all (control characters other
+// than tab, line feed and carriage return; U+FFFE, U+FFFF; a lone half of a pair).
+QString xmlText(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate() && (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+                   && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+// An element of text, its carriage returns as references: written as they
+// are, a reader would take "\r\n" for "\n".
+void writeText(QXmlStreamWriter &xml, const QString &name, const QString &text)
+{
+    xml.writeStartElement(name);
+    const QStringList lines = xmlText(text).split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(lines.at(i));
+    }
+    xml.writeEndElement();
+}
+
 void writeRef(QXmlStreamWriter &xml, const char *type, const QString &name)
 {
     xml.writeStartElement(QStringLiteral("item"));
@@ -104,7 +137,7 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
     xml.writeStartDocument();
     xml.writeDefaultNamespace(packFormat::v5Namespace);
     xml.writeStartElement(QStringLiteral("package"));
-    xml.writeAttribute(QStringLiteral("name"), packName);
+    xml.writeAttribute(QStringLiteral("name"), xmlText(packName));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("5"));
     xml.writeStartElement(QStringLiteral("rounds"));
     PackCounts counts;
@@ -112,7 +145,7 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
     while (themes.step()) {
         ++counts.base.themes;
         xml.writeStartElement(QStringLiteral("round"));
-        xml.writeAttribute(QStringLiteral("name"), themes.value(1).toString());
+        xml.writeAttribute(QStringLiteral("name"), xmlText(themes.value(1).toString()));
         if (themes.value(2) == QVariant(qint64(1)))
             xml.writeAttribute(QStringLiteral("type"), QStringLiteral("final"));
         xml.writeStartElement(QStringLiteral("themes"));
@@ -121,7 +154,7 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
         while (categories.step()) {
             ++counts.base.categories;
             xml.writeStartElement(QStringLiteral("theme"));
-            xml.writeAttribute(QStringLiteral("name"), categories.value(1).toString());
+            xml.writeAttribute(QStringLiteral("name"), xmlText(categories.value(1).toString()));
             xml.writeStartElement(QStringLiteral("questions"));
             questions.reset();
             questions.bind(0, categories.value(0));
@@ -152,7 +185,7 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
                         xml.writeAttribute(QStringLiteral("name"), QStringLiteral("question"));
                         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("content"));
                         if (hasText)
-                            xml.writeTextElement(QStringLiteral("item"), questions.value(1).toString());
+                            writeText(xml, QStringLiteral("item"), questions.value(1).toString());
                         if (pictureFirst)
                             writeRef(xml, "image", pictureName);
                         if (hasMedia) {
@@ -177,7 +210,7 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
                 }
                 xml.writeStartElement(QStringLiteral("right"));
                 if (!questions.value(2).isNull())
-                    xml.writeTextElement(QStringLiteral("answer"), questions.value(2).toString());
+                    writeText(xml, QStringLiteral("answer"), questions.value(2).toString());
                 xml.writeEndElement();
                 xml.writeEndElement(); // question
             }
@@ -188,6 +221,8 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
         xml.writeEndElement(); // round
     }
     xml.writeEndDocument();
+    if (xml.hasError())
+        throw DataError(QStringLiteral("Не удалось записать файл «%1»: текст пакета не сложился").arg(path));
     counts.rounds = counts.base.themes;
     zip.add(packFormat::content, content);
     zip.commit();

@@ -14,7 +14,8 @@ class Connection;
 // the question's part when it is shown from the opening, else in the
 // answer's), its sound or video under Audio/ or Video/ as its bytes say, its
 // kind the type: what PackImport reads back the same, byte for byte. A
-// question without a cost gets the price 0. The pack is named after its one
+// question without a cost gets the price 0; characters XML cannot hold at
+// all (control characters other than line ends and tabs) are left out. The pack is named after its one
 // theme; a pack of every theme has no name, so each round comes back as its
 // theme. The file appears only when everything is written.
 class PackExport

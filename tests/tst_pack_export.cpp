@@ -6,6 +6,7 @@
 #include "base/DataError.h"
 #include "exchange/PackExport.h"
 #include "exchange/PackImport.h"
+#include "exchange/PackReader.h"
 #include "exchange/ZipReader.h"
 
 #include <QDir>
@@ -105,6 +106,10 @@ private slots:
         EngineBase source(engine, QString());
         addPackColumns(source);
         QVERIFY(source.exec(richRows()));
+        // Carriage returns and tabs come back too.
+        QVERIFY(source.exec(source.pick(
+            QStringLiteral("UPDATE Questions SET q_text = 'Строка' || char(13) || char(10) || char(9) || 'вторая' WHERE q_id = 2"),
+            QStringLiteral("UPDATE Questions SET q_text = 'Строка' || chr(13) || chr(10) || chr(9) || 'вторая' WHERE q_id = 2"))));
         const QString path = source.dir() + QStringLiteral("/all.siq");
         {
             Connection connection(BaseLocation(source.location()));
@@ -169,6 +174,26 @@ private slots:
         const QByteArray xml = zip.read(zip.find(QStringLiteral("content.xml")));
         QCOMPARE(xml.count("<question price=\"0\">"), 1);
         QVERIFY(xml.contains("<param name=\"answer\" type=\"content\">"));
+    }
+
+    // What XML cannot hold at all is left out; the pack stays valid.
+    void leavesOutWhatXmlCannotHold()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        EngineBase base(engine, QStringLiteral("INSERT INTO Themes VALUES (1, 'Тема');\n"
+                                               "INSERT INTO Categories VALUES (1, 'Кат', 1);\n"
+                                               "INSERT INTO Questions VALUES (1, 'Кто?', 1, NULL, 1, 'Я', 1);\n"));
+        QVERIFY(base.exec(base.pick(
+            QStringLiteral("UPDATE Questions SET q_text = 'Кто' || char(1) || char(27) || '?', q_answer = 'Я' || char(8)"),
+            QStringLiteral("UPDATE Questions SET q_text = 'Кто' || chr(1) || chr(27) || '?', q_answer = 'Я' || chr(8)"))));
+        const QString path = base.dir() + QStringLiteral("/controls.siq");
+        Connection connection(BaseLocation(base.location()));
+        PackExport(connection).allThemes(path);
+        QCOMPARE(schemaErrors(path, base.dir()), QString());
+        const ZipReader zip(path);
+        const Pack pack = packReader::read(zip);
+        QCOMPARE(pack.rounds[0].themes[0].questions[0].texts, QStringList{QStringLiteral("Кто?")});
+        QCOMPARE(pack.rounds[0].themes[0].questions[0].answers, QStringList{QStringLiteral("Я")});
     }
 
     void missingThemeOrFolderWritesNothing()
