@@ -27,9 +27,11 @@ QString themeName(const Pack &pack, const PackRound &round, qsizetype index)
 {
     const QString packName = pack.name.trimmed();
     const QString roundName = round.name.trimmed();
+    // A round without a name by its number, so two of them stay two themes.
+    const QString roundLabel = roundName.isEmpty() ? QStringLiteral("Раунд %1").arg(index + 1) : roundName;
     if (packName.isEmpty())
-        return roundName.isEmpty() ? QStringLiteral("Раунд %1").arg(index + 1) : roundName;
-    return pack.rounds.size() == 1 || roundName.isEmpty() ? packName : packName + dash + roundName;
+        return roundLabel;
+    return pack.rounds.size() == 1 ? packName : packName + dash + roundLabel;
 }
 }
 

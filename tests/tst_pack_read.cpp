@@ -2,6 +2,7 @@
 #include "TestBase.h"
 
 #include "base/DataError.h"
+#include "exchange/PackPlan.h"
 #include "exchange/PackReader.h"
 #include "exchange/ZipReader.h"
 
@@ -161,6 +162,39 @@ private slots:
             if (noted)
                 QCOMPARE(pack.notes[0], QStringLiteral("раунд «Р», тема «Т», вопрос 1: тип «%1» сыгран как обычный вопрос").arg(type));
         }
+    }
+
+    // What the rounds are called in the base: the pack's name and the round's.
+    void roundsNameThemes_data()
+    {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<QStringList>("rounds");
+        QTest::addColumn<QStringList>("themes");
+        QTest::newRow("one round") << QStringLiteral("Кино") << QStringList{QStringLiteral("Первый")}
+                                   << QStringList{QStringLiteral("Кино")};
+        QTest::newRow("two") << QStringLiteral(" Кино ") << QStringList{QStringLiteral("Первый"), QStringLiteral("Финал")}
+                             << QStringList{QStringLiteral("Кино — Первый"), QStringLiteral("Кино — Финал")};
+        QTest::newRow("no pack name") << QString() << QStringList{QStringLiteral("Первый"), QStringLiteral("Второй")}
+                                      << QStringList{QStringLiteral("Первый"), QStringLiteral("Второй")};
+        QTest::newRow("rounds without names") << QStringLiteral("Кино") << QStringList{QString(), QStringLiteral(" ")}
+                                              << QStringList{QStringLiteral("Кино — Раунд 1"), QStringLiteral("Кино — Раунд 2")};
+        QTest::newRow("no names at all") << QString() << QStringList{QString()} << QStringList{QStringLiteral("Раунд 1")};
+    }
+    void roundsNameThemes()
+    {
+        QFETCH(QString, pack);
+        QFETCH(QStringList, rounds);
+        QFETCH(QStringList, themes);
+        Pack source;
+        source.name = pack;
+        for (const QString &name : rounds)
+            source.rounds.append({name, false, {PackTheme{QStringLiteral("Т"), {PackQuestion{}}}}});
+        const PackPlan plan(source, PackColumns{});
+        QStringList names;
+        for (const PlannedTheme &theme : plan.themes)
+            names << theme.name;
+        QCOMPARE(names, themes);
+        QCOMPARE(plan.questions, int(rounds.size()));
     }
 
     // Packs that are refused whole, with the message that says why.
