@@ -6,6 +6,9 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackExport.h"
+#include "exchange/PackFormat.h"
+#include "exchange/PackImport.h"
 
 #include <QCoreApplication>
 
@@ -18,9 +21,20 @@ int runCsvCommand(const CommandLine &line, int &argc, char *argv[])
     try {
         // The base --base names for this run, else the game's.
         Connection connection(line.base ? *line.base : baseChoice::kept());
-        if (line.action == CommandLine::Action::Import) {
+        if (line.action == CommandLine::Action::Import && packFormat::isPack(line.file)) {
+            // The whole report first: a script's log keeps what did not fit.
+            PackImport import(connection, line.file);
+            import.check();
+            printText(stdout, import.report(-1) + u'\n');
+            printText(stdout, import.addedText(import.commit()) + u'\n');
+        } else if (line.action == CommandLine::Action::Import) {
             QuestionImport import(connection, line.file);
             printText(stdout, import.addedText(import.commit()) + u'\n');
+        } else if (packFormat::isPack(line.file)) {
+            PackExport exporter(connection);
+            const PackCounts written =
+                line.theme ? exporter.theme(*line.theme, line.file) : exporter.allThemes(line.file);
+            printText(stdout, QStringLiteral("Выгружено в «%1»: %2\n").arg(line.file, written.text()));
         } else {
             QuestionExport exporter(connection);
             const QuestionCounts written =

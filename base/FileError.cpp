@@ -10,9 +10,9 @@ namespace {
 // The file device keeps only the text of an error, made from errno by
 // qt_error_string() or written by Qt itself: the same texts, made here
 // in the same way, find the cause again.
-QHash<QString, QString> makeReasons()
+const std::initializer_list<std::pair<int, const char *>> &codes()
 {
-    const std::initializer_list<std::pair<int, const char *>> codes{
+    static const std::initializer_list<std::pair<int, const char *>> known{
         {ENOENT, "нет такого файла или папки"},
         {EACCES, "нет прав доступа"},
         {EPERM, "нет прав доступа"},
@@ -30,8 +30,13 @@ QHash<QString, QString> makeReasons()
         {EBUSY, "файл занят"},
         {ETXTBSY, "файл занят"},
     };
+    return known;
+}
+
+QHash<QString, QString> makeReasons()
+{
     QHash<QString, QString> reasons;
-    for (const auto &[code, text] : codes)
+    for (const auto &[code, text] : codes())
         reasons.insert(qt_error_string(code), QString::fromUtf8(text));
     // Qt's own texts, as written and as a loaded translation may give them.
     const std::initializer_list<std::tuple<const char *, const char *, const char *>> own{
@@ -50,8 +55,17 @@ QHash<QString, QString> makeReasons()
 
 QString fileErrorReason(const QString &systemText)
 {
-    static const QHash<QString, QString> reasons = makeReasons();
-    return reasons.value(systemText.trimmed(), systemText);
+    // Made for each failure, not once: the system's texts follow the locale,
+    // which may change while the program runs (a server's library loaded).
+    return makeReasons().value(systemText.trimmed(), systemText);
+}
+
+QString fileErrorReason(int systemCode)
+{
+    for (const auto &[code, text] : codes())
+        if (code == systemCode)
+            return QString::fromUtf8(text);
+    return fileErrorReason(qt_error_string(systemCode));
 }
 
 QString fileErrorReason(const QFileDevice &file)

@@ -13,3 +13,5 @@ QString fileErrorReason(const QFileDevice &file);
 // The same from the system's text of the error, as QFileDevice::errorString()
 // gives it.
 QString fileErrorReason(const QString &systemText);
+// The same for the system's error code itself (errno).
+QString fileErrorReason(int systemCode);

@@ -15,7 +15,7 @@
 #include <utility>
 
 namespace {
-constexpr int nameLength = 50;
+constexpr int nameLength = importedNameLength;
 
 const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
 const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
@@ -294,46 +294,25 @@ QString QuestionImport::addedText(const QuestionCounts &counts) const
 
 void QuestionImport::loadNames()
 {
-    m_themes.clear();
-    m_categories.clear();
-    m_nextPending = 0;
-    // The first of equal names, in the order the base delivers them.
-    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes")
-                                       + m_connection.keyOrder(QStringLiteral("Themes")));
-    while (themes.step()) {
-        if (!themes.value(0).isNull())
-            m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
-    }
-    m_themes.squeeze();
-    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories")
-                                           + m_connection.keyOrder(QStringLiteral("Categories")));
-    while (categories.step()) {
-        const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};
-        if (!m_categories.contains(key))
-            m_categories.insert(key, categories.int64(0));
-    }
+    m_names.load(m_connection);
 }
 
 qint64 QuestionImport::themeOf(const QString &name, Writer *writer, QuestionCounts &counts)
 {
-    const QString key = name.toCaseFolded();
-    const auto found = m_themes.constFind(key);
-    if (found != m_themes.constEnd())
-        return *found;
-    const qint64 id = writer ? writer->theme(name) : --m_nextPending;
-    m_themes.insert(key, id);
+    if (const std::optional<qint64> id = m_names.theme(name))
+        return *id;
+    const qint64 id = writer ? writer->theme(name) : m_names.pendingKey();
+    m_names.addTheme(name, id);
     ++counts.themes;
     return id;
 }
 
 qint64 QuestionImport::categoryOf(qint64 themeId, const QString &name, Writer *writer, QuestionCounts &counts)
 {
-    std::pair key{themeId, name.toCaseFolded()};
-    const auto found = m_categories.constFind(key);
-    if (found != m_categories.constEnd())
-        return *found;
-    const qint64 id = writer ? writer->category(name, themeId) : --m_nextPending;
-    m_categories.insert(std::move(key), id);
+    if (const std::optional<qint64> id = m_names.category(themeId, name))
+        return *id;
+    const qint64 id = writer ? writer->category(name, themeId) : m_names.pendingKey();
+    m_names.addCategory(themeId, name, id);
     ++counts.categories;
     return id;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "base/NameIndex.h"
 #include "base/QuestionCounts.h"
 
-#include <QHash>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 class Connection;
 
@@ -49,10 +48,7 @@ private:
     QString m_path;
     QString m_encodingNote; // of the last pass
     std::optional<QuestionCounts> m_checked; // what check() found
-    // Case-folded names to keys; themes and categories still to be made carry
-    // negative keys during check().
-    QHash<QString, qint64> m_themes;
-    QHash<std::pair<qint64, QString>, qint64> m_categories;
-    qint64 m_nextPending = 0;
+    // Themes and categories still to be made carry pending keys during check().
+    NameIndex m_names;
     bool m_withKind = false;  // the base has q_kind
 };

@@ -153,7 +153,8 @@ public:
     // answered, the host marking each team; the results are told one team
     // at a time; then the game is over.
     enum class FinalStep { None, Striking, Staking, Answering, Telling };
-    bool isFinal() const { return m_phase == Phase::Playing && m_rounds.value(m_round).final; }
+    // Without teams a final is played as any other round: no team strikes or stakes.
+    bool isFinal() const { return m_phase == Phase::Playing && m_rounds.value(m_round).final && hasTeams(); }
     FinalStep finalStep() const;
     // The team whose turn it is to strike out a category; -1 when none.
     int strikingTeam() const;

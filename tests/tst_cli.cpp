@@ -1,3 +1,4 @@
+#include "PackFiles.h"
 #include "ProgramRun.h"
 #include "TestBase.h"
 
@@ -181,6 +182,66 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(base.scalar(QStringLiteral("select q_text from Questions where q_cost = 300")).toString(),
                  QStringLiteral("Когда?"));
+    }
+
+    // A pack: the report on standard output, then what was added.
+    void importsAPack()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        packs::write(base.dir() + QStringLiteral("/p.siq"),
+                     packs::v5(packs::round(QStringLiteral("Р"), packs::theme(QStringLiteral("Кино"),
+                         packs::question({QStringLiteral("Кто снял?")}, QStringLiteral("Тарковский"), 300)
+                         + packs::question(QStringLiteral("<params><param name=\"question\"><item type=\"html\">x</item>"
+                                                          "</param></params><right/>"), 400))),
+                               QStringLiteral("Фильмы")));
+        const Run r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("p.siq")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Пакет «Фильмы»: 1 раунд.\n"
+                                       "Будет добавлено: 1 тема, 1 категория, 2 вопроса\n"
+                                       "Не войдёт или изменится (1):\n"
+                                       "— раунд «Р», тема «Кино», вопрос 2: HTML не переносится\n"
+                                       "Добавлено из «p.siq»: 1 тема, 1 категория, 2 вопроса\n"));
+        QCOMPARE(base.column(QStringLiteral("select q_answer from Questions where category_id = "
+                                            "(select cat_id from Categories where cat_name = 'Кино') order by q_id")),
+                 QVariantList({QStringLiteral("Тарковский"), QVariant()}));
+    }
+
+    // A pack of every theme or of one, as the editor writes them.
+    void exportsAPack()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        Run r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("all.siq")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «all.siq»: 2 темы, 2 категории, 2 вопроса\n"));
+        QCOMPARE(r.status, 0);
+        r = run(base.dir(), {QStringLiteral("--export"), QStringLiteral("one.siq"), QStringLiteral("--theme"),
+                             QStringLiteral("2")});
+        QCOMPARE(r.out, QStringLiteral("Выгружено в «one.siq»: 1 тема, 1 категория, 1 вопрос\n"));
+        // Read back into the same base: the theme of the one pack is the same theme.
+        r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("one.siq")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("Добавлено из «one.siq»: 0 тем, 0 категорий, 1 вопрос\n")), qPrintable(r.out));
+        QCOMPARE(base.scalar(QStringLiteral("select count(*) from Questions where category_id = 2")).toInt(), 2);
+    }
+
+    // A pack refused: its reason on standard error, status 1, the base as it was.
+    void refusesAHostilePack()
+    {
+        TestBase base;
+        base.create(TestBase::schema() + rows);
+        packs::write(base.dir() + QStringLiteral("/p.siq"), packs::v5(QString()),
+                     {{QStringLiteral("../../escape.sh"), "#!/bin/sh"}});
+        const QByteArray before = fileHash(base.basePath());
+        const Run r = run(base.dir(), {QStringLiteral("--import"), QStringLiteral("p.siq")});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("tarvella: Пакет «p.siq» не принят: имя файла «../../escape.sh» "
+                                       "указывает за пределы пакета\n"));
+        QCOMPARE(fileHash(base.basePath()), before);
+        QVERIFY(!QFile::exists(QDir(base.dir()).filePath(QStringLiteral("../../escape.sh"))));
     }
 
     void withoutABaseMakesNone()

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FileAnswer.h"
 
 #include "ui/FileDialogs.h"
 
@@ -10,21 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-// Answers every file dialog with one path while it lives, remembering the requests.
-struct FileAnswer
-{
-    QList<fileDialogs::Request> requests;
-    fileDialogs::Handler previous;
-    explicit FileAnswer(const QString &path)
-    {
-        previous = fileDialogs::setHandler([this, path](const fileDialogs::Request &r) {
-            requests.append(r);
-            return path;
-        });
-    }
-    ~FileAnswer() { fileDialogs::setHandler(std::move(previous)); }
-};
-
 const QByteArray importCsv = "theme,category,cost,question,answer,in_play\n"
                              "варконий,Звери,400,Кто рычит?,Лев,1\n"
                              "Варконий,Птицы,100,Кто поёт?,Соловей,1\n"

@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("deletion") << int(boxes::Kind::Confirm) << QStringList{"OK", "Cancel"};
         QTest::newRow("own question") << int(boxes::Kind::Ask) << QStringList{"ОК", "Отмена"};
         QTest::newRow("start failure") << int(boxes::Kind::StartFailure) << QStringList{"ОК"};
+        QTest::newRow("import") << int(boxes::Kind::Import) << QStringList{"Импортировать", "Отмена"};
     }
 
     void boxesKeepTheirButtons()

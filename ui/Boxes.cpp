@@ -59,6 +59,17 @@ Answer showReal(const Box &box)
         mb.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
         mb.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         return mb.exec() == QMessageBox::Yes ? Answer::Ok : Answer::Cancel;
+    case Kind::Import: {
+        // The report names files and questions as the pack has them: never markup.
+        mb.setTextFormat(Qt::PlainText);
+        mb.setIcon(QMessageBox::Question);
+        QPushButton *import = mb.addButton(QStringLiteral("Импортировать"), QMessageBox::AcceptRole);
+        QPushButton *cancel = mb.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        mb.setDefaultButton(import);
+        mb.setEscapeButton(cancel);
+        mb.exec();
+        return mb.clickedButton() == import ? Answer::Ok : Answer::Cancel;
+    }
     }
     // Esc and the close box of a one-button box press OK, as Enter does.
     const bool twoButtons = box.kind == Kind::Confirm || box.kind == Kind::Ask;
@@ -131,6 +142,11 @@ void startFailure(const QString &text)
 bool askYesNo(const QString &text)
 {
     return show({Kind::YesNo, applicationTitle(), text}) == Answer::Ok;
+}
+
+bool confirmImport(const QString &report)
+{
+    return show({Kind::Import, applicationTitle(), report}) == Answer::Ok;
 }
 
 } // namespace boxes

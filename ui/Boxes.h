@@ -17,6 +17,7 @@ enum class Kind {
     Ask,              // a question of the program's own: question icon, "ОК" (default) and "Отмена"
     StartFailure,     // the game cannot start, in the program's own words: stop icon, "ОК", plain text
     YesNo,            // a yes-or-no question: question icon, "Да" (default, answers Ok) and "Нет" (Cancel)
+    Import,           // what an import brings in: question icon, "Импортировать" (default, Ok) and "Отмена"
 };
 
 enum class Answer { Ok, Cancel };
@@ -53,5 +54,7 @@ bool ask(const QString &text);
 void startFailure(const QString &text);
 // A question answered "Да" or "Нет" (Esc); true for "Да".
 bool askYesNo(const QString &text);
+// An import's report, answered "Импортировать" or "Отмена" (Esc); true for "Импортировать".
+bool confirmImport(const QString &report);
 
 } // namespace boxes

@@ -216,7 +216,7 @@ void EditorWindow::followQuestionFields()
 
 void EditorWindow::followFileButtons()
 {
-    // The CSV commands read and write all three tables: none works while one is closed.
+    // The file commands read and write all three tables: none works while one is closed.
     const bool open = themeTable.isOpen() && categoryTable.isOpen() && questionTable.isOpen();
     const Controls &c = *m_controls;
     for (QPushButton *button : {&c.importButton, &c.exportThemeButton, &c.exportAllButton})

@@ -66,7 +66,7 @@ private:
     // The controls by what they do, named once as the form is made.
     struct Controls;
     std::unique_ptr<Controls> m_controls;
-    // The CSV commands of the buttons below the grids.
+    // The file commands (CSV and question packs) of the buttons below the grids.
     QuestionFiles *m_files = nullptr;
     bool m_shownBefore = false;
     // Tables closed because their keys could not be read: the next opening of

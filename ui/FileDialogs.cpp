@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace fileDialogs {
 
@@ -13,7 +14,10 @@ Handler &installed()
     return handler;
 }
 
-const QString csvFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
+const QString csvFilter = QStringLiteral("Файлы CSV (*.csv)");
+const QString packFilter = QStringLiteral("Пакеты вопросов (*.siq)");
+const QString openFilter = QStringLiteral("Вопросы: CSV и пакеты (*.csv *.siq);;%1;;%2;;Все файлы (*)").arg(csvFilter, packFilter);
+const QString saveFilter = QStringLiteral("%1;;%2;;Все файлы (*)").arg(csvFilter, packFilter);
 const QString baseFilter = QStringLiteral("Базы вопросов (*.mdb *.db *.sqlite);;Все файлы (*)");
 const QString pictureFilter =
     QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;Все файлы (*)");
@@ -29,9 +33,14 @@ QString ask(const Request &request)
     if (request.kind == Kind::Base)
         return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), baseFilter);
     if (request.kind == Kind::Open)
-        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), csvFilter);
-    return QFileDialog::getSaveFileName(parent, request.caption, QDir::current().filePath(request.suggested),
-                                        csvFilter);
+        return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), openFilter);
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(parent, request.caption, QDir::current().filePath(request.suggested),
+                                                saveFilter, &chosen);
+    // A name typed without its ending takes the kind picked in the dialog.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && (chosen == csvFilter || chosen == packFilter))
+        path += chosen == packFilter ? QStringLiteral(".siq") : QStringLiteral(".csv");
+    return path;
 }
 }
 

@@ -9,7 +9,7 @@
 // with a path (or "" for a cancelled dialog).
 namespace fileDialogs {
 
-// Open and Save: a CSV file; Picture: a JPEG or PNG file to open; Base: a base file to open.
+// Open and Save: a CSV file or a question pack (.siq); Picture: a JPEG or PNG file to open; Base: a base file to open.
 enum class Kind { Open, Save, Picture, Base };
 
 struct Request
@@ -24,7 +24,7 @@ using Handler = std::function<QString(const Request &)>;
 // Installs `handler` (an empty one restores the real dialogs); returns the previous one.
 Handler setHandler(Handler handler);
 
-// The chosen file of CSV files, or "" when the dialog was cancelled.
+// The chosen CSV file or question pack, or "" when the dialog was cancelled.
 QString openCsv(const QString &caption);
 QString saveCsv(const QString &caption, const QString &suggested);
 // The chosen picture file, or "" when the dialog was cancelled.

@@ -6,6 +6,9 @@
 #include "base/DataError.h"
 #include "base/QuestionExport.h"
 #include "base/QuestionImport.h"
+#include "exchange/PackExport.h"
+#include "exchange/PackFormat.h"
+#include "exchange/PackImport.h"
 
 #include <QRegularExpression>
 
@@ -29,15 +32,24 @@ void QuestionFiles::importQuestions()
     if (path.isEmpty())
         return;
     postPending();
-    QuestionImport import(m_connection, path);
-    if (!boxes::ask(import.toAddText(import.check())))
-        return;
-    const QuestionCounts added = import.commit();
+    QString added;
+    if (packFormat::isPack(path)) {
+        PackImport import(m_connection, path);
+        import.check();
+        if (!boxes::confirmImport(import.report()))
+            return;
+        added = import.addedText(import.commit());
+    } else {
+        QuestionImport import(m_connection, path);
+        if (!boxes::ask(import.toAddText(import.check())))
+            return;
+        added = import.addedText(import.commit());
+    }
     for (Table *table : {&m_editor.themeTable, &m_editor.categoryTable, &m_editor.questionTable}) {
         if (table->isOpen())
             table->refresh();
     }
-    boxes::message(import.addedText(added));
+    boxes::message(added);
 }
 
 void QuestionFiles::exportTheme()
@@ -56,8 +68,9 @@ void QuestionFiles::exportTheme()
     const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт темы"), name + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    const QuestionCounts written = QuestionExport(m_connection).theme(id.toLongLong(), path);
-    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+    const QString written = packFormat::isPack(path) ? PackExport(m_connection).theme(id.toLongLong(), path).text()
+                                                     : QuestionExport(m_connection).theme(id.toLongLong(), path).text();
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written));
 }
 
 void QuestionFiles::exportAllThemes()
@@ -66,6 +79,7 @@ void QuestionFiles::exportAllThemes()
     const QString path = fileDialogs::saveCsv(QStringLiteral("Экспорт всех тем"), QStringLiteral("Все темы.csv"));
     if (path.isEmpty())
         return;
-    const QuestionCounts written = QuestionExport(m_connection).allThemes(path);
-    boxes::message(QStringLiteral("Выгружено: %1").arg(written.text()));
+    const QString written = packFormat::isPack(path) ? PackExport(m_connection).allThemes(path).text()
+                                                     : QuestionExport(m_connection).allThemes(path).text();
+    boxes::message(QStringLiteral("Выгружено: %1").arg(written));
 }

@@ -5,10 +5,12 @@
 class Connection;
 class EditorWindow;
 
-// The editor's CSV commands: "Импорт вопросов…", "Экспорт темы…" and "Экспорт
-// всех тем…". Each asks for a file through the file-dialog seam; the import
-// shows what it will add and asks before writing, and afterwards the editor's
-// grids show the new rows. Errors raise DataError for the caller to show.
+// The editor's file commands: "Импорт вопросов…", "Экспорт темы…" and "Экспорт
+// всех тем…", for CSV files and question packs (.siq) alike, told apart by the
+// file's name. Each asks for a file through the file-dialog seam; the import
+// shows what it will add (a pack's report) and asks before writing, and
+// afterwards the editor's grids show the new rows. Errors raise DataError for
+// the caller to show.
 class QuestionFiles : public QObject
 {
     Q_OBJECT
