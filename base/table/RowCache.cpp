@@ -123,7 +123,7 @@ bool RowCache::pagedKeys() const
 {
     // Only where the key is the rows' own: a view's row numbers are counted
     // anew by every statement, so its keys are read in one.
-    return !m_fields->isView() && source() == m_connection.quoted(m_fields->tableName());
+    return !m_fields->isView() && source() == m_connection.quotedTable(m_fields->tableName());
 }
 
 RowCache::KeyPage RowCache::readKeyPage() const
