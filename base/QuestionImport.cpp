@@ -17,8 +17,9 @@
 namespace {
 constexpr int nameLength = 50;
 
-const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
-const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
+// "%1": the table as the base names it (Connection::tableName).
+const QString insertTheme = QStringLiteral("insert into %1 (th_name) values (?)");
+const QString insertCategory = QStringLiteral("insert into %1 (cat_name, theme_id) values (?, ?)");
 const QStringList questionColumns{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
                                   QStringLiteral("q_answer"), QStringLiteral("q_en")};
 // A question's kind as a file says it ("stake", "cat", "norisk", empty for an
@@ -114,8 +115,10 @@ public:
     // `withKind`: the base has q_kind, which the questions' inserts fill.
     Writer(Connection &connection, bool withKind)
         : m_connection(connection),
-          m_theme(connection.statement(insertTheme + connection.returningKey(QStringLiteral("Themes")))),
-          m_category(connection.statement(insertCategory + connection.returningKey(QStringLiteral("Categories")))),
+          m_theme(connection.statement(insertTheme.arg(connection.tableName(QStringLiteral("Themes")))
+                                       + connection.returningKey(QStringLiteral("Themes")))),
+          m_category(connection.statement(insertCategory.arg(connection.tableName(QStringLiteral("Categories")))
+                                          + connection.returningKey(QStringLiteral("Categories")))),
           m_question(connection.bulkInsert(QStringLiteral("Questions"),
                                            withKind ? questionColumns + QStringList{QStringLiteral("q_kind")}
                                                     : questionColumns)),
@@ -298,14 +301,16 @@ void QuestionImport::loadNames()
     m_categories.clear();
     m_nextPending = 0;
     // The first of equal names, in the order the base delivers them.
-    Statement themes(m_connection, QStringLiteral("select th_id, th_name from Themes")
+    Statement themes(m_connection, QStringLiteral("select th_id, th_name from ")
+                                       + m_connection.tableName(QStringLiteral("Themes"))
                                        + m_connection.keyOrder(QStringLiteral("Themes")));
     while (themes.step()) {
         if (!themes.value(0).isNull())
             m_themes.insert(themes.value(1).toString().trimmed().toCaseFolded(), themes.int64(0));
     }
     m_themes.squeeze();
-    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories")
+    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name, theme_id from ")
+                                           + m_connection.tableName(QStringLiteral("Categories"))
                                            + m_connection.keyOrder(QStringLiteral("Categories")));
     while (categories.step()) {
         const std::pair key{categories.int64(2), categories.value(1).toString().trimmed().toCaseFolded()};

@@ -1,14 +1,17 @@
 // A base made on the server with its tables' names in quotes, in another
 // case than the server folds names to ("Themes"): the program finds each
-// table by its name in any case, as on a file, and plays, edits and copies
-// the base as any other.
+// table by its name in any case, as on a file, and plays, edits, imports,
+// exports and copies the base as any other.
 #include "BareBoard.h"
+#include "CsvFiles.h"
 #include "EditorTables.h"
 #include "TestBase.h"
 #include "TestServer.h"
 
 #include "base/BaseCopy.h"
 #include "base/DataError.h"
+#include "base/QuestionExport.h"
+#include "base/QuestionImport.h"
 #include "base/QuestionReads.h"
 #include "ui/board/MnemonicLabel.h"
 
@@ -48,6 +51,23 @@ void namesColumn()
     QTest::newRow("in capitals") << QStringList{"THEMES", "CATEGORIES", "QUESTIONS"};
 }
 
+// The base's questions in the board's order, read on the server by the names given.
+QStringList questionRows(TestServer &server, const QStringList &names)
+{
+    QStringList lines;
+    const auto rows = server.rows(QStringLiteral("select th_name, cat_name, q_cost, q_text, q_kind from \"%1\""
+                                                 " join \"%2\" on theme_id = th_id join \"%3\" on category_id = cat_id"
+                                                 " order by th_id, cat_id, q_id")
+                                      .arg(names[0], names[1], names[2]));
+    for (const QVariantList &row : rows) {
+        QStringList values;
+        for (const QVariant &v : row)
+            values << v.toString();
+        lines << values.join(u'|');
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestServerNames : public QObject
@@ -65,6 +85,8 @@ private slots:
     void boardIsPlayed();
     void editorOpensAndWrites_data() { namesColumn(); }
     void editorOpensAndWrites();
+    void csvIsImportedAndExported_data() { namesColumn(); }
+    void csvIsImportedAndExported();
     void baseIsCopied_data() { namesColumn(); }
     void baseIsCopied();
     void theNameTheServerFoldsToComesFirst();
@@ -150,6 +172,38 @@ void TestServerNames::editorOpensAndWrites()
     QCOMPARE(t.quest.value(text).toString(), QStringLiteral("Какая река длиннее всех?"));
     QCOMPARE(server.scalar(QStringLiteral("select q_text from \"%1\" where q_id = 100").arg(names[2])).toString(),
              QStringLiteral("Какая река длиннее всех?"));
+}
+
+void TestServerNames::csvIsImportedAndExported()
+{
+    QFETCH(QStringList, names);
+    TestServer server;
+    QVERIFY(server.exec(quotedBase(names)));
+    QTemporaryDir dir;
+    const QString in = writeFile(dir.filePath(QStringLiteral("in.csv")),
+                                 "theme,category,cost,question,answer,kind\n"
+                                 "история,Горы,400,Где Эльбрус?,На Кавказе,\n"
+                                 "Варконий,Звери,100,Кто воет?,Волк,cat\n");
+    Connection connection{BaseLocation(server.location())};
+    QuestionImport import(connection, in);
+    QCOMPARE(import.toAddText(import.check()), QStringLiteral("Будет добавлено: 1 тема, 1 категория, 2 вопроса"));
+    QCOMPARE(import.commit().text(), QStringLiteral("1 тема, 1 категория, 2 вопроса"));
+    QCOMPARE(questionRows(server, names),
+             QStringList({"История|Реки|100|Самая длинная река?|0", "История|Реки|200|Чья это река?|2",
+                          "История|Горы|300|Самая высокая гора?|0", "История|Горы|400|Где Эльбрус?|0",
+                          "Варконий|Звери|100|Кто воет?|2"}));
+
+    const QString all = dir.filePath(QStringLiteral("all.csv"));
+    QCOMPARE(QuestionExport(connection).allThemes(all).text(), QStringLiteral("2 темы, 3 категории, 5 вопросов"));
+    const QByteArray history = "\xEF\xBB\xBFtheme,category,cost,question,answer,in_play,kind\r\n"
+                               "История,Реки,100,Самая длинная река?,Нил,1,\r\n"
+                               "История,Реки,200,Чья это река?,Волги,1,cat\r\n"
+                               "История,Горы,300,Самая высокая гора?,Эверест,1,\r\n"
+                               "История,Горы,400,Где Эльбрус?,На Кавказе,1,\r\n";
+    QCOMPARE(fileContents(all), history + "Варконий,Звери,100,Кто воет?,Волк,1,cat\r\n");
+    const QString one = dir.filePath(QStringLiteral("one.csv"));
+    QCOMPARE(QuestionExport(connection).theme(1, one).questions, 4);
+    QCOMPARE(fileContents(one), history);
 }
 
 void TestServerNames::baseIsCopied()
