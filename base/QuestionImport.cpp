@@ -262,6 +262,10 @@ QuestionCounts QuestionImport::check()
 QuestionCounts QuestionImport::commit()
 {
     m_connection.ensureOpen();
+    // Refused before anything is sent: the server's words would only say so after the first row.
+    if (!m_connection.canWrite())
+        throw DataError(QStringLiteral("База %1 открыта только для чтения: вопросы из «%2» в неё не добавить")
+                            .arg(m_connection.location().shown(), m_path));
     m_withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
     Writer writer(m_connection, m_withKind);
     writer.begin();

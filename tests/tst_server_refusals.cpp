@@ -1,12 +1,15 @@
 // What a server refuses, said in the program's words first: which base, table
 // and row, then the server's own.
+#include "CsvFiles.h"
 #include "EditorTables.h"
 #include "TestBase.h"
 #include "TestServer.h"
 
 #include "base/DataError.h"
+#include "base/QuestionImport.h"
 #include "base/Statement.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -43,6 +46,7 @@ private slots:
     }
 
     void rowTheServerCannotSendIsNamed();
+    void importIntoAReadOnlySessionIsRefused();
 };
 
 void TestServerRefusals::rowTheServerCannotSendIsNamed()
@@ -70,6 +74,25 @@ void TestServerRefusals::rowTheServerCannotSendIsNamed()
     QCOMPARE(t.themes.displayValue(0, name).toString(), QStringLiteral("История"));
     QCOMPARE(t.themes.displayValue(2, name).toString(), QStringLiteral("Варконий"));
     QCOMPARE(errorOf([&] { t.themes.displayValue(1, name); }), refusal);
+}
+
+void TestServerRefusals::importIntoAReadOnlySessionIsRefused()
+{
+    TestServer server;
+    QVERIFY(server.exec(TestServer::schema() + QStringLiteral("INSERT INTO Themes VALUES (1, 'История');\n")));
+    QTemporaryDir dir;
+    const QString in = writeFile(dir.filePath(QStringLiteral("in.csv")),
+                                 "theme,category,cost,question\nВарконий,Звери,100,Кто воет?\n");
+    // Every transaction of the session read-only, as a role's setting makes them.
+    const QString location = server.location() + QStringLiteral("%20-cdefault_transaction_read_only%3Don");
+    Connection connection{BaseLocation(location)};
+    QuestionImport import(connection, in);
+    QCOMPARE(import.toAddText(import.check()), QStringLiteral("Будет добавлено: 1 тема, 1 категория, 1 вопрос"));
+    QCOMPARE(errorOf([&] { import.commit(); }),
+             QStringLiteral("База %1 открыта только для чтения: вопросы из «%2» в неё не добавить")
+                 .arg(BaseLocation(location).shown(), in));
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from themes")).toLongLong(), 1);
+    QCOMPARE(server.scalar(QStringLiteral("select count(*) from questions")).toLongLong(), 0);
 }
 
 QTEST_MAIN(TestServerRefusals)
