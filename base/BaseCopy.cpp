@@ -51,10 +51,10 @@ int copyRows(Connection &from, Connection &to, const CopiedTable &table, const Q
         marks << QStringLiteral("?");
     }
     Statement read(from, QStringLiteral("select %1 from %2 order by %3")
-                             .arg(quotedFrom.join(QStringLiteral(", ")), from.quoted(table.name),
+                             .arg(quotedFrom.join(QStringLiteral(", ")), from.quotedTable(table.name),
                                   from.quoted(table.key)));
     Statement write(to, QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(to.quoted(table.name), quotedTo.join(QStringLiteral(", ")),
+                            .arg(to.quotedTable(table.name), quotedTo.join(QStringLiteral(", ")),
                                  marks.join(QStringLiteral(", "))));
     int rows = 0;
     while (read.step()) {

@@ -98,7 +98,7 @@ std::unique_ptr<Statement> Connection::statement(const QString &sql)
 std::unique_ptr<Statement> Connection::bulkInsert(const QString &table, const QStringList &columns)
 {
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")),
+                            .arg(tableName(table), columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     return std::unique_ptr<Statement>(new Statement(m_engine->prepareBulk(sql, table, columns), sql, m_opening));
 }
@@ -115,6 +115,9 @@ void Connection::recycle(std::unique_ptr<Statement> statement)
 }
 
 QString Connection::quoted(const QString &identifier) const { return m_engine->quoted(identifier); }
+QString Connection::ownName(const QString &table) { return m_engine->ownName(table); }
+QString Connection::quotedTable(const QString &table) { return quoted(ownName(table)); }
+QString Connection::tableName(const QString &table) { return m_engine->tableName(table); }
 QList<DeclaredColumn> Connection::declaredColumns(const QString &table) { return m_engine->declaredColumns(table); }
 
 bool Connection::hasColumn(const QString &table, const QString &column)

@@ -92,6 +92,19 @@ public:
     // `identifier` quoted as a name in a statement text ("Themes" -> "\"Themes\"",
     // a double quote in it doubled), whatever it holds.
     QString quoted(const QString &identifier) const;
+    // The name the base itself has for the table or view `table` names
+    // (names match without regard to case): a server folds a name made
+    // without quotes to lower case and keeps one made in quotes ("Themes").
+    // `table` itself where the engine takes a name in any case (SQLite), and
+    // when there is no such table.
+    QString ownName(const QString &table);
+    // quoted(ownName(table)): `table` in a statement text, whatever it holds.
+    QString quotedTable(const QString &table);
+    // `table`, a plain word as this program's own statements name a table,
+    // as they must write it for this base: unchanged where the engine finds
+    // the table so (SQLite, whatever the case; a server, when the table's
+    // name is `table` in lower case), else quotedTable(table).
+    QString tableName(const QString &table);
     // The columns `table` declares, in their order: name, declared type ("" for
     // none) and whether the column is the row key itself. Empty when there is no
     // table or view of that name (names match without regard to case).

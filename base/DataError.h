@@ -43,6 +43,16 @@ public:
         return *this;
     }
 
+    // The code (SQLSTATE) of an error a server raised about a statement, the
+    // connection kept: it refused what was asked, the data or the write.
+    // Empty for any other error, and on a file base.
+    const QByteArray &serverCode() const noexcept { return m_serverCode; }
+    DataError &markServerCode(const QByteArray &code)
+    {
+        m_serverCode = code;
+        return *this;
+    }
+
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -50,6 +60,7 @@ private:
     QString m_message;
     QByteArray m_utf8;
     bool m_replyLost = false;
+    QByteArray m_serverCode;
 };
 
 // Trailing blanks, line breaks and full stops removed.

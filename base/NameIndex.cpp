@@ -7,16 +7,16 @@ void NameIndex::load(Connection &connection)
     m_themes.clear();
     m_categories.clear();
     m_nextPending = 0;
-    Statement themes(connection, QStringLiteral("select th_id, th_name from Themes")
-                                     + connection.keyOrder(QStringLiteral("Themes")));
+    Statement themes(connection, QStringLiteral("select th_id, th_name from ")
+                                     + connection.tableName(QStringLiteral("Themes")) + connection.keyOrder(QStringLiteral("Themes")));
     while (themes.step()) {
         const QString k = key(themes.value(1).toString());
         if (!themes.value(0).isNull() && !m_themes.contains(k))
             m_themes.insert(k, themes.int64(0));
     }
     m_themes.squeeze();
-    Statement categories(connection, QStringLiteral("select cat_id, cat_name, theme_id from Categories")
-                                         + connection.keyOrder(QStringLiteral("Categories")));
+    Statement categories(connection, QStringLiteral("select cat_id, cat_name, theme_id from ")
+                                         + connection.tableName(QStringLiteral("Categories")) + connection.keyOrder(QStringLiteral("Categories")));
     while (categories.step()) {
         const std::pair k{categories.int64(2), key(categories.value(1).toString())};
         if (!m_categories.contains(k))

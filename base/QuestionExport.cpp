@@ -12,11 +12,11 @@
 namespace {
 // The shapes of the game's reads of categories and questions, with the key
 // bound and in key order: the same plans, so the same order.
-const QString categoriesSql = QStringLiteral("select cat_id, cat_name from categories where theme_id = ?");
-const QString questionsSql =
-    QStringLiteral("select q_cost, q_text, q_answer, q_en from questions where category_id = ?");
+// The tables as the base names them (Connection::tableName) go in for "%1".
+const QString categoriesSql = QStringLiteral("select cat_id, cat_name from %1 where theme_id = ?");
+const QString questionsSql = QStringLiteral("select q_cost, q_text, q_answer, q_en from %1 where category_id = ?");
 const QString questionsWithKindSql =
-    QStringLiteral("select q_cost, q_text, q_answer, q_en, q_kind from questions where category_id = ?");
+    QStringLiteral("select q_cost, q_text, q_answer, q_en, q_kind from %1 where category_id = ?");
 
 // The word a file carries for a kind the base stores (1, 2, 3); empty for any other.
 QByteArray kindWord(const QVariant &stored)
@@ -43,13 +43,18 @@ QuestionExport::QuestionExport(Connection &connection)
 
 QuestionCounts QuestionExport::theme(qint64 themeId, const QString &path)
 {
-    return write(QStringLiteral("select th_id, th_name from Themes where th_id = ?"), {themeId}, path);
+    m_connection.ensureOpen();
+    return write(QStringLiteral("select th_id, th_name from %1 where th_id = ?")
+                     .arg(m_connection.tableName(QStringLiteral("Themes"))),
+                 {themeId}, path);
 }
 
 QuestionCounts QuestionExport::allThemes(const QString &path)
 {
     m_connection.ensureOpen();
-    return write(QStringLiteral("select th_id, th_name from Themes") + m_connection.keyOrder(QStringLiteral("Themes")),
+    const QString themes = QStringLiteral("Themes");
+    return write(QStringLiteral("select th_id, th_name from ") + m_connection.tableName(themes)
+                     + m_connection.keyOrder(themes),
                  {}, path);
 }
 
@@ -59,11 +64,15 @@ QuestionCounts QuestionExport::write(const QString &themesSql, const QVariantLis
     Statement themes(m_connection, themesSql);
     for (int i = 0; i < values.size(); ++i)
         themes.bind(i, values.at(i));
-    RecentStatement categories(m_connection, categoriesSql + m_connection.keyOrder(QStringLiteral("categories")));
+    const QString categoryTable = QStringLiteral("categories");
+    const QString questionTable = QStringLiteral("questions");
+    RecentStatement categories(m_connection, categoriesSql.arg(m_connection.tableName(categoryTable))
+                                                 + m_connection.keyOrder(categoryTable));
     // A base with q_kind gives each question's kind in a last column; one without writes the file as before.
     const bool withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
     RecentStatement questions(m_connection, (withKind ? questionsWithKindSql : questionsSql)
-                                                + m_connection.keyOrder(QStringLiteral("questions")));
+                                                    .arg(m_connection.tableName(questionTable))
+                                                + m_connection.keyOrder(questionTable));
 
     QuestionCounts counts;
     // Opened only once the statements stand, so a base that cannot be read

@@ -17,8 +17,9 @@
 namespace {
 constexpr int nameLength = importedNameLength;
 
-const QString insertTheme = QStringLiteral("insert into Themes (th_name) values (?)");
-const QString insertCategory = QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)");
+// "%1": the table as the base names it (Connection::tableName).
+const QString insertTheme = QStringLiteral("insert into %1 (th_name) values (?)");
+const QString insertCategory = QStringLiteral("insert into %1 (cat_name, theme_id) values (?, ?)");
 const QStringList questionColumns{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
                                   QStringLiteral("q_answer"), QStringLiteral("q_en")};
 // A question's kind as a file says it ("stake", "cat", "norisk", empty for an
@@ -114,8 +115,10 @@ public:
     // `withKind`: the base has q_kind, which the questions' inserts fill.
     Writer(Connection &connection, bool withKind)
         : m_connection(connection),
-          m_theme(connection.statement(insertTheme + connection.returningKey(QStringLiteral("Themes")))),
-          m_category(connection.statement(insertCategory + connection.returningKey(QStringLiteral("Categories")))),
+          m_theme(connection.statement(insertTheme.arg(connection.tableName(QStringLiteral("Themes")))
+                                       + connection.returningKey(QStringLiteral("Themes")))),
+          m_category(connection.statement(insertCategory.arg(connection.tableName(QStringLiteral("Categories")))
+                                          + connection.returningKey(QStringLiteral("Categories")))),
           m_question(connection.bulkInsert(QStringLiteral("Questions"),
                                            withKind ? questionColumns + QStringList{QStringLiteral("q_kind")}
                                                     : questionColumns)),
@@ -259,6 +262,10 @@ QuestionCounts QuestionImport::check()
 QuestionCounts QuestionImport::commit()
 {
     m_connection.ensureOpen();
+    // Refused before anything is sent: the server's words would only say so after the first row.
+    if (!m_connection.canWrite())
+        throw DataError(QStringLiteral("База %1 открыта только для чтения: вопросы из «%2» в неё не добавить")
+                            .arg(m_connection.location().shown(), m_path));
     m_withKind = m_connection.hasColumn(QStringLiteral("Questions"), QStringLiteral("q_kind"));
     Writer writer(m_connection, m_withKind);
     writer.begin();

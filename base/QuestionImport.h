@@ -19,7 +19,9 @@ class Connection;
 // again and writes it in one transaction, all or nothing (where the engine
 // reserves keys ahead, it takes those of the new themes and categories in one
 // go, as check() counted them or, without check(), as a pass of its own
-// counts them: no row waits for the key of the one before). Only the names of
+// counts them: no row waits for the key of the one before). A base open
+// read-only (a read-only file, a read-only server session) is refused
+// before anything is written. Only the names of
 // themes and categories are held meanwhile. Every error is a DataError naming
 // the line and the column.
 class QuestionImport

@@ -14,19 +14,21 @@
 // becomes part of a statement.
 
 namespace {
-// `sql`, a read of `table`'s rows, ended so that they come in key order on
-// every engine; the query's last result is closed first, whatever happens.
+// `sql`, a read of `table`'s rows with "%1" where the table goes, named as
+// the base has it and ended so that the rows come in key order on every
+// engine; the query's last result is closed first, whatever happens.
 QString inKeyOrder(Query &query, const QString &sql, const QString &table)
 {
     query.close();
-    query.connection().ensureOpen();
-    return sql + query.connection().keyOrder(table);
+    Connection &connection = query.connection();
+    connection.ensureOpen();
+    return sql.arg(connection.tableName(table)) + connection.keyOrder(table);
 }
 }
 
 void CategoriesOfTheme(Query &query, qint64 themeId)
 {
-    query.setSql(inKeyOrder(query, QStringLiteral("select * from categories where theme_id = ") + QString::number(themeId),
+    query.setSql(inKeyOrder(query, QStringLiteral("select * from %1 where theme_id = ") + QString::number(themeId),
                             QStringLiteral("categories")));
     query.open();
 }
@@ -34,7 +36,7 @@ void CategoriesOfTheme(Query &query, qint64 themeId)
 void EnabledQuestionsOfCategory(Query &query, qint64 categoryId)
 {
     query.setSql(inKeyOrder(query,
-                            QStringLiteral("select * from questions where category_id = ") + QString::number(categoryId)
+                            QStringLiteral("select * from %1 where category_id = ") + QString::number(categoryId)
                                 + QStringLiteral(" and q_en=1"),
                             QStringLiteral("questions")));
     query.open();
@@ -51,9 +53,12 @@ void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds
             ids << id;
     }
     // In key order, as a file gives one category's read by itself: the limit takes the first.
-    const QString one = QStringLiteral("select * from (select * from questions where category_id = ? and q_en=1"
-                                       " order by q_id limit %1) as c")
-                            .arg(qMax(perCategory, 0));
+    Connection &connection = query.connection();
+    connection.ensureOpen();
+    const QString one = QStringLiteral("select * from (select * from %1 where category_id = ? and q_en=1"
+                                       " order by q_id limit %2) as c")
+                            .arg(connection.tableName(QStringLiteral("questions")),
+                                 QString::number(qMax(perCategory, 0)));
     QStringList reads;
     QVariantList values;
     for (qint64 id : ids) {
@@ -70,7 +75,11 @@ void EnabledQuestionsOfCategories(Query &query, const QList<qint64> &categoryIds
 
 void QuestionWithCategory(Query &query, qint64 questionId)
 {
-    query.setSql(QStringLiteral("select * from questions, categories where category_id=cat_id and q_id = ")
+    Connection &connection = query.connection();
+    connection.ensureOpen();
+    query.setSql(QStringLiteral("select * from %1, %2 where category_id=cat_id and q_id = ")
+                     .arg(connection.tableName(QStringLiteral("questions")),
+                          connection.tableName(QStringLiteral("categories")))
                  + QString::number(questionId));
     query.open();
 }
@@ -87,7 +96,8 @@ std::optional<QVariant> optionalValue(Connection &connection, const QString &tab
         return std::nullopt;
     // The names are this file's own, never the user's.
     std::unique_ptr<Statement> read =
-        connection.statement(QStringLiteral("select %1 from %2 where %3 = ?").arg(column, table, key));
+        connection.statement(QStringLiteral("select %1 from %2 where %3 = ?")
+                                 .arg(column, connection.tableName(table), key));
     read->bind(0, id);
     const QVariant value = read->step() ? read->value(0) : QVariant();
     connection.recycle(std::move(read));

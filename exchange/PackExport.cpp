@@ -105,23 +105,26 @@ PackCounts PackExport::write(const QString &where, const QVariantList &values, c
     const QStringList optional{present.pictureFirst ? QStringLiteral("q_img_first") : null,
                                present.kind ? QStringLiteral("q_kind") : null,
                                present.media ? QStringLiteral("q_media") : null};
-    Statement themes(m_connection, QStringLiteral("select th_id, th_name, %1 from Themes %2")
-                                       .arg(themeKind ? QStringLiteral("th_kind") : QStringLiteral("null"), where)
+    const QString themesTable = m_connection.tableName(QStringLiteral("Themes"));
+    Statement themes(m_connection, QStringLiteral("select th_id, th_name, %1 from %2 %3")
+                                       .arg(themeKind ? QStringLiteral("th_kind") : QStringLiteral("null"), themesTable, where)
                                        + (where.isEmpty() ? m_connection.keyOrder(QStringLiteral("Themes")) : QString()));
     for (int i = 0; i < values.size(); ++i)
         themes.bind(i, values.at(i));
     // The shapes of the game's reads, in key order: the board's order.
-    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name from categories where theme_id = ?")
+    Statement categories(m_connection, QStringLiteral("select cat_id, cat_name from %1 where theme_id = ?")
+                                           .arg(m_connection.tableName(QStringLiteral("categories")))
                                            + m_connection.keyOrder(QStringLiteral("categories")));
-    Statement questions(m_connection, QStringLiteral("select q_cost, q_text, q_answer, q_img, %1 from questions"
+    Statement questions(m_connection, QStringLiteral("select q_cost, q_text, q_answer, q_img, %1 from %2"
                                                      " where category_id = ?")
-                                              .arg(optional.join(QStringLiteral(", ")))
+                                              .arg(optional.join(QStringLiteral(", ")),
+                                                   m_connection.tableName(QStringLiteral("questions")))
                                           + m_connection.keyOrder(QStringLiteral("questions")));
 
     // The pack is named after its one theme, written before the theme is read.
     QString packName;
     if (!values.isEmpty()) {
-        Statement name(m_connection, QStringLiteral("select th_name from Themes ") + where);
+        Statement name(m_connection, QStringLiteral("select th_name from ") + themesTable + u' ' + where);
         name.bind(0, values.first());
         if (!name.step())
             throw DataError(QStringLiteral("Темы с номером %1 в базе нет").arg(values.first().toString()));

@@ -29,10 +29,12 @@ public:
     {
         m_transaction.emplace(connection);
         m_theme = connection.statement(
-            (columns.themeKind ? QStringLiteral("insert into Themes (th_name, th_kind) values (?, ?)")
-                               : QStringLiteral("insert into Themes (th_name) values (?)"))
+            (columns.themeKind ? QStringLiteral("insert into %1 (th_name, th_kind) values (?, ?)")
+                               : QStringLiteral("insert into %1 (th_name) values (?)"))
+                .arg(connection.tableName(QStringLiteral("Themes")))
             + connection.returningKey(QStringLiteral("Themes")));
-        m_category = connection.statement(QStringLiteral("insert into Categories (cat_name, theme_id) values (?, ?)")
+        m_category = connection.statement(QStringLiteral("insert into %1 (cat_name, theme_id) values (?, ?)")
+                                              .arg(connection.tableName(QStringLiteral("Categories")))
                                           + connection.returningKey(QStringLiteral("Categories")));
         QStringList names{QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_cost"),
                           QStringLiteral("q_answer"), QStringLiteral("q_en"), QStringLiteral("q_img")};

@@ -16,7 +16,9 @@ namespace {
 std::optional<QString> themeNameNow(Connection &connection, qint64 themeId)
 {
     Query query(connection, QStringLiteral("qrGameTheme"));
-    query.setSql(QStringLiteral("SELECT th_name FROM Themes WHERE th_id = %1").arg(themeId));
+    connection.ensureOpen();
+    query.setSql(QStringLiteral("SELECT th_name FROM %1 WHERE th_id = %2")
+                     .arg(connection.tableName(QStringLiteral("Themes")), QString::number(themeId)));
     query.open();
     ResultScope scope(query);
     if (query.eof())

@@ -65,6 +65,8 @@ public:
 
     // --- the dialect (Connection's functions of the same names) ----------------
     virtual QString quoted(const QString &identifier) const = 0;
+    virtual QString ownName(const QString &table) = 0;
+    virtual QString tableName(const QString &table) = 0;
     virtual QList<DeclaredColumn> declaredColumns(const QString &table) = 0;
     virtual bool isView(const QString &table) = 0;
     virtual QString rowKey(const QString &table) = 0;

@@ -9,6 +9,15 @@ namespace {
 // The row number a view's (or a keyless table's) rows are given.
 const QString rowNumber = QStringLiteral("tarvella_row");
 
+// The table or view whose name is $1 (in lower case) in any case, from the
+// first schema of the search path that has one; there the name as the server
+// folds it first, as a statement without quotes would find it.
+const QByteArray namedRelation =
+    "select r.oid from pg_class r join pg_namespace n on n.oid = r.relnamespace"
+    " join unnest(current_schemas(false)) with ordinality s (name, place) on s.name = n.nspname"
+    " where lower(r.relname) = $1 and r.relkind in ('r', 'p', 'v', 'm', 'f')"
+    " order by s.place, r.relname <> $1, r.relname limit 1";
+
 // The server's type as the base's kinds read it (base/FieldList): the name a
 // file base would declare for the same kind.
 QString declaredName(const QByteArray &type, int modifier)
@@ -85,16 +94,29 @@ std::unique_ptr<EngineStatement> PgEngine::prepareBulk(const QString &insert, co
     QStringList names;
     for (const QString &column : columns)
         names << quoted(column);
-    const QByteArray copy = "copy " + quoted(table).toUtf8() + " (" + names.join(QStringLiteral(", ")).toUtf8() +
+    const QByteArray copy = "copy " + quoted(ownName(table)).toUtf8() + " (" + names.join(QStringLiteral(", ")).toUtf8() +
                             ") from stdin";
     return std::make_unique<PgCopyStatement>(m_session, copy, prepare(insert));
 }
 
 QString PgEngine::quoted(const QString &identifier) const
 {
-    QString name = identifier.toLower();
+    QString name = identifier;
     name.replace(u'"', QLatin1String("\"\""));
     return u'"' + name + u'"';
+}
+
+QString PgEngine::ownName(const QString &table)
+{
+    const TableInfo &t = info(table);
+    // None: as the server would fold it, so its refusal names what was asked for.
+    return t.found ? t.name : table.toLower();
+}
+
+QString PgEngine::tableName(const QString &table)
+{
+    const QString own = ownName(table);
+    return own == table.toLower() ? table : quoted(own);
 }
 
 const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredColumn> *columns)
@@ -109,17 +131,18 @@ const PgEngine::TableInfo &PgEngine::info(const QString &table, QList<DeclaredCo
                      "select c.relkind in ('r', 'p'), (select a.attname from pg_index i join pg_attribute a"
                      " on a.attrelid = i.indrelid and a.attnum = i.indkey[0] where i.indrelid = c.oid"
                      " and i.indisprimary and i.indnkeyatts = 1 and a.atttypid in (20, 21, 23)),"
-                     " a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null"
+                     " a.attname, t.typname, a.atttypmod, a.attidentity <> '' or d.adbin is not null, c.relname"
                      " from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0"
                      " and not a.attisdropped left join pg_type t on t.oid = a.atttypid"
                      " left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum"
-                     " where c.oid = to_regclass($1) order by a.attnum",
+                     " where c.oid = (" + namedRelation + ") order by a.attnum",
                      1, false, false);
-    read.bind(0, quoted(name));
+    read.bind(0, name);
     TableInfo t;
     while (read.step()) {
         if (!t.found) {
             t.found = true;
+            t.name = read.value(6).toString();
             t.key = read.value(1).toString();
             t.addressable = read.int64(0) != 0 && !t.key.isEmpty();
         }
@@ -161,8 +184,9 @@ QString PgEngine::rowKey(const QString &table)
 QString PgEngine::rowSource(const QString &table, bool view)
 {
     if (view || !info(table).addressable)
-        return QStringLiteral("(select row_number() over () as %1, * from %2) as %2").arg(rowNumber, quoted(table));
-    return quoted(table);
+        return QStringLiteral("(select row_number() over () as %1, * from %2) as %2")
+            .arg(rowNumber, quoted(ownName(table)));
+    return quoted(ownName(table));
 }
 
 QString PgEngine::keyScan(const QString &table, bool view)
@@ -224,13 +248,13 @@ void PgEngine::keysTaken(const QString &table)
         return;
     PgStatement set(m_session,
                     "select setval(pg_get_serial_sequence($1, $2), coalesce(max(" + quoted(t.key).toUtf8() + "), 0) + 1,"
-                    " false) from " + quoted(table).toUtf8(),
+                    " false) from " + quoted(ownName(table)).toUtf8(),
                     2, false, false);
-    set.bind(0, quoted(table));
+    set.bind(0, quoted(ownName(table)));
     set.bind(1, t.key);
     set.step();
     // The planner learns of the rows at once, not when the server gets round to it.
-    PgStatement(m_session, "analyze " + quoted(table).toUtf8(), 0, false, false).step();
+    PgStatement(m_session, "analyze " + quoted(ownName(table)).toUtf8(), 0, false, false).step();
 }
 
 bool PgEngine::rowKeysExhausted(const QString &table)
@@ -243,7 +267,7 @@ bool PgEngine::rowKeysExhausted(const QString &table)
                      " where format('%I.%I', s.schemaname, s.sequencename)::regclass"
                      " = to_regclass(pg_get_serial_sequence($1, $2))",
                      2, false, false);
-    read.bind(0, quoted(table));
+    read.bind(0, quoted(ownName(table)));
     read.bind(1, t.key);
     return read.step() && read.int64(0) != 0;
 }
@@ -259,7 +283,7 @@ QList<qint64> PgEngine::reserveKeys(const QString &table, qsizetype count)
                      "select nextval(s.id) from (select pg_get_serial_sequence($1, $2)::regclass offset 0) s (id),"
                      " generate_series(1, $3::bigint)",
                      3, false, false);
-    take.bind(0, quoted(table));
+    take.bind(0, quoted(ownName(table)));
     take.bind(1, t.key);
     take.bind(2, qint64(count));
     QList<qint64> keys;

@@ -13,10 +13,12 @@ class PgStatement;
 // PostgreSQL behind Connection, through libpq: a base on a server named by a
 // connection URI ("postgresql://user@host:port/dbname?..."). The password
 // comes from where libpq looks (the URI, ~/.pgpass, PGPASSWORD) and is never
-// shown. Table and column names are taken in lower case, as the server folds
-// names written without quotes. A table's row key is its one-column integer
-// primary key; a table without one, like a view, opens read-only with its
-// rows numbered in the order the server delivers them. A hot standby, or a
+// shown. A table is found by its name in any case, as on a file: the server
+// folds names written without quotes to lower case, and keeps a name made in
+// quotes ("Themes") as it was made; statements name it as the server has it.
+// A table's row key is its one-column integer primary key; a table without
+// one, like a view, opens read-only with its rows numbered in the order the
+// server delivers them. A hot standby, or a
 // read-only server or user, opens read-only like a read-only file.
 class PgEngine : public Engine
 {
@@ -35,7 +37,11 @@ public:
     std::unique_ptr<EngineStatement> prepareBulk(const QString &insert, const QString &table,
                                                  const QStringList &columns) override;
 
+    // As given, whatever its case: a column's name comes from the server.
     QString quoted(const QString &identifier) const override;
+    QString ownName(const QString &table) override;
+    // Without quotes when the server folds `table` to its name, else quoted.
+    QString tableName(const QString &table) override;
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
     bool isView(const QString &table) override;
     QString rowKey(const QString &table) override;
@@ -66,6 +72,7 @@ private:
     struct TableInfo
     {
         bool found = false;
+        QString name;              // the server's own name for it
         bool addressable = false;  // a table with a one-column integer primary key
         QString key;               // that key's name
     };

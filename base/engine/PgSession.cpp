@@ -222,7 +222,7 @@ PgResult PgSession::checked(pg_result *raw, bool sent)
                        sent && !m_inTransaction);
     }
     const char *primary = result ? PQ(PQresultErrorField)(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    throw DataError(oneLine(primary ? primary : PQ(PQerrorMessage)(m_conn)));
+    throw DataError(oneLine(primary ? primary : PQ(PQerrorMessage)(m_conn))).markServerCode(code);
 }
 
 namespace {

@@ -34,6 +34,9 @@ public:
     }
 
     QString quoted(const QString &identifier) const override;
+    // SQLite finds a table by its name in any case, quoted or not.
+    QString ownName(const QString &table) override { return table; }
+    QString tableName(const QString &table) override { return table; }
     QList<DeclaredColumn> declaredColumns(const QString &table) override;
     bool isView(const QString &table) override;
     QString rowKey(const QString &) override { return QStringLiteral("rowid"); }

@@ -141,7 +141,7 @@ FieldList FieldList::read(Connection &connection, const QString &objectName, con
     const QList<Column> declared = declaredColumns(connection, tableName);
     if (declared.isEmpty()) {
         // No such table: let the engine say so in its own words.
-        Statement(connection, QStringLiteral("select * from %1").arg(connection.quoted(tableName)));
+        Statement(connection, QStringLiteral("select * from %1").arg(connection.quotedTable(tableName)));
         throw DataError::named(objectName, QStringLiteral("Table '%1' not found").arg(tableName));
     }
     FieldList list;

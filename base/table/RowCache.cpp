@@ -123,7 +123,7 @@ bool RowCache::pagedKeys() const
 {
     // Only where the key is the rows' own: a view's row numbers are counted
     // anew by every statement, so its keys are read in one.
-    return !m_fields->isView() && source() == m_connection.quoted(m_fields->tableName());
+    return !m_fields->isView() && source() == m_connection.quotedTable(m_fields->tableName());
 }
 
 RowCache::KeyPage RowCache::readKeyPage() const
@@ -209,6 +209,31 @@ QString RowCache::smallSelectList() const
 
 void RowCache::fetch(const QList<qint64> &ids)
 {
+    try {
+        fetchPage(ids);
+    } catch (const DataError &page) {
+        if (!page.serverCode().startsWith("22"))
+            throw;
+        // One row the server cannot send (a data exception: bytes its
+        // encoding refuses) fails the page: each read alone finds it, and
+        // the others are kept.
+        std::optional<DataError> first;
+        for (qint64 id : ids) {
+            try {
+                fetchPage({id});
+            } catch (const DataError &row) {
+                if (row.serverCode() != page.serverCode())
+                    throw;
+                if (!first)
+                    first = unreadable(id, row);
+            }
+        }
+        throw first ? *first : page;
+    }
+}
+
+void RowCache::fetchPage(const QList<qint64> &ids)
+{
     // Always a whole page of marks, so every fetch of this table is one
     // statement text, prepared once; the marks past `ids` stay NULL.
     const QString marks = QStringList(pageSize, QStringLiteral("?")).join(u',');
@@ -249,6 +274,13 @@ DataError RowCache::rowMissing(qint64 key) const
 {
     return DataError(QStringLiteral("В таблице %1 нет записи %2: её удалила другая программа, или база повреждена")
                          .arg(m_fields->tableName()).arg(key));
+}
+
+DataError RowCache::unreadable(qint64 key, const DataError &server) const
+{
+    return DataError(QStringLiteral("Не удалось прочитать запись %1 таблицы %2 в базе %3: %4")
+                         .arg(QString::number(key), m_fields->tableName(), m_connection.location().shown(),
+                              server.message()));
 }
 
 const QList<QVariant> &RowCache::values(int index)
@@ -345,8 +377,14 @@ QVariant RowCache::readValue(qint64 key, int field) const
     RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
                                  .arg(m_connection.quoted(m_fields->column(field)), source(), keyName()));
     read->bind(0, key);
-    if (!read->step())
-        throw rowMissing(key);
+    try {
+        if (!read->step())
+            throw rowMissing(key);
+    } catch (const DataError &e) {
+        if (!e.serverCode().startsWith("22"))
+            throw;
+        throw unreadable(key, e);
+    }
     return read->value(0);
 }
 

@@ -82,11 +82,15 @@ public:
 private:
     std::vector<qint64> readKeys() const;
     bool pagedKeys() const;    // the keys can be read a page at a time
+    // The rows `ids` read; a row whose data the server refuses to send is named (unreadable()).
     void fetch(const QList<qint64> &ids);
+    void fetchPage(const QList<qint64> &ids);
     QString smallSelectList() const;
     QString source() const;    // what the statements read from
     QString keyName() const;   // what names a row's key there
     DataError rowMissing(qint64 key) const;
+    // The row `key` the server would not send: its words after what could not be read where.
+    DataError unreadable(qint64 key, const DataError &server) const;
     void takeLongPrints(qint64 key);
 
     struct Row

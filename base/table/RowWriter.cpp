@@ -58,7 +58,7 @@ QStringList RowWriter::assignments(const EditBuffer &buffer, QList<QVariant> &va
 bool RowWriter::exists(qint64 key)
 {
     RecentStatement stored(m_connection, QStringLiteral("select 1 from %1 where %2 = ?")
-                                             .arg(m_connection.quoted(m_fields.tableName()),
+                                             .arg(m_connection.quotedTable(m_fields.tableName()),
                                                   m_connection.rowKey(m_fields.tableName())));
     stored->bind(0, key);
     const bool there = stored->step();
@@ -77,7 +77,7 @@ bool RowWriter::holds(qint64 key, const EditBuffer &buffer)
         values << buffer[i].value;
     }
     RecentStatement read(m_connection, QStringLiteral("select 1 from %1 where %2")
-                                           .arg(m_connection.quoted(m_fields.tableName()),
+                                           .arg(m_connection.quotedTable(m_fields.tableName()),
                                                 conditions.join(QStringLiteral(" and "))));
     for (int i = 0; i < values.size(); ++i)
         read->bind(i, values[i]);
@@ -142,7 +142,7 @@ void RowWriter::update(const QString &objectName, qint64 key, const EditBuffer &
     QStringList conditions;
     lockCheck(key, buffer.lockValues(), conditions, values);
     const QString sql = QStringLiteral("update %1 set %2 where %3")
-                            .arg(m_connection.quoted(m_fields.tableName()), sets.join(QStringLiteral(", ")),
+                            .arg(m_connection.quotedTable(m_fields.tableName()), sets.join(QStringLiteral(", ")),
                                  conditions.join(QStringLiteral(" and ")));
     writeRow(objectName, sql, values, Kind::Update, key, [&] { return holds(key, buffer); });
 }
@@ -172,7 +172,7 @@ void RowWriter::writeRow(const QString &objectName, const QString &sql, const QL
 
 qint64 RowWriter::insert(const QString &objectName, EditBuffer &buffer)
 {
-    const QString table = m_connection.quoted(m_fields.tableName());
+    const QString table = m_connection.quotedTable(m_fields.tableName());
     const QString rowKey = m_connection.rowKey(m_fields.tableName());
     qint64 key = buffer.reservedKey();
     if (key != 0 && exists(key)) {
@@ -252,6 +252,6 @@ void RowWriter::remove(const QString &objectName, qint64 key, const QList<QVaria
     QList<QVariant> values;
     lockCheck(key, lock, conditions, values);
     const QString sql = QStringLiteral("delete from %1 where %2")
-                            .arg(m_connection.quoted(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
+                            .arg(m_connection.quotedTable(m_fields.tableName()), conditions.join(QStringLiteral(" and ")));
     writeRow(objectName, sql, values, Kind::Remove, key, [&] { return !exists(key); });
 }
