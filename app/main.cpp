@@ -83,7 +83,11 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     guard.reset();
     app.dress();
-    std::optional<Windows> windows = makeWindows(baseChoice::atStart(line.base));
+    const BaseLocation base = baseChoice::atStart(line.base);
+    // Said on standard error, for a host who started the game from a terminal:
+    // without --base it may be the base kept from an earlier start, not base.mdb here.
+    printText(stderr, QStringLiteral("Тарвелла играет с базой «%1»\n").arg(base.shown()));
+    std::optional<Windows> windows = makeWindows(base);
     if (!windows)
         return 1;
     windows->mainWindow->show();

@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +58,30 @@ Run run(const QString &dir, const QString &config, const QStringList &args)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// What the game says on standard error at start about the base it plays,
+// started in `dir` with the settings of `config` on the offscreen platform;
+// it is ended once it has said it. All it said when it never did.
+QString startLine(const QString &dir, const QString &config, const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TARVELLA_PROGRAM), args);
+    static const QRegularExpression line(QStringLiteral("^Тарвелла играет с базой [^\n]*\n"),
+                                         QRegularExpression::MultilineOption);
+    QString said;
+    QRegularExpressionMatch found;
+    while (!(found = line.match(said)).hasMatch() && process.waitForReadyRead(30000))
+        said += QString::fromUtf8(process.readAll());
+    process.kill();
+    process.waitForFinished();
+    return found.hasMatch() ? found.captured(0).trimmed() : said;
+}
+
 QByteArray settingsFile()
 {
     return fileContents(QSettings(QStringLiteral("tarvella"), QStringLiteral("tarvella")).fileName());
@@ -75,6 +101,8 @@ private slots:
     void optionsAreRead();
     void choiceIsKeptWithoutPassword_data();
     void choiceIsKeptWithoutPassword();
+    void startSaysWhichBaseItPlays_data();
+    void startSaysWhichBaseItPlays();
     void copyCommandPutsTheBaseOnTheServer();
     void openBaseSwitchesTheWindows();
     void openBaseKeepsTheBaseThatOpens();
@@ -195,6 +223,39 @@ void TestBaseChoice::choiceIsKeptWithoutPassword()
     QVERIFY(!settingsFile().contains("s3cret"));
     // The next start without --base takes the kept one.
     QCOMPARE(baseChoice::atStart(std::nullopt).connectText(), kept);
+}
+
+void TestBaseChoice::startSaysWhichBaseItPlays_data()
+{
+    QTest::addColumn<QStringList>("earlier"); // an earlier start's arguments; none when empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("base");        // a file in the folder, or what names a server
+    const QStringList none;
+    const QStringList other{QStringLiteral("--base"), QStringLiteral("other.mdb")};
+    QTest::newRow("without a choice, base.mdb here") << none << none << "base.mdb";
+    QTest::newRow("--base names another") << none << other << "other.mdb";
+    // ./play after one --base: base.mdb is here, the kept base is played.
+    QTest::newRow("the base kept from an earlier --base") << other << none << "other.mdb";
+    QTest::newRow("--base base.mdb, the kept one forgotten")
+        << other << QStringList{"--base", "base.mdb"} << "base.mdb";
+    QTest::newRow("a server") << none << QStringList{"--base", "postgresql://club@127.0.0.1:1/quiz"}
+                              << "quiz на сервере 127.0.0.1:1";
+}
+
+void TestBaseChoice::startSaysWhichBaseItPlays()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, base);
+    TestBase here;
+    here.create(TestBase::schema() + rows);
+    QVERIFY(TestBase::createFile(QDir(here.dir()).filePath(QStringLiteral("other.mdb")), TestBase::schema()));
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString shown = base.contains(u' ') ? base : QDir(here.dir()).absoluteFilePath(base);
+    if (!earlier.isEmpty())
+        QVERIFY(startLine(here.dir(), config.path(), earlier).startsWith(QStringLiteral("Тарвелла играет с базой")));
+    QCOMPARE(startLine(here.dir(), config.path(), arguments), QStringLiteral("Тарвелла играет с базой «%1»").arg(shown));
 }
 
 void TestBaseChoice::copyCommandPutsTheBaseOnTheServer()
