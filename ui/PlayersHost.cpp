@@ -1,6 +1,7 @@
 #include "ui/PlayersHost.h"
 #include "ui/PlayersPanel.h"
 #include "ui/PlayersWindow.h"
+#include "ui/QrCodeView.h"
 #include "ui/QuestionWindow.h"
 #include "ui_QuestionWindow.h"
 
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QEvent>
 #include <QMenu>
 
@@ -34,8 +36,30 @@ PlayersWindow *PlayersHost::window()
     if (!m_window) {
         m_window = new PlayersWindow(m_players, m_host);
         connect(m_window->onBox(), &QCheckBox::toggled, this, &PlayersHost::followServer);
+        connect(m_window, &PlayersWindow::addressChanged, this, &PlayersHost::roomChanged);
+        connect(m_window, &PlayersWindow::visibilityChanged, this, &PlayersHost::roomChanged);
     }
     return m_window;
+}
+
+QString PlayersHost::address() const
+{
+    return m_window && m_players.server().isRunning() ? m_window->addresses().value(0) : QString();
+}
+
+QString PlayersHost::scanAddress() const
+{
+    return address().isEmpty() ? QString() : m_window->qrView()->text();
+}
+
+QString PlayersHost::code() const
+{
+    return m_window ? m_window->codeLabel()->text() : QString();
+}
+
+bool PlayersHost::inviting() const
+{
+    return m_window && m_window->isVisible() && !address().isEmpty();
 }
 
 void PlayersHost::attachQuestion(QuestionWindow *question)

@@ -29,6 +29,18 @@ public:
     PlayersPanel *panel() const { return m_panel; }
     QAction *action() const { return m_action; }
 
+    // The address a phone types, the likeliest first, and the same with the
+    // room code as the QR code carries it; empty while the buttons are off.
+    QString address() const;
+    QString scanAddress() const;
+    QString code() const;
+    // The players' window open, the buttons on: the room's screen invites the room to join.
+    bool inviting() const;
+
+signals:
+    // The address, the code, the window's showing or the buttons' state changed.
+    void roomChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -163,10 +163,11 @@ void PlayersWindow::showAddress()
                            : isOn()             ? QStringLiteral("Запуск…")
                                                 : QStringLiteral("Кнопки выключены"));
         m_qr->setText(QString());
-        return;
+    } else {
+        m_address->setText(QStringLiteral("Адрес для телефонов: ") + list.join(QStringLiteral(", ")));
+        m_qr->setText(addresses::pageUrl(all.first(), m_players.server().port(), code));
     }
-    m_address->setText(QStringLiteral("Адрес для телефонов: ") + list.join(QStringLiteral(", ")));
-    m_qr->setText(addresses::pageUrl(all.first(), m_players.server().port(), code));
+    emit addressChanged();
 }
 
 void PlayersWindow::showPhones()

@@ -45,6 +45,8 @@ public:
 signals:
     // Shown or hidden: the room's screen shows the code large meanwhile.
     void visibilityChanged(bool shown);
+    // The address, the code or the buttons' state shown anew.
+    void addressChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
