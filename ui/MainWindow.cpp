@@ -116,8 +116,8 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     // live and does nothing when there is none.
     connect(ui->N2, &QMenu::aboutToShow, this, [this] { ui->PutBack->setEnabled(m_game.canUndo()); });
     connect(ui->N2, &QMenu::aboutToHide, this, [this] { ui->PutBack->setEnabled(true); });
-    makeTwoScreens();
     m_players = new PlayersHost(m_game, ui->N2, this);
+    makeTwoScreens();
 
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.
