@@ -133,7 +133,7 @@ void RoomPlayers::followButtons()
 {
     const Buzzer &buzzer = m_host.players().buzzer();
     QString text;
-    if (m_host.players().server().isRunning()) {
+    if (m_host.buttonsOn()) {
         if (buzzer.state() == Buzzer::State::Open)
             text = QStringLiteral("Кнопки открыты");
         else if (buzzer.state() == Buzzer::State::Answering)
