@@ -18,6 +18,8 @@ public:
 
     Buzzer &buzzer() { return m_buzzer; }
     PlayersServer &server() { return m_server; }
+    const PlayersServer &server() const { return m_server; }
+    Game &game() { return m_game; }
 
     void start(const QString &code, quint16 firstPort = PlayersServer::DefaultPort, const RoomLimits &limits = {});
     void stop();

@@ -117,8 +117,8 @@ MainWindow::MainWindow(const BaseLocation &base, QWidget *parent)
     // live and does nothing when there is none.
     connect(&m_form->actionsMenu, &QMenu::aboutToShow, this, [this] { m_form->undoAction.setEnabled(m_game.canUndo()); });
     connect(&m_form->actionsMenu, &QMenu::aboutToHide, this, [this] { m_form->undoAction.setEnabled(true); });
-    makeTwoScreens();
     m_players = new PlayersHost(m_game, &m_form->actionsMenu, this);
+    makeTwoScreens();
 
     // Stored as connected: the base opens while the window is made. A failure is
     // reported and the program runs on; every later use tries again.

@@ -20,6 +20,7 @@ void MainWindow::makeTwoScreens()
     parts.countdown = &m_countdown;
     parts.connection = &m_connection;
     parts.host = this;
+    parts.players = m_players;
     m_twoScreens = new TwoScreens(this, &m_form->twoScreensAction, parts, this);
     connect(&m_form->twoScreensAction, &QAction::triggered, this, guarded([this] {
                 m_twoScreens->toggle();

@@ -1,17 +1,21 @@
 #include "ui/PlayersHost.h"
 #include "ui/PlayersPanel.h"
 #include "ui/PlayersWindow.h"
+#include "ui/QrCodeView.h"
 #include "ui/QuestionWindow.h"
+#include "ui/TeamKeys.h"
 #include "ui_QuestionWindow.h"
 
 #include "ui/board/Look.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QEvent>
 #include <QMenu>
 
-PlayersHost::PlayersHost(Game &game, QMenu *menu, QWidget *host) : QObject(host), m_players(game), m_host(host)
+PlayersHost::PlayersHost(Game &game, QMenu *menu, QWidget *host)
+    : QObject(host), m_players(game), m_host(host), m_keys(new TeamKeys(m_players, this))
 {
     m_action = menu->addAction(QStringLiteral("Кнопки игроков…"));
     m_action->setObjectName(QStringLiteral("PlayersButtons"));
@@ -22,6 +26,7 @@ PlayersHost::PlayersHost(Game &game, QMenu *menu, QWidget *host) : QObject(host)
     });
     connect(&m_players.server(), &PlayersServer::listening, this, &PlayersHost::followServer);
     connect(&m_players.server(), &PlayersServer::failed, this, &PlayersHost::followServer);
+    connect(m_keys, &TeamKeys::changed, this, &PlayersHost::followServer);
 }
 
 PlayersHost::~PlayersHost()
@@ -32,10 +37,37 @@ PlayersHost::~PlayersHost()
 PlayersWindow *PlayersHost::window()
 {
     if (!m_window) {
-        m_window = new PlayersWindow(m_players, m_host);
+        m_window = new PlayersWindow(m_players, m_host, m_keys);
         connect(m_window->onBox(), &QCheckBox::toggled, this, &PlayersHost::followServer);
+        connect(m_window, &PlayersWindow::addressChanged, this, &PlayersHost::roomChanged);
+        connect(m_window, &PlayersWindow::visibilityChanged, this, &PlayersHost::roomChanged);
     }
     return m_window;
+}
+
+QString PlayersHost::address() const
+{
+    return m_window && m_players.server().isRunning() ? m_window->addresses().value(0) : QString();
+}
+
+QString PlayersHost::scanAddress() const
+{
+    return address().isEmpty() ? QString() : m_window->qrView()->text();
+}
+
+QString PlayersHost::code() const
+{
+    return m_window ? m_window->codeLabel()->text() : QString();
+}
+
+bool PlayersHost::buttonsOn() const
+{
+    return m_players.server().isRunning() || m_keys->any();
+}
+
+bool PlayersHost::inviting() const
+{
+    return m_window && m_window->isVisible() && !address().isEmpty();
 }
 
 void PlayersHost::attachQuestion(QuestionWindow *question)
@@ -49,7 +81,7 @@ void PlayersHost::followServer()
 {
     if (!m_question)
         return;
-    const bool on = m_players.server().isRunning();
+    const bool on = buttonsOn();
     if (on && !m_panel) {
         m_panel = new PlayersPanel(m_players.buzzer(), m_question);
         QPalette pal = m_panel->palette();

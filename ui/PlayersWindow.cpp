@@ -1,6 +1,7 @@
 #include "ui/PlayersWindow.h"
 #include "ui/QrCodeView.h"
 #include "ui/SettingsFile.h"
+#include "ui/TeamKeys.h"
 
 #include "players/Addresses.h"
 #include "players/PlayersGame.h"
@@ -49,7 +50,7 @@ void PlayersWindow::storeLockMs(int ms)
     QSettings(settingsFile(), QSettings::IniFormat).setValue(lockKey, ms);
 }
 
-PlayersWindow::PlayersWindow(PlayersGame &players, QWidget *parent)
+PlayersWindow::PlayersWindow(PlayersGame &players, QWidget *parent, TeamKeys *keys)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_players(players)
 {
@@ -96,7 +97,11 @@ PlayersWindow::PlayersWindow(PlayersGame &players, QWidget *parent)
     layout->addWidget(m_phones, 1);
     layout->addLayout(dropRow);
     layout->addLayout(form);
-    resize(460, 640);
+    if (keys) {
+        m_keys = new TeamKeysBox(*keys, m_players, this);
+        layout->addWidget(m_keys);
+    }
+    resize(460, m_keys ? 860 : 640);
 
     connect(m_on, &QCheckBox::toggled, this, &PlayersWindow::setOn);
     connect(m_newCode, &QPushButton::clicked, this, &PlayersWindow::newCode);
@@ -163,10 +168,11 @@ void PlayersWindow::showAddress()
                            : isOn()             ? QStringLiteral("Запуск…")
                                                 : QStringLiteral("Кнопки выключены"));
         m_qr->setText(QString());
-        return;
+    } else {
+        m_address->setText(QStringLiteral("Адрес для телефонов: ") + list.join(QStringLiteral(", ")));
+        m_qr->setText(addresses::pageUrl(all.first(), m_players.server().port(), code));
     }
-    m_address->setText(QStringLiteral("Адрес для телефонов: ") + list.join(QStringLiteral(", ")));
-    m_qr->setText(addresses::pageUrl(all.first(), m_players.server().port(), code));
+    emit addressChanged();
 }
 
 void PlayersWindow::showPhones()

@@ -9,6 +9,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QrCodeView;
+class TeamKeys;
+class TeamKeysBox;
 
 // "Кнопки игроков": the phones' buttons on or off, the address to type and
 // its QR code with the room code, "Новый код", the phones joined per team
@@ -19,7 +21,8 @@ class PlayersWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit PlayersWindow(PlayersGame &players, QWidget *parent = nullptr);
+    // With `keys`, the teams' keys can be given here too.
+    explicit PlayersWindow(PlayersGame &players, QWidget *parent = nullptr, TeamKeys *keys = nullptr);
 
     // The kept room code (made and kept when there is none yet), and the lock in milliseconds.
     static QString storedCode();
@@ -41,10 +44,13 @@ public:
     QPushButton *newCodeButton() const { return m_newCode; }
     QPushButton *dropButton() const { return m_drop; }
     QDoubleSpinBox *lockBox() const { return m_lock; }
+    TeamKeysBox *keysBox() const { return m_keys; }
 
 signals:
     // Shown or hidden: the room's screen shows the code large meanwhile.
     void visibilityChanged(bool shown);
+    // The address, the code or the buttons' state shown anew.
+    void addressChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,5 +70,6 @@ private:
     QPushButton *m_newCode;
     QPushButton *m_drop;
     QDoubleSpinBox *m_lock;
+    TeamKeysBox *m_keys = nullptr;
     QString m_failure;
 };

@@ -1,4 +1,5 @@
 #include "ui/RoomWindow.h"
+#include "ui/RoomPlayers.h"
 #include "ui/QuestionWindow.h"
 #include "ui/ScoreStrip.h"
 #include "ui/board/BoardView.h"
@@ -102,6 +103,10 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     m_strip = new ScoreStrip(*parts.game, this);
     m_strip->setEditable(false);
     layout->addWidget(m_strip);
+    if (parts.players) {
+        m_players = new RoomPlayers(*parts.players, *this);
+        layout->insertWidget(1, m_players->line());
+    }
     for (QWidget *w : findChildren<QWidget *>())
         w->setFocusPolicy(Qt::NoFocus);
 

@@ -9,10 +9,12 @@ class Connection;
 class Countdown;
 class Game;
 class LayoutScale;
+class PlayersHost;
 class QLabel;
 class QScreen;
 class QStackedWidget;
 class QuestionWindow;
+class RoomPlayers;
 class ScoreStrip;
 
 // The room's window on a screen of its own, full screen: what the main and
@@ -31,6 +33,7 @@ public:
         Connection *connection = nullptr;  // where a question's pictures are read
         QWidget *host = nullptr;  // given the focus back should this window get it
         QuestionWindow *question = nullptr;  // the host's, whose scrolling the room's view follows
+        PlayersHost *players = nullptr;  // the players' buttons, shown while they are on
     };
 
     explicit RoomWindow(const Parts &parts, QWidget *parent = nullptr);
@@ -44,6 +47,8 @@ public:
     QWidget *boardPage() const { return m_boardPage; }
     QuestionWindow *questionView() const { return m_questionView; }
     ScoreStrip *strip() const { return m_strip; }
+    // The players' buttons shown; null without them.
+    RoomPlayers *players() const { return m_players; }
     // The page shown: the board's or the question's.
     QWidget *currentPage() const;
     QLabel *announcement() const { return m_announcement; }
@@ -78,5 +83,6 @@ private:
     std::unique_ptr<BoardView> m_board;
     QuestionWindow *m_questionView;
     ScoreStrip *m_strip;
+    RoomPlayers *m_players = nullptr;
     bool m_closing = false;  // the program itself closes the window
 };

@@ -5,6 +5,7 @@
   var store = window.localStorage;
   var ws = null;
   var retry = 0;
+  var retryTimer = null;
   var lockUntil = 0;
   var lockTimer = null;
   var statusText = 'Ждите вопроса';
@@ -77,18 +78,28 @@
     }
   }
 
+  // One connection at a time: the retry timer, the page shown again and
+  // "Войти" all come here, and a socket already on its way is kept.
   function connect() {
+    clearTimeout(retryTimer);
+    retryTimer = null;
     var code = store.getItem('code');
     if (!code) {
       askCode();
       return;
     }
-    ws = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
-    ws.onopen = function () {
+    if (ws)
+      return;
+    var socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
+    ws = socket;
+    socket.onopen = function () {
       send({ t: 'hello', code: code, token: store.getItem('token') || '', team: store.getItem('team') || '' });
     };
-    ws.onmessage = received;
-    ws.onclose = function (event) {
+    socket.onmessage = received;
+    socket.onclose = function (event) {
+      // A socket replaced meanwhile says nothing of the one now in use.
+      if (ws !== socket)
+        return;
       ws = null;
       if (forgotten[event.code]) {
         store.removeItem('token');
@@ -100,7 +111,7 @@
       }
       $('status').textContent = 'Нет связи…';
       retry = Math.min(retry + 1, 5);
-      setTimeout(connect, retry * 1000);
+      retryTimer = setTimeout(connect, retry * 1000);
     };
   }
 
