@@ -97,7 +97,7 @@ protected:
 
 BoardRows oneQuestion()
 {
-    BoardRow row{QStringLiteral("Звери"), 1};
+    BoardRow row{QStringLiteral("Звери"), 1, {}};
     row.questions.push_back(BoardQuestion{1, QStringLiteral("100")});
     return {row};
 }
