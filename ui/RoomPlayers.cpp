@@ -39,7 +39,8 @@ int fittingPixels(const QString &text, QSize room, int most)
 }
 }
 
-RoomPlayers::RoomPlayers(PlayersHost &host, RoomWindow &room) : QObject(&room), m_host(host), m_room(room)
+RoomPlayers::RoomPlayers(PlayersHost &host, RoomWindow &room)
+    : QObject(&room), m_host(host), m_room(room), m_boardPage(room.boardPage())
 {
     m_invitation = new QWidget(&room);
     m_invitation->setObjectName(QStringLiteral("RoomInvitation"));
@@ -183,7 +184,7 @@ bool RoomPlayers::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_room && type == QEvent::Resize)
         follow();
     // After the board's own placing, which these start: its free margins move.
-    if (watched == m_room.boardPage()
+    if (watched == m_boardPage
         && (type == QEvent::Resize || type == QEvent::Show || type == QEvent::ChildAdded
             || type == QEvent::ChildRemoved))
         m_placing.start();

@@ -43,6 +43,9 @@ private:
 
     PlayersHost &m_host;
     RoomWindow &m_room;
+    // The room's board page, kept: while the room's window is destroyed no
+    // member of it may be called, and the page's last events still come.
+    QWidget *m_boardPage;
     QWidget *m_invitation;
     QLabel *m_inviteTitle;
     QrCodeView *m_qr;
