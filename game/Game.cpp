@@ -127,7 +127,7 @@ bool Game::open(int row, int column, const QString &title, const QString &text, 
     if (isFinal() && (finalStep() != FinalStep::Answering || finalQuestion() != std::make_pair(row, column)))
         return false;
     m_open = Open{m_rows[row].questions[column].id, title, text, answer, cost, false,
-                  hasTeams() ? kind : QuestionKind::Ordinary};
+                  hasTeams() && !isFinal() ? kind : QuestionKind::Ordinary};
     m_open->waiting = questionKind::goesToOneTeam(m_open->kind);
     m_openAt = {row, column};
     if (m_open->waiting)

@@ -93,8 +93,9 @@ public:
     // --- the open question -----------------------------------------------------
     // Opens the question at `row`, `column` of the board with what the base
     // says of it. False, changing nothing, when there is no open question
-    // there or another one is open. Without teams every kind is ordinary; a
-    // question for one team waits for setStake() or handTo() (or cancelOpen()).
+    // there or another one is open. Without teams, and in the final, every
+    // kind is ordinary; a question for one team waits for setStake() or
+    // handTo() (or cancelOpen()).
     bool open(int row, int column, const QString &title, const QString &text, const QString &answer, qint64 cost,
               QuestionKind kind = QuestionKind::Ordinary);
     // What a team may stake on the waiting stake question: from its cost up

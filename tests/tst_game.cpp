@@ -410,7 +410,9 @@ private slots:
         QCOMPARE(game.finalLine(), QStringLiteral("Финал: Б"));
 
         QVERIFY(!game.open(1, 0, QStringLiteral("Б - 300"), QString(), QString(), 300));
-        QVERIFY(game.open(1, 1, QStringLiteral("Б - 200"), QString(), QString(), 200));
+        // Whatever kind the base gives it, the final's question is the final's.
+        QVERIFY(game.open(1, 1, QStringLiteral("Б - 200"), QString(), QString(), 200, QuestionKind::Cat));
+        QVERIFY(!game.openQuestion().waiting);
         game.score(0, true);
         game.score(1, true);  // did not stake: not marked
         game.score(2, false);
