@@ -25,7 +25,7 @@ const std::array<CopiedTable, 3> tables{{
     {QStringLiteral("Questions"), QStringLiteral("q_id"),
      {QStringLiteral("q_id"), QStringLiteral("q_text"), QStringLiteral("category_id"), QStringLiteral("q_img"),
       QStringLiteral("q_cost"), QStringLiteral("q_answer"), QStringLiteral("q_en"), QStringLiteral("q_img_first"),
-      QStringLiteral("q_kind")}},
+      QStringLiteral("q_kind"), QStringLiteral("q_media")}},
 }};
 
 // The columns of `table` that `connection` has, in the copy's order.

@@ -3,7 +3,7 @@
 -- right, questions of a category from the cheapest to the dearest.
 CREATE TABLE Themes (th_id INTEGER PRIMARY KEY AUTOINCREMENT, th_name VARCHAR(50), th_kind INTEGER DEFAULT 0);
 CREATE TABLE Categories (cat_id INTEGER PRIMARY KEY AUTOINCREMENT, cat_name NVARCHAR(50), theme_id INTEGER);
-CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT, category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255), q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0, q_kind INTEGER DEFAULT 0);
+CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT, category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255), q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0, q_kind INTEGER DEFAULT 0, q_media BLOB);
 CREATE INDEX categories_theme ON Categories(theme_id);
 CREATE INDEX questions_category ON Questions(category_id);
 

@@ -338,7 +338,8 @@ QStringList SqliteEngine::baseTables() const
                            " theme_id INTEGER)"),
             QStringLiteral("CREATE TABLE Questions (q_id INTEGER PRIMARY KEY AUTOINCREMENT, q_text TEXT,"
                            " category_id INTEGER, q_img BLOB, q_cost INTEGER, q_answer VARCHAR(255),"
-                           " q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0, q_kind INTEGER DEFAULT 0)"),
+                           " q_en INTEGER DEFAULT 1, q_img_first INTEGER DEFAULT 0, q_kind INTEGER DEFAULT 0,"
+                           " q_media BLOB)"),
             QStringLiteral("CREATE INDEX categories_theme ON Categories(theme_id)"),
             QStringLiteral("CREATE INDEX questions_category ON Questions(category_id)")};
 }
