@@ -1,13 +1,22 @@
-// The players' buttons: 16 phones (real WebSocket clients on a thread of
-// their own, as phones are other machines) press within 10 ms; timed from the
-// first press sent to the host's row painting "Отвечает: …".
+// The players' buttons, with phones as real WebSocket clients on a thread of
+// their own (phones are other machines).
 //
 //   bench_players [ROUNDS]
+//     16 phones press within 10 ms; timed from the first press sent to the
+//     host's row painting "Отвечает: …".
+//   bench_players board on|off [BUILDS [PHONES]]
+//     bench_board's builds of a full board on the main window, with the
+//     players' buttons on and PHONES phones (64) joined, answering the
+//     server's pings, or with the buttons off. Run it where bench_board runs.
+
+#include "BoardBuilds.h"
 
 #include "game/Game.h"
 #include "players/PlayersGame.h"
 #include "ui/Application.h"
+#include "ui/PlayersHost.h"
 #include "ui/PlayersPanel.h"
+#include "ui/PlayersWindow.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -23,12 +33,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 constexpr int Pressing = 16;
-const QString code = QStringLiteral("4821");
+constexpr int Pinging = 64;
+const QString pressingCode = QStringLiteral("4821");
 
 void print(const char *name, std::vector<double> ms)
 {
@@ -42,14 +55,17 @@ class Phones : public QObject
 {
 public:
     std::atomic<qint64> firstSent{0};
+    // Writes by the phones' sockets: while they press nothing, their answers to pings.
+    std::atomic<long> writes{0};
 
-    void join(quint16 port, int count, int teams)
+    void join(quint16 port, const QString &code, int count, int teams)
     {
         for (int i = 0; i < count; ++i) {
             auto *s = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+            QObject::connect(s, &QWebSocket::bytesWritten, s, [this] { ++writes; });
             QEventLoop loop;
             QObject::connect(s, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
-            QObject::connect(s, &QWebSocket::connected, s, [s, i, teams] {
+            QObject::connect(s, &QWebSocket::connected, s, [s, i, teams, code] {
                 send(s, {{"t", "hello"}, {"code", code}});
                 send(s, {{"t", "team"}, {"team", QStringLiteral("Команда %1").arg(i % teams + 1)}});
             });
@@ -109,21 +125,54 @@ void waitFor(const std::function<bool()> &done, int ms = 5000)
     while (!done() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
+
+QStringList eightTeams()
+{
+    QStringList teams;
+    for (int i = 1; i <= 8; ++i)
+        teams << QStringLiteral("Команда %1").arg(i);
+    return teams;
 }
 
-int main(int argc, char *argv[])
+// The phones' thread, and the phones on it while it lives.
+class PhoneThread
+{
+public:
+    PhoneThread()
+    {
+        m_thread.start();
+        m_phones->moveToThread(&m_thread);
+    }
+    ~PhoneThread()
+    {
+        QMetaObject::invokeMethod(m_phones, [p = m_phones] { delete p; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    Phones *get() const { return m_phones; }
+    Phones *operator->() const { return m_phones; }
+    // Returns once every phone has been welcomed (or waited for five seconds).
+    void join(quint16 port, const QString &code, int count)
+    {
+        QMetaObject::invokeMethod(m_phones, [=, this] { m_phones->join(port, code, count, 8); },
+                                  Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread m_thread;
+    Phones *m_phones = new Phones;
+};
+
+int pressToPaint(int argc, char *argv[])
 {
     Application app(argc, argv);
     const int rounds = argc > 1 ? std::max(10, atoi(argv[1])) : 100;
     Game game;
-    QStringList teams;
-    for (int i = 1; i <= 8; ++i)
-        teams << QStringLiteral("Команда %1").arg(i);
-    game.setTeams(teams);
+    game.setTeams(eightTeams());
     PlayersGame players(game);
     bool listening = false;
     QObject::connect(&players.server(), &PlayersServer::listening, [&] { listening = true; });
-    players.start(code, 0);
+    players.start(pressingCode, 0);
     waitFor([&] { return listening; });
 
     PlayersPanel panel(players.buzzer());
@@ -135,12 +184,8 @@ int main(int argc, char *argv[])
     stamp.label = panel.answeringLabel();
     stamp.label->installEventFilter(&stamp);
 
-    QThread thread;
-    thread.start();
-    auto *phones = new Phones;
-    phones->moveToThread(&thread);
-    QMetaObject::invokeMethod(phones, [&] { phones->join(players.server().port(), Pressing, 8); },
-                              Qt::BlockingQueuedConnection);
+    PhoneThread phones;
+    phones.join(players.server().port(), pressingCode, Pressing);
     waitFor([&] { return players.server().phones().size() == Pressing; });
 
     std::vector<double> answered;
@@ -153,7 +198,7 @@ int main(int argc, char *argv[])
         players.buzzer().openButtons();
         QCoreApplication::processEvents();
         stamp.at = 0;
-        QMetaObject::invokeMethod(phones, [phones] { phones->press(); });
+        QMetaObject::invokeMethod(phones.get(), [p = phones.get()] { p->press(); });
         waitFor([&] { return stamp.at != 0; });
         if (stamp.at)
             answered.push_back(double(stamp.at - phones->firstSent) / 1000.0);
@@ -163,10 +208,85 @@ int main(int argc, char *argv[])
         waitFor([&] { return round.elapsed() >= 100; }, 100);
     }
     print("press_to_painted", answered);
-
-    QMetaObject::invokeMethod(phones, [phones] { delete phones; }, Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
     players.stop();
     return 0;
+}
+
+int withTeams(const PlayersServer &server)
+{
+    return int(std::count_if(server.phones().cbegin(), server.phones().cend(),
+                             [](const PhoneInfo &p) { return !p.team.isEmpty(); }));
+}
+
+// The board's builds with the players' buttons on, turned on as the host's
+// window does, and the phones joined and pinged; or with the buttons off.
+int boardWithPhones(int argc, char *argv[])
+{
+    const bool on = argc > 2 && std::strcmp(argv[2], "on") == 0;
+    if (!on && (argc < 3 || std::strcmp(argv[2], "off") != 0)) {
+        std::fprintf(stderr, "usage: bench_players board on|off [BUILDS [PHONES]]\n");
+        return 2;
+    }
+    const int joining = argc > 4 ? std::clamp(atoi(argv[4]), 0, Pinging) : Pinging;
+    // The room code and the kept games in folders of the run's own.
+    QTemporaryDir homes;
+    qputenv("XDG_CONFIG_HOME", (homes.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_STATE_HOME", (homes.path() + QStringLiteral("/state")).toUtf8());
+    const bool &boxShown = boxesNoted("bench_players");
+    Application app(argc, argv);
+    const int count = buildCount(argc, argv, 1000);
+
+    MainWindow window(benchBase());
+    window.game().setTeams(eightTeams());
+    window.show();
+    waitForExposure(window);
+    PlayersServer &server = window.players().players().server();
+    std::optional<PhoneThread> phones;
+    if (on) {
+        bool listening = false;
+        QObject::connect(&server, &PlayersServer::listening, [&] { listening = true; });
+        window.players().window()->setOn(true);
+        waitFor([&] { return listening; });
+        phones.emplace();
+        phones->join(server.port(), window.players().code(), joining);
+        waitFor([&] { return withTeams(server) == joining; });
+        if (withTeams(server) != joining) {
+            std::fprintf(stderr, "bench_players: %d of %d phones joined a team\n", withTeams(server), joining);
+            return 2;
+        }
+    }
+    // A few rounds of pings before the builds, the same wait with the buttons off.
+    QEventLoop settle;
+    QTimer::singleShot(4 * RoomLimits().pingMs, &settle, &QEventLoop::quit);
+    settle.exec();
+    if (boxShown || !warmFullBoard(window, "bench_players") || boxShown)
+        return 2;
+
+    BuildTimes times(count);
+    PaintCounter counter;
+    const long writes = phones ? (*phones)->writes.load() : 0;
+    QElapsedTimer all;
+    all.start();
+    timedBuilds(window, times, count);
+    const qint64 allMs = all.elapsed();
+    times.print("bench_players", counter.paints);
+    if (on) {
+        const long answers = (*phones)->writes - writes;
+        const qint64 due = allMs / RoomLimits().pingMs * joining;
+        std::printf("bench_players: %d phones in teams after %lld ms of builds; their sockets wrote %ld times "
+                    "(%lld pings due at one each %d ms)\n",
+                    withTeams(server), allMs, answers, due, RoomLimits().pingMs);
+        std::printf("phone_writes=%ld\npings_due=%lld\nbuilds_ms=%lld\n", answers, due, allMs);
+        if (withTeams(server) != joining)
+            return 2;
+    }
+    return boxShown ? 2 : 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "board") == 0)
+        return boardWithPhones(argc, argv);
+    return pressToPaint(argc, argv);
 }
