@@ -21,6 +21,13 @@ void Game::notify()
     emit changed();
 }
 
+void Game::emitScoresChangedSince(const QList<qint64> &before)
+{
+    for (int team = 0; team < m_scores.size(); ++team)
+        if (before.value(team) != m_scores[team])
+            emit scoreChanged(team);
+}
+
 void Game::setTeams(const QStringList &names)
 {
     m_names = names;
@@ -67,10 +74,13 @@ void Game::startRounds(const QList<Round> &rounds, BoardRows rows)
 {
     m_rounds = rounds.isEmpty() ? QList<Round>{Round{}} : rounds;
     m_round = 0;
+    const QList<qint64> before = m_scores;
     resetBoard(std::move(rows));
     m_phase = Phase::Playing;
     m_boardShown = true;
-    emit teamsChanged();
+    // The same teams, every score back at 0: the views show the scores that
+    // changed, nothing that follows the teams themselves is made anew.
+    emitScoresChangedSince(before);
     emit boardChanged();
     notify();
 }
@@ -101,10 +111,11 @@ void Game::leave()
 {
     m_rounds = {Round{}};
     m_round = 0;
+    const QList<qint64> before = m_scores;
     resetBoard({});
     m_phase = Phase::None;
     m_boardShown = false;
-    emit teamsChanged();
+    emitScoresChangedSince(before);
     emit boardChanged();
     notify();
 }

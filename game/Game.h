@@ -233,6 +233,7 @@ private:
     std::pair<int, int> openPlaceOf(qint64 id) const;
     qint64 highestCost() const;
     void notify();
+    void emitScoresChangedSince(const QList<qint64> &before);
     // The final's state set out for its round (`m_finalMarks` kept or not).
     void resetFinal();
     // The final's state from the history restored, and its marks given so far.

@@ -449,6 +449,26 @@ private slots:
         QCOMPARE(game.phase(), Game::Phase::Over);
     }
 
+    // A new board keeps the teams: what follows the teams is not made anew,
+    // and only the scores that go back to 0 are said.
+    void newBoardKeepsTheTeams()
+    {
+        Game game;
+        game.setTeams({QStringLiteral("Совы"), QStringLiteral("Ежи")});
+        game.start(3, QStringLiteral("Звери"), twoRows());
+        game.addScore(1, 300);
+        QSignalSpy teams(&game, &Game::teamsChanged);
+        QSignalSpy scores(&game, &Game::scoreChanged);
+        game.start(4, QStringLiteral("Реки"), twoRows());
+        QCOMPARE(teams.count(), 0);
+        QCOMPARE(scores.count(), 1);
+        QCOMPARE(scores.takeFirst(), QVariantList{1});
+        QCOMPARE(game.scores(), QList<qint64>({0, 0}));
+        game.leave();
+        QCOMPARE(teams.count(), 0);
+        QCOMPARE(scores.count(), 0);
+    }
+
     void endMessageWithoutTeams()
     {
         Game game;
