@@ -59,6 +59,10 @@ qint64 Buzzer::maxCompensation() const
 
 void Buzzer::reset(State state)
 {
+    // Already so (a new board between questions, say): nothing to tell the phones.
+    if (m_state == state && m_answering < 0 && m_lockedOut.isEmpty() && m_candidates.isEmpty() && !m_deadline
+        && m_outcomes.isEmpty())
+        return;
     m_settle.stop();
     m_state = state;
     m_answering = -1;

@@ -228,6 +228,23 @@ private slots:
         QCOMPARE(t.buzzer.lockLength(), Buzzer::MaxLock);
     }
 
+    // A new board between questions changes nothing the phones are told: the
+    // buttons say nothing, so no phone is sent its status again.
+    void aNewBoardBetweenQuestionsSaysNothing()
+    {
+        Table t;
+        QSignalSpy changed(&t.buzzer, &Buzzer::changed);
+        t.game.start(4, QStringLiteral("Реки"), boardOf({{QStringLiteral("Реки"), {4}}}));
+        QCOMPARE(changed.count(), 0);
+        t.move("open 0");
+        t.move("buttons");
+        QCOMPARE(changed.count(), 2);  // the question opened, the buttons open
+        t.move("close");
+        t.game.start(5, QStringLiteral("Горы"), boardOf({{QStringLiteral("Горы"), {5}}}));
+        QCOMPARE(changed.count(), 3);  // the closing only
+        QCOMPARE(t.buzzer.state(), Buzzer::State::Idle);
+    }
+
     // On the real clock its own timer takes the decision when the wait is over.
     void theTimerDecides()
     {
