@@ -45,6 +45,9 @@ void Game::resetBoard(BoardRows rows, bool keepScores)
     m_themeId = round.themeId;
     m_themeName = round.themeName;
     m_rows = std::move(rows);
+    // Cut to the board's size before its questions are counted.
+    if (int(m_rows.size()) > board::MaxRows)
+        m_rows.resize(board::MaxRows);
     m_left = 0;
     for (BoardRow &row : m_rows) {
         if (int(row.questions.size()) > board::MaxColumns)
@@ -53,8 +56,6 @@ void Game::resetBoard(BoardRows rows, bool keepScores)
             q.closed = false;
         m_left += int(row.questions.size());
     }
-    if (int(m_rows.size()) > board::MaxRows)
-        m_rows.resize(board::MaxRows);
     m_closed.clear();
     m_closedAt.clear();
     m_history.clear();

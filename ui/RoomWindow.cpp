@@ -127,8 +127,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
         const Game::FinalStep step = game.finalStep();
         if (!game.isFinal() || (step != Game::FinalStep::Telling && step != Game::FinalStep::None))
             return;
-        m_announcement->setText(game.finalLine());
-        m_pages->setCurrentWidget(m_announcement);
+        announce(game.finalLine());
     });
     connect(parts.game, &Game::questionOpened, this, &RoomWindow::questionOpened);
     connect(parts.game, &Game::answerRevealed, this, &RoomWindow::answerRevealed);
