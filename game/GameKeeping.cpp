@@ -5,7 +5,9 @@
 
 bool Game::worthKeeping() const
 {
-    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty() && !m_open);
+    // A question still waiting for its team was not shown: it is nothing played.
+    const bool shown = m_open && !m_open->waiting;
+    return hasTeams() && inProgress() && !(m_history.isEmpty() && m_closed.isEmpty() && !shown);
 }
 
 SavedGame Game::saved(const QString &base) const

@@ -289,8 +289,10 @@ private slots:
         QVERIFY(game.openQuestion().waiting);
         QVERIFY(!game.canScore(0));
         QVERIFY(!game.saved(QString()).open);
+        QVERIFY(!game.worthKeeping());  // nothing played, nothing shown yet
         QCOMPARE(game.stakeRange(1), (std::pair<qint64, qint64>(200, 300)));
         QVERIFY(game.setStake(1, 250));
+        QVERIFY(game.worthKeeping());
         const SavedGame saved = game.saved(QStringLiteral("/x/base.mdb"));
         QCOMPARE(saved.open, std::optional<qint64>(2));
         QCOMPARE(saved.openTeam, 1);

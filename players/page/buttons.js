@@ -110,6 +110,10 @@
         return;
       }
       $('status').textContent = 'Нет связи…';
+      // Not joined yet (a scanned address, the program not reached): the code
+      // screen says so, rather than a blank page, and tries again meanwhile.
+      if (!document.querySelector('section.shown'))
+        askCode('Нет связи…');
       retry = Math.min(retry + 1, 5);
       retryTimer = setTimeout(connect, retry * 1000);
     };
