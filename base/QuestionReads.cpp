@@ -119,6 +119,13 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
 }
 
+QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId)
+{
+    const std::optional<QVariant> value = optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),
+                                                        QStringLiteral("q_media"), questionId);
+    return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
+}
+
 qint64 QuestionKindOf(Connection &connection, qint64 questionId)
 {
     return integerOr(optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),

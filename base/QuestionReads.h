@@ -26,6 +26,12 @@ class Connection;
 // Questions table has no such column. Raises when the base cannot be read.
 QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 
+// The sound or video stored with a question (its q_media), read by its id
+// when the question opens: empty when there is none, when a text or number is
+// stored there, and in a base whose Questions table has no such column.
+// Raises when the base cannot be read.
+QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId);
+
 // Whether the question is a picture question, its picture shown from the
 // opening: its q_img_first holds the integer 1. False for anything else
 // (0, NULL, text) and in a base whose Questions table has no such column, or

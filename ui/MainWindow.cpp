@@ -286,11 +286,17 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
         cost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
     }
     const QuestionKind kind = questionKind::fromStored(QuestionKindOf(m_connection, questionId));
+    const QByteArray media = QuestionMediaBytes(m_connection, questionId);
     m_countdown.stop();
-    if (!m_game.open(row, column, title, text, answer, cost, kind))
+    // Given before the game opens the question, so the room's view places it at once.
+    m_media.setBytes(media);
+    if (!m_game.open(row, column, title, text, answer, cost, kind)) {
+        m_media.clear();
         return;
+    }
     if (m_game.openQuestion().waiting && !nameTheTeam(again)) {
         m_game.cancelOpen();
+        m_media.clear();
         return;
     }
     if (again.revealed)
@@ -300,6 +306,8 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
     followRole();
     // From a full-screen board the question opens full screen on the same screen.
     m_question->followFullScreen(isFullScreen() ? screen() : nullptr);
+    // Played once the window shows; what cannot be played is said over it.
+    QMetaObject::invokeMethod(&m_media, &QuestionMedia::start, Qt::QueuedConnection);
     m_question->exec();
     // Hidden without a closing (never by the host): counted all the same.
     questionClosing();
@@ -330,6 +338,7 @@ TeamChoiceWindow *MainWindow::teamChoiceWindow()
 
 void MainWindow::questionClosing()
 {
+    m_media.clear();
     if (!m_game.isOpen())
         return;
     m_countdown.stop();

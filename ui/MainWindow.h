@@ -4,6 +4,7 @@
 #include "base/Query.h"
 #include "game/Countdown.h"
 #include "game/Game.h"
+#include "ui/QuestionMedia.h"
 
 #include <QMainWindow>
 
@@ -52,6 +53,8 @@ public:
     FinalStakesWindow *finalStakesWindow();
     // The open question's countdown, followed by every view of it.
     Countdown &countdown() { return m_countdown; }
+    // The open question's sound or video, followed by every view of it.
+    QuestionMedia &media() { return m_media; }
     // "Два экрана" and the room's window.
     TwoScreens &twoScreens() { return *m_twoScreens; }
     // "Кнопки игроков…": the phones' buttons and the keys given to teams.
@@ -161,6 +164,7 @@ private:
     bool m_offered = false;
 
     Countdown m_countdown;
+    QuestionMedia m_media;
     TwoScreens *m_twoScreens = nullptr;
     PlayersHost *m_players = nullptr;
 };

@@ -1,6 +1,7 @@
 // The main window with a room's window beside it, and the question's timer.
 #include "ui/MainWindow.h"
 #include "ui/Beep.h"
+#include "ui/Boxes.h"
 #include "ui/FocusReturn.h"
 #include "ui/Guard.h"
 #include "ui/OnScreen.h"
@@ -18,6 +19,7 @@ void MainWindow::makeTwoScreens()
     RoomWindow::Parts parts;
     parts.game = &m_game;
     parts.countdown = &m_countdown;
+    parts.media = &m_media;
     parts.connection = &m_connection;
     parts.host = this;
     parts.players = m_players;
@@ -35,11 +37,22 @@ void MainWindow::makeTwoScreens()
 
     m_countdown.setLength(TeamsWindow::storedTimer());
     connect(&m_countdown, &Countdown::finished, this, [] { beep::ring(); });
+
+    connect(&m_media, &QuestionMedia::failed, this, [](const QString &reason) {
+        boxes::error(QStringLiteral("Звук или видео вопроса не играется: %1").arg(reason));
+    });
+    // The time for answering starts when the sound or video has been heard.
+    connect(&m_media, &QuestionMedia::ended, this, [this] {
+        if (m_countdown.isEnabled() && m_countdown.state() == Countdown::State::Idle && m_game.isOpen()
+            && !m_game.openQuestion().revealed)
+            m_countdown.toggle();
+    });
 }
 
 void MainWindow::attachHostPanel()
 {
     m_question->setCountdown(&m_countdown);
+    m_question->setMedia(&m_media);
     m_twoScreens->setHostQuestion(m_question);
     connect(m_question, &QuestionWindow::answerAsked, this, guarded([this] { answerAsked(); }));
     connect(m_question, &QuestionWindow::twoScreensAsked, this, guarded([this] {

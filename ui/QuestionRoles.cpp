@@ -45,6 +45,7 @@ void QuestionWindow::setRole(Role role)
         m_scale->add(m_timerLabel, room ? roomTimerPlace : timerPlace, timerPixels);
     followCountdown();
     followQuestionText();
+    followMedia();
 }
 
 void QuestionWindow::markRevealedInRoom()

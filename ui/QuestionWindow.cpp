@@ -3,6 +3,7 @@
 #include "ui/FittedText.h"
 #include "ui/LongLines.h"
 #include "ui/PictureLayout.h"
+#include "ui/QuestionMedia.h"
 #include "ui/TeamButtons.h"
 #include "ui/QuestionWindowControls.h"
 
@@ -116,6 +117,7 @@ Ui::QuestionWindow &QuestionWindow::form()
     m_teamsGrowth = 0;
     makeTeamButtons();
     makeHostControls();
+    makeMediaControls();
     return *ui;
 }
 
@@ -197,6 +199,7 @@ void QuestionWindow::fill(const QString &title, const QString &text, const QStri
     m_form->portrait.hide();
     m_form->title.setText(title);
     followQuestionText();
+    followMedia();
 }
 
 void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
@@ -212,7 +215,8 @@ void QuestionWindow::setPicture(Connection *connection, qint64 questionId)
 void QuestionWindow::showPictureQuestion()
 {
     m_pictureLayout->clear();
-    if (!m_connection)
+    // A sound or video takes the picture's place: the picture comes with the answer.
+    if (!m_connection || (m_media && m_media->isPresent()))
         return;
     try {
         if (QuestionPictureFirst(*m_connection, m_questionId))
@@ -268,12 +272,13 @@ void QuestionWindow::revealAnswer()
         m_form->portrait.show();
     m_form->answerBox.show();
     followQuestionText();
+    followMedia();
 }
 
 void QuestionWindow::followQuestionText()
 {
     // Before the reveal the room's view has the answer's room free.
-    m_pictureLayout->setQuestionAlone(m_role == Role::Room && m_form->answerBox.isHidden());
+    m_pictureLayout->setQuestionAlone(m_role == Role::Room && m_form->answerBox.isHidden() && !mediaInPicturePlace());
     m_questionText->fit();
     // Cut even at the least size: the host scrolls it, the room follows.
     Qt::ScrollBarPolicy bar = m_pictureLayout->withQuestion() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;

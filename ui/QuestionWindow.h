@@ -15,7 +15,9 @@ class DataError;
 class FittedText;
 class Game;
 class LayoutScale;
+class MediaView;
 class PictureLayout;
+class QuestionMedia;
 class QKeyEvent;
 class QScreen;
 class TeamButtons;
@@ -81,6 +83,16 @@ public:
     // The room's view: its question's text scrolls as `host`'s does where it
     // does not show whole either.
     void followScrolling(QuestionWindow *host);
+
+    // The open question's sound or video: alone and in the room, in the
+    // picture's place until the answer shows (a picture question's picture
+    // then comes with the answer); but in the room, "Пауза" / "Играть",
+    // "Сначала" and how far it played, in the row above the buttons. None, or
+    // a question without: the window as it always was.
+    void setMedia(QuestionMedia *media);
+    MediaView *mediaView() const { return m_mediaView; }
+    QPushButton *pauseButton() const { return m_pauseButton; }
+    QPushButton *restartButton() const { return m_restartButton; }
     TimerLabel *timerLabel() const { return m_timerLabel; }
     QPushButton *timerButton() const { return m_timerButton; }
 
@@ -153,4 +165,15 @@ private:
     Countdown *m_countdown = nullptr;
     TimerLabel *m_timerLabel = nullptr;
     QPushButton *m_timerButton = nullptr;
+
+    // The sound or video (QuestionWindowMedia.cpp).
+    void makeMediaControls();
+    void followMedia();
+    // The large view shows: the picture's place is the media's.
+    bool mediaInPicturePlace() const;
+    QuestionMedia *m_media = nullptr;
+    MediaView *m_mediaView = nullptr;
+    MediaView *m_mediaProgress = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QPushButton *m_restartButton = nullptr;
 };

@@ -84,6 +84,7 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     m_questionView->setObjectName(QStringLiteral("RoomQuestion"));
     m_questionView->setRole(QuestionWindow::Role::Room);
     m_questionView->setCountdown(parts.countdown);
+    m_questionView->setMedia(parts.media);
     if (parts.question)
         m_questionView->followScrolling(parts.question);
     m_pages->addWidget(m_boardPage);

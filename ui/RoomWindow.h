@@ -13,6 +13,7 @@ class PlayersHost;
 class QLabel;
 class QScreen;
 class QStackedWidget;
+class QuestionMedia;
 class QuestionWindow;
 class RoomPlayers;
 class ScoreStrip;
@@ -30,6 +31,7 @@ public:
     {
         Game *game = nullptr;
         Countdown *countdown = nullptr;
+        QuestionMedia *media = nullptr;  // the open question's sound or video
         Connection *connection = nullptr;  // where a question's pictures are read
         QWidget *host = nullptr;  // given the focus back should this window get it
         QuestionWindow *question = nullptr;  // the host's, whose scrolling the room's view follows
