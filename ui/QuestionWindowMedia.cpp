@@ -77,8 +77,9 @@ void QuestionWindow::followMedia()
     }
     const bool controls = m_role != Role::Room && m_media->isPresent()
                           && m_media->state() != QuestionMedia::State::Failed;
-    for (QWidget *control : {static_cast<QWidget *>(m_mediaProgress), static_cast<QWidget *>(m_pauseButton),
-                             static_cast<QWidget *>(m_restartButton)})
-        control->setVisible(controls);
+    m_pauseButton->setVisible(controls);
+    m_restartButton->setVisible(controls);
+    // Alone, the large view says how far while it shows.
+    m_mediaProgress->setVisible(controls && !large);
     m_pauseButton->setText(m_media->pauseText());
 }
