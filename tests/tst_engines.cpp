@@ -82,6 +82,8 @@ private slots:
     void oddTextsAreKeptExactly();
     void largePictureIsKeptExactly_data() { engines::engineColumn(); }
     void largePictureIsKeptExactly();
+    void mediaIsReadWhole_data() { engines::engineColumn(); }
+    void mediaIsReadWhole();
     void csvGoesInAndOut_data() { engines::engineColumn(); }
     void csvGoesInAndOut();
     void failedImportLeavesTheBase_data() { engines::engineColumn(); }
@@ -311,6 +313,32 @@ void TestEngines::largePictureIsKeptExactly()
     QCOMPARE(QuestionPicture(connection, 101), picture.left(10));
     Statement(connection, QStringLiteral("update Questions set q_img = ? where q_id = 101")).execute({picture});
     QVERIFY(QuestionPicture(connection, 101) == picture);
+}
+
+// A question's sound or video as large as the editor takes (100 MB) comes
+// back whole; anything but binary data there, and a base without the column, none.
+void TestEngines::mediaIsReadWhole()
+{
+    QFETCH(QString, engine);
+    EngineBase base(engine, rows);
+    Connection connection(BaseLocation(base.location()));
+    QVERIFY(QuestionMediaBytes(connection, 101).isEmpty());
+    connection.close();
+    {
+        Connection other(BaseLocation(base.location()));
+        other.open();
+        Statement(other, engine == QLatin1String("file") ? QStringLiteral("alter table Questions add column q_media BLOB")
+                                                          : QStringLiteral("alter table Questions add column q_media bytea"))
+            .execute();
+    }
+    QByteArray media(100 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < media.size(); ++i)
+        media[i] = char((i * 7919) >> 5);
+    connection.open();
+    Statement(connection, QStringLiteral("update Questions set q_media = ? where q_id = 101")).execute({media});
+    QVERIFY(QuestionMediaBytes(connection, 101) == media);
+    QVERIFY(QuestionMediaBytes(connection, 100).isEmpty());
+    QVERIFY(QuestionMediaBytes(connection, 999).isEmpty());
 }
 
 void TestEngines::csvGoesInAndOut()
