@@ -52,7 +52,8 @@ void MediaView::paintEvent(QPaintEvent *)
         paintBar(painter, QRect(0, height() - barHeight, width(), barHeight));
         return;
     }
-    painter.fillRect(all, Qt::black);
+    // A video on black, as a screen shows one; a sound on the board's blue.
+    painter.fillRect(all, m_media.isVideo() ? QColor(Qt::black) : look::background());
     const QImage &frame = m_media.frame();
     if (m_media.isVideo() && !frame.isNull()) {
         QSize shown = frame.size().scaled(all.size(), Qt::KeepAspectRatio);

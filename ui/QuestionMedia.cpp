@@ -49,6 +49,8 @@ void QuestionMedia::start()
         return;
     }
     file.close();
+    // The file holds them now; a large video is not kept twice.
+    m_bytes.clear();
     setState(State::Playing);
     m_player->play(path);
 }
