@@ -17,7 +17,7 @@ QString &chosenPath()
 QString defaultPath()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../lib/tarvella/libtarvella_media.so"));
+                           + QStringLiteral("/../lib/games/tarvella/libtarvella_media.so"));
 }
 
 void setPath(const QString &path)
