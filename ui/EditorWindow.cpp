@@ -131,9 +131,13 @@ Ui::EditorWindow &EditorWindow::form()
         c.questionKind.setTable(&questionTable, QStringLiteral("q_kind"));
         c.picture.setTable(&questionTable, QStringLiteral("q_img"));
         connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
-        connect(&c.picture, &DbPicture::changed, this, [this] { followQuestionFields(); });
-        connect(&c.choosePictureButton, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
-        connect(&c.removePictureButton, &QPushButton::clicked, this, guarded([this] { removePicture(); }));
+        connect(&c.picture, &DbFileLabel::changed, this, [this] { followQuestionFields(); });
+        connect(&c.choosePictureButton, &QPushButton::clicked, this, guarded([this] {
+            load(m_controls->picture, fileDialogs::openPicture(QStringLiteral("Картинка вопроса")));
+        }));
+        connect(&c.removePictureButton, &QPushButton::clicked, this, guarded([this] {
+            removeAsking(m_controls->picture, QStringLiteral("Убрать картинку вопроса?"));
+        }));
         followQuestionFields();
 
         connect(&c.importButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
@@ -211,7 +215,7 @@ void EditorWindow::followQuestionFields()
     c.answerText.setEnabled(!questionTable.isOpen() || questionTable.fieldIndex(QStringLiteral("q_answer")) >= 0);
     c.answerLabel.setEnabled(c.answerText.isEnabled());
     c.choosePictureButton.setEnabled(c.picture.canChange());
-    c.removePictureButton.setEnabled(c.picture.canChange() && c.picture.hasPicture());
+    c.removePictureButton.setEnabled(c.picture.canChange() && c.picture.hasValue());
 }
 
 void EditorWindow::followFileButtons()
@@ -223,18 +227,15 @@ void EditorWindow::followFileButtons()
         button->setEnabled(open);
 }
 
-void EditorWindow::choosePicture()
+void EditorWindow::load(DbFileLabel &field, const QString &path)
 {
-    const QString path = fileDialogs::openPicture(QStringLiteral("Картинка вопроса"));
+    // "" is a cancelled dialog.
     if (!path.isEmpty())
-        m_controls->picture.loadFile(path);
+        field.loadFile(path);
 }
 
-void EditorWindow::removePicture()
+void EditorWindow::removeAsking(DbFileLabel &field, const QString &question)
 {
-    Controls &c = *m_controls;
-    if (!c.picture.hasPicture())
-        return;
-    if (boxes::ask(QStringLiteral("Убрать картинку вопроса?")))
-        c.picture.removePicture();
+    if (field.hasValue() && boxes::ask(question))
+        field.removeValue();
 }
