@@ -54,8 +54,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // "Картинка…" and "Убрать": the current question's picture, from the file
-    // chosen in the dialog.
+    // "Картинка…", "Звук или видео…" and their "Убрать": the current question's
+    // picture, sound or video, from the file chosen in the dialog.
     void load(DbFileLabel &field, const QString &path);
     void removeAsking(DbFileLabel &field, const QString &question);
     void followQuestionFields();
