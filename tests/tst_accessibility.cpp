@@ -284,6 +284,9 @@ void TestAccessibility::editorAndThemeWindowControlsAreNamed_data()
     QTest::newRow("question text") << editor << "DBMemo1" << "Текст вопроса" << int(QAccessible::EditableText);
     QTest::newRow("answer") << editor << "DBMemo2" << "Ответ" << int(QAccessible::EditableText);
     QTest::newRow("picture") << editor << "DBImage1" << "Картинка вопроса" << int(QAccessible::StaticText);
+    QTest::newRow("sound or video") << editor << "QuestionMedia" << "Звук или видео вопроса" << int(QAccessible::StaticText);
+    QTest::newRow("choose sound or video") << editor << "ChooseMediaButton" << "Выбрать звук или видео" << int(QAccessible::Button);
+    QTest::newRow("remove sound or video") << editor << "RemoveMediaButton" << "Убрать звук или видео" << int(QAccessible::Button);
     QTest::newRow("in play") << editor << "DBCheckBox1" << "В игре" << int(QAccessible::CheckBox);
     QTest::newRow("questions bar") << editor << "DBNavigator1" << "Навигация по вопросам" << int(QAccessible::Client);
     QTest::newRow("themes bar") << editor << "DBNavigator2" << "Навигация по темам" << int(QAccessible::Client);

@@ -59,7 +59,8 @@ QList<Table::WantedField> EditorFields::questions(Table *categories)
             optionalColumn(QStringLiteral("q_answer"), {Kind::Memo, Kind::String, Kind::WideString}),
             optionalColumn(QStringLiteral("q_en"), {Kind::Integer}),
             optionalColumn(QStringLiteral("q_img_first"), {Kind::Integer}),
-            optionalColumn(QStringLiteral("q_kind"), {Kind::Integer})};
+            optionalColumn(QStringLiteral("q_kind"), {Kind::Integer}),
+            optionalColumn(QStringLiteral("q_media"), {Kind::Blob})};
 }
 
 QList<GridColumn> EditorFields::themeColumns()

@@ -3,6 +3,7 @@
 #include "ui/DbCheckBox.h"
 #include "ui/DbChoice.h"
 #include "ui/DbGrid.h"
+#include "ui/DbMedia.h"
 #include "ui/DbMemo.h"
 #include "ui/DbNavigator.h"
 #include "ui/DbPicture.h"
@@ -47,6 +48,9 @@ struct EditorWindow::Controls
     DbPicture &picture = *ui.DBImage1;
     QPushButton &choosePictureButton = *ui.Button1;
     QPushButton &removePictureButton = *ui.Button2;
+    DbMedia &media = *ui.QuestionMedia;
+    QPushButton &chooseMediaButton = *ui.ChooseMediaButton;
+    QPushButton &removeMediaButton = *ui.RemoveMediaButton;
     QPushButton &importButton = *ui.ImportButton;
     QPushButton &exportThemeButton = *ui.ExportThemeButton;
     QPushButton &exportAllButton = *ui.ExportAllButton;
@@ -130,10 +134,23 @@ Ui::EditorWindow &EditorWindow::form()
                                    {QStringLiteral("Кот в мешке"), 2}, {QStringLiteral("Без риска"), 3}});
         c.questionKind.setTable(&questionTable, QStringLiteral("q_kind"));
         c.picture.setTable(&questionTable, QStringLiteral("q_img"));
+        // A base without q_media keeps working as before: its buttons stay disabled.
+        c.media.setTable(&questionTable, QStringLiteral("q_media"));
         connect(&questionTable, &Table::rowsReset, this, [this] { followQuestionFields(); });
-        connect(&c.picture, &DbPicture::changed, this, [this] { followQuestionFields(); });
-        connect(&c.choosePictureButton, &QPushButton::clicked, this, guarded([this] { choosePicture(); }));
-        connect(&c.removePictureButton, &QPushButton::clicked, this, guarded([this] { removePicture(); }));
+        connect(&c.picture, &DbFileLabel::changed, this, [this] { followQuestionFields(); });
+        connect(&c.media, &DbFileLabel::changed, this, [this] { followQuestionFields(); });
+        connect(&c.choosePictureButton, &QPushButton::clicked, this, guarded([this] {
+            load(m_controls->picture, fileDialogs::openPicture(QStringLiteral("Картинка вопроса")));
+        }));
+        connect(&c.removePictureButton, &QPushButton::clicked, this, guarded([this] {
+            removeAsking(m_controls->picture, QStringLiteral("Убрать картинку вопроса?"));
+        }));
+        connect(&c.chooseMediaButton, &QPushButton::clicked, this, guarded([this] {
+            load(m_controls->media, fileDialogs::openMedia(QStringLiteral("Звук или видео вопроса")));
+        }));
+        connect(&c.removeMediaButton, &QPushButton::clicked, this, guarded([this] {
+            removeAsking(m_controls->media, QStringLiteral("Убрать звук или видео вопроса?"));
+        }));
         followQuestionFields();
 
         connect(&c.importButton, &QPushButton::clicked, this, guarded([this] { m_files->importQuestions(); }));
@@ -211,7 +228,10 @@ void EditorWindow::followQuestionFields()
     c.answerText.setEnabled(!questionTable.isOpen() || questionTable.fieldIndex(QStringLiteral("q_answer")) >= 0);
     c.answerLabel.setEnabled(c.answerText.isEnabled());
     c.choosePictureButton.setEnabled(c.picture.canChange());
-    c.removePictureButton.setEnabled(c.picture.canChange() && c.picture.hasPicture());
+    c.removePictureButton.setEnabled(c.picture.canChange() && c.picture.hasValue());
+    c.chooseMediaButton.setEnabled(c.media.canChange());
+    c.removeMediaButton.setEnabled(c.media.canChange() && c.media.hasValue());
+    c.media.setEnabled(questionTable.isOpen() && questionTable.fieldIndex(QStringLiteral("q_media")) >= 0);
 }
 
 void EditorWindow::followFileButtons()
@@ -223,18 +243,15 @@ void EditorWindow::followFileButtons()
         button->setEnabled(open);
 }
 
-void EditorWindow::choosePicture()
+void EditorWindow::load(DbFileLabel &field, const QString &path)
 {
-    const QString path = fileDialogs::openPicture(QStringLiteral("Картинка вопроса"));
+    // "" is a cancelled dialog.
     if (!path.isEmpty())
-        m_controls->picture.loadFile(path);
+        field.loadFile(path);
 }
 
-void EditorWindow::removePicture()
+void EditorWindow::removeAsking(DbFileLabel &field, const QString &question)
 {
-    Controls &c = *m_controls;
-    if (!c.picture.hasPicture())
-        return;
-    if (boxes::ask(QStringLiteral("Убрать картинку вопроса?")))
-        c.picture.removePicture();
+    if (field.hasValue() && boxes::ask(question))
+        field.removeValue();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Connection;
+class DbFileLabel;
 class QuestionFiles;
 
 namespace Ui { class EditorWindow; }
@@ -53,9 +54,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // "Картинка…" and "Убрать": the current question's picture.
-    void choosePicture();
-    void removePicture();
+    // "Картинка…", "Звук или видео…" and their "Убрать": the current question's
+    // picture, sound or video, from the file chosen in the dialog.
+    void load(DbFileLabel &field, const QString &path);
+    void removeAsking(DbFileLabel &field, const QString &question);
     void followQuestionFields();
     void followFileButtons();
     // Reads each open table's keys, reporting each failure (that table closes).

@@ -22,14 +22,34 @@ const QString baseFilter = QStringLiteral("Базы вопросов (*.mdb *.db
 const QString pictureFilter =
     QStringLiteral("Картинки JPEG и PNG (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG);;Все файлы (*)");
 
+// Each ending in both cases, as the picture filter has them: the dialog matches case.
+QString patterns(const QStringList &endings)
+{
+    QStringList all;
+    for (const QString &ending : endings)
+        all << QStringLiteral("*.") + ending;
+    for (const QString &ending : endings)
+        all << QStringLiteral("*.") + ending.toUpper();
+    return all.join(u' ');
+}
+
+const QStringList soundEndings{QStringLiteral("mp3"), QStringLiteral("ogg"), QStringLiteral("opus"), QStringLiteral("oga"),
+                               QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("m4a")};
+const QStringList videoEndings{QStringLiteral("mp4"), QStringLiteral("m4v"), QStringLiteral("webm"),
+                               QStringLiteral("mkv"), QStringLiteral("ogv"), QStringLiteral("avi")};
+const QString mediaFilter = QStringLiteral("Звук и видео (%1);;Звук (%2);;Видео (%3);;Все файлы (*)")
+                                .arg(patterns(soundEndings + videoEndings), patterns(soundEndings), patterns(videoEndings));
+
 QString ask(const Request &request)
 {
     if (installed())
         return installed()(request);
     QWidget *parent = QApplication::activeWindow();
-    // No folder given: pictures are looked for where the last file dialog was left.
+    // No folder given: pictures, sounds and videos are looked for where the last file dialog was left.
     if (request.kind == Kind::Picture)
         return QFileDialog::getOpenFileName(parent, request.caption, QString(), pictureFilter);
+    if (request.kind == Kind::Media)
+        return QFileDialog::getOpenFileName(parent, request.caption, QString(), mediaFilter);
     if (request.kind == Kind::Base)
         return QFileDialog::getOpenFileName(parent, request.caption, QDir::currentPath(), baseFilter);
     if (request.kind == Kind::Open)
@@ -69,6 +89,11 @@ QString saveCsv(const QString &caption, const QString &suggested)
 QString openPicture(const QString &caption)
 {
     return ask({Kind::Picture, caption, QString()});
+}
+
+QString openMedia(const QString &caption)
+{
+    return ask({Kind::Media, caption, QString()});
 }
 
 } // namespace fileDialogs

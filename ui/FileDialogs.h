@@ -9,8 +9,9 @@
 // with a path (or "" for a cancelled dialog).
 namespace fileDialogs {
 
-// Open and Save: a CSV file or a question pack (.siq); Picture: a JPEG or PNG file to open; Base: a base file to open.
-enum class Kind { Open, Save, Picture, Base };
+// Open and Save: a CSV file or a question pack (.siq); Picture: a JPEG or PNG file to open;
+// Media: a sound or video file to open; Base: a base file to open.
+enum class Kind { Open, Save, Picture, Media, Base };
 
 struct Request
 {
@@ -29,6 +30,8 @@ QString openCsv(const QString &caption);
 QString saveCsv(const QString &caption, const QString &suggested);
 // The chosen picture file, or "" when the dialog was cancelled.
 QString openPicture(const QString &caption);
+// The chosen sound or video file, or "" when the dialog was cancelled.
+QString openMedia(const QString &caption);
 // The chosen base file (SQLite) to open, or "" when the dialog was cancelled.
 QString openBase(const QString &caption);
 

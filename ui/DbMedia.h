@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/DbFileLabel.h"
+
+#include <QByteArrayView>
+
+// What one binary field of the current record holds (a question's sound or
+// video), said in a line ("Звук MP3, 1,2 МБ"), and the two ways of changing it.
+class DbMedia : public DbFileLabel
+{
+    Q_OBJECT
+public:
+    // The largest sound or video a question holds, on a file and on a server alike.
+    static constexpr qint64 maxFileBytes = 100 * 1024 * 1024;
+
+    explicit DbMedia(QWidget *parent = nullptr);
+    ~DbMedia() override;
+
+    // The file is checked first: there, readable, not empty, at most 100 MB,
+    // a sound or video by its content.
+    void loadFile(const QString &path) override;
+
+    // The line shown for a stored value: its kind, found from its content, and
+    // its size. A value of no kind known is said to be none, as a picture that
+    // cannot be decoded is.
+    static QString describe(QByteArrayView bytes);
+
+protected:
+    void showValue(const QVariant &value) override;
+};
