@@ -259,6 +259,10 @@ void TestServerWrites::copyGoesToTheServerAndBack()
              QStringLiteral("100:Самая длинная река?:Нил,101:Самая высокая гора?:Эверест"));
     QCOMPARE(server.scalar(QStringLiteral("select md5(q_img) from questions where q_id = 101")).toString(),
              QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex()));
+    // Sounds and videos, compressed already, are not compressed again by the server.
+    QCOMPARE(server.scalar(QStringLiteral("select attstorage from pg_attribute"
+                                          " where attrelid = 'questions'::regclass and attname = 'q_media'")).toString(),
+             QStringLiteral("e"));
     // New rows get keys past the copied ones.
     QCOMPARE(server.scalar(QStringLiteral("insert into categories (cat_name) values ('Новая') returning cat_id")).toString(),
              QStringLiteral("11"));

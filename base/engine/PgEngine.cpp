@@ -238,6 +238,9 @@ QStringList PgEngine::baseTables() const
                            " q_text text, category_id integer, q_img bytea, q_cost integer, q_answer varchar(255),"
                            " q_en integer default 1, q_img_first integer default 0, q_kind integer default 0,"
                            " q_media bytea)"),
+            // Sounds and videos come compressed already: the server's own
+            // compression would only cost time on every write.
+            QStringLiteral("alter table questions alter column q_media set storage external"),
             QStringLiteral("create index categories_theme on categories (theme_id)"),
             QStringLiteral("create index questions_category on questions (category_id)")};
 }
