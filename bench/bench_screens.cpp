@@ -120,6 +120,23 @@ void waitExposed(QWidget &w)
     QCoreApplication::processEvents();
 }
 
+// Xvfb runs no window manager, and without one a window made full screen
+// keeps its size: this gives such a window its screen, as a window manager
+// would, so that one screen paints as much as the room's window does.
+class FullScreenKeeper : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->isFullScreen() && w->screen() && w->geometry() != w->screen()->geometry())
+                w->setGeometry(w->screen()->geometry());
+        }
+        return false;
+    }
+};
+
 struct Opened
 {
     double later = 0;
@@ -184,7 +201,14 @@ int main(int argc, char *argv[])
 
     // One screen: full screen, as a host plays on a projector today (the
     // screens are alike: which one does not matter).
+    FullScreenKeeper keeper;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        app.installEventFilter(&keeper);
     main.toggleFullScreen();
+    if (main.geometry() != laptop->geometry()) {
+        main.setGeometry(laptop->geometry());
+        main.setWindowState(main.windowState() | Qt::WindowFullScreen);
+    }
     waitExposed(main);
     std::vector<double> one;
     for (int i = 0; i < rounds + warmUp; ++i) {
@@ -192,7 +216,13 @@ int main(int argc, char *argv[])
         if (i >= warmUp)
             one.push_back(o.later);
     }
+    if (question.size() != laptop->size() || main.size() != laptop->size()) {
+        std::fprintf(stderr, "bench_screens: one screen is not full screen (%dx%d, question %dx%d)\n", main.width(),
+                     main.height(), question.width(), question.height());
+        return 2;
+    }
     main.toggleFullScreen();
+    app.removeEventFilter(&keeper);
     QCoreApplication::processEvents();
 
     // Two screens: the host's window on the laptop, the room's on the projector.

@@ -142,6 +142,29 @@ QStringList shownWindows()
     return shown;
 }
 
+// How many times each watched widget was painted.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(const QList<QWidget *> &widgets)
+        : m_widgets(widgets), m_counts(widgets.size(), 0)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    int operator[](int i) const { return m_counts[i]; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[m_widgets.indexOf(watched)];
+        return false;
+    }
+
+private:
+    QList<QWidget *> m_widgets;
+    QList<int> m_counts;
+};
+
 // The window with the keyboard focus, and a control of it holding the focus.
 bool hasFocus(QWidget *window)
 {
@@ -325,6 +348,30 @@ private slots:
         QTRY_COMPARE(area->size(), QSize(802, 602));
         QTRY_COMPARE(g.board().buttons()[0]->geometry(), QRect(250, 100, 70, 50));
         QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    }
+
+    // The room's page of a question, shown for every opening in place of the
+    // board, is painted once: its surface, title and text not again beneath
+    // one another.
+    void roomsQuestionPaintedOnceAnOpening()
+    {
+        TeamGame g({}, boardRows(2, 2));
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        QTRY_VERIFY(g.main.isActiveWindow());
+        Ui::QuestionWindow &f = room->questionView()->form();
+        for (int i : {0, 1, 3}) {
+            PaintCount painted({f.surface, f.Label1, f.Memo1});
+            QVERIFY(g.whileOpen(g.button(i), [&] {
+                QTRY_VERIFY(painted[0] > 0);
+                QTRY_VERIFY(f.Label1->isVisible() && f.Memo1->isVisible());
+                for (int w = 0; w < 3; ++w)
+                    QVERIFY2(painted[w] == 1, qPrintable(QStringLiteral("question %1, widget %2: %3 paintings")
+                                                             .arg(i).arg(w).arg(painted[w])));
+                g.question.form().Button1->click();
+            }));
+        }
     }
 
     // A question of 400 characters, full screen alone and with the room's

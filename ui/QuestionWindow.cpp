@@ -71,6 +71,11 @@ Ui::QuestionWindow &QuestionWindow::form()
     m_form = std::make_unique<Controls>(*ui);
     m_form->surface.setAutoFillBackground(true);
     m_form->scrollArea.viewport()->setAutoFillBackground(true);
+    // Opaque on the surface's plain colour, so that a page shown again is
+    // painted once: Qt paints an opaque widget alone, then once more under
+    // every see-through child that was also marked for painting.
+    m_form->title.setAutoFillBackground(true);
+    m_form->questionBox.setAutoFillBackground(true);
 
     m_form->title.setText(QStringLiteral("вопрос"));
     m_form->title.setFont(look::arial(40, true));
