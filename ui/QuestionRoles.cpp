@@ -68,6 +68,16 @@ void QuestionWindow::setCountdown(Countdown *countdown)
         makeTimerControls();
 }
 
+QPushButton *QuestionWindow::makeButton(const QString &objectName, const QRect &place)
+{
+    auto *button = new FocusButton(&m_form->surface);
+    button->setObjectName(objectName);
+    button->setFont(m_form->closeButton.font());
+    button->setPalette(m_form->closeButton.palette());
+    m_scale->add(button, place, 13);
+    return button;
+}
+
 void QuestionWindow::makeTimerControls()
 {
     if (m_timerLabel || !m_countdown || !ui)
@@ -76,11 +86,7 @@ void QuestionWindow::makeTimerControls()
     m_timerLabel->setFont(look::arial(timerPixels, true));
     m_scale->add(m_timerLabel, m_role == Role::Room ? roomTimerPlace : timerPlace, timerPixels);
 
-    auto *button = new FocusButton(&m_form->surface);
-    button->setObjectName(QStringLiteral("TimerButton"));
-    button->setFont(m_form->closeButton.font());
-    button->setPalette(m_form->closeButton.palette());
-    m_scale->add(button, timerButtonPlace, 13);
+    QPushButton *button = makeButton(QStringLiteral("TimerButton"), timerButtonPlace);
     m_timerButton = button;
     connect(button, &QPushButton::clicked, m_countdown, &Countdown::toggle);
     connect(m_countdown, &Countdown::changed, this, &QuestionWindow::followCountdown);

@@ -157,6 +157,8 @@ private:
     int m_teamsGrowth = 0;   // what the window grew by for the teams' row
 
     // The roles and the timer (QuestionRoles.cpp).
+    // A button drawn as the window's own, at `place` in layout pixels.
+    QPushButton *makeButton(const QString &objectName, const QRect &place);
     void makeHostControls();
     void makeTimerControls();
     void followCountdown();

@@ -4,7 +4,6 @@
 #include "ui/QuestionMedia.h"
 #include "ui/QuestionWindowControls.h"
 
-#include "ui/board/FocusButton.h"
 #include "ui/board/LayoutScale.h"
 
 namespace {
@@ -37,14 +36,6 @@ void QuestionWindow::makeMediaControls()
     m_mediaProgress->setAccessibleName(QStringLiteral("Сколько сыграно"));
     m_scale->add(m_mediaProgress, progressPlace, 13);
 
-    const auto makeButton = [this](const QString &name, const QRect &place) {
-        auto *button = new FocusButton(&m_form->surface);
-        button->setObjectName(name);
-        button->setFont(m_form->closeButton.font());
-        button->setPalette(m_form->closeButton.palette());
-        m_scale->add(button, place, 13);
-        return button;
-    };
     m_pauseButton = makeButton(QStringLiteral("PauseButton"), pausePlace);
     m_restartButton = makeButton(QStringLiteral("RestartButton"), restartPlace);
     m_restartButton->setText(QStringLiteral("Сначала"));
