@@ -21,7 +21,7 @@ public:
         // A video's next picture.
         virtual void mediaFrame(const QImage &frame) = 0;
         virtual void mediaEnded() = 0;
-        // The file cannot be played; nothing more comes for it.
+        // The file cannot be played, `reason` in Russian; nothing more comes for it.
         virtual void mediaFailed(const QString &reason) = 0;
 
     protected:

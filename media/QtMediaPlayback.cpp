@@ -10,6 +10,27 @@
 
 namespace {
 
+// What the host reads first is Russian; the player's own words follow for whoever mends it.
+QString reasonOf(QMediaPlayer::Error error, const QString &detail)
+{
+    QString reason;
+    switch (error) {
+    case QMediaPlayer::FormatError:
+        reason = QStringLiteral("такой формат здесь не играется");
+        break;
+    case QMediaPlayer::AccessDeniedError:
+        reason = QStringLiteral("нет доступа к файлу");
+        break;
+    case QMediaPlayer::NetworkError:
+        reason = QStringLiteral("ошибка сети");
+        break;
+    default:
+        reason = QStringLiteral("файл повреждён или его формат не распознан");
+        break;
+    }
+    return detail.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, detail);
+}
+
 class QtMediaPlayback final : public MediaPlayback
 {
 public:
@@ -20,7 +41,7 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
                          [this](QMediaPlayer::MediaStatus status) { followStatus(status); });
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
-                         [this](QMediaPlayer::Error, const QString &text) { fail(text); });
+                         [this](QMediaPlayer::Error error, const QString &text) { fail(reasonOf(error, text)); });
         QObject::connect(&m_player, &QMediaPlayer::positionChanged, &m_player,
                          [this](qint64 position) { progress(position); });
         QObject::connect(&m_player, &QMediaPlayer::durationChanged, &m_player,
@@ -81,7 +102,7 @@ private:
             m_listener->mediaEnded();
             break;
         case QMediaPlayer::InvalidMedia:
-            fail(m_player.errorString());
+            fail(reasonOf(m_player.error(), m_player.errorString()));
             break;
         default:
             break;

@@ -155,7 +155,9 @@ private slots:
         media.start();
         QVERIFY(failed.wait(playing));
         QCOMPARE(media.state(), QuestionMedia::State::Failed);
-        QVERIFY(!media.failure().isEmpty());
+        QVERIFY2(media.failure().startsWith(QStringLiteral("файл повреждён или его формат не распознан"))
+                     || media.failure().startsWith(QStringLiteral("такой формат здесь не играется")),
+                 qPrintable(media.failure()));
         // Nothing more for it: no second failure, no end.
         QVERIFY(!failed.wait(500));
         QCOMPARE(failed.size(), 1);

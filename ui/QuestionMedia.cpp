@@ -154,7 +154,7 @@ void QuestionMedia::fail(const QString &reason)
 {
     if (m_state == State::None || m_state == State::Failed)
         return;
-    m_failure = reason.isEmpty() ? QStringLiteral("формат не распознан") : reason;
+    m_failure = reason.isEmpty() ? QStringLiteral("файл повреждён или его формат не распознан") : reason;
     if (m_player)
         m_player->stop();
     setState(State::Failed);
