@@ -136,6 +136,12 @@ QString Connection::matches(const QString &expression) const { return m_engine->
 QStringList Connection::baseTables() const { return m_engine->baseTables(); }
 void Connection::keysTaken(const QString &table) { m_engine->keysTaken(table); }
 QString Connection::hasValue(const QString &column) const { return m_engine->hasValue(column); }
+QString Connection::briefColumns(const QString &column) const { return m_engine->briefColumns(column); }
+std::optional<ValueBrief> Connection::readBrief(const QString &table, const QString &column, qint64 key,
+                                                qsizetype headBytes)
+{
+    return m_engine->readBrief(table, column, key, headBytes);
+}
 QString Connection::fingerprint(const QString &column) const { return m_engine->fingerprint(column); }
 bool Connection::rowKeysExhausted(const QString &table) { return m_engine->rowKeysExhausted(table); }
 bool Connection::reservesKeys() const { return m_engine->reservesKeys(); }

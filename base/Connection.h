@@ -8,9 +8,11 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "base/BaseLocation.h"
 #include "base/DeclaredColumn.h"
+#include "base/Values.h"
 
 class Engine;
 class Statement;
@@ -146,6 +148,18 @@ public:
     // An expression, true when `column` holds a value (not NULL), that does
     // not read a long value itself.
     QString hasValue(const QString &column) const;
+    // Two expressions, "<size>, <head>", of `column`'s value: its size in bytes
+    // and its first bytes, as many as the statement's next "?" mark says;
+    // NULL for NULL. Where the engine can, without reading the rest (not
+    // SQLite's: readBrief() is its way).
+    QString briefColumns(const QString &column) const;
+    // The size and first `headBytes` bytes of the text or binary value of
+    // `column` in the row `key` (rowKey()) of the table `table` itself, read
+    // without the rest where the engine can (SQLite's incremental reading of
+    // a value); nothing when it cannot, nor for NULL, a number or a row not
+    // there: briefColumns() reads them then. Other errors raise.
+    std::optional<ValueBrief> readBrief(const QString &table, const QString &column, qint64 key,
+                                        qsizetype headBytes);
     // An expression giving Fingerprint::of the value in `column` (NULL for
     // NULL), computed in the base, so a write compares there.
     QString fingerprint(const QString &column) const;

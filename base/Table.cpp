@@ -182,6 +182,17 @@ QVariant Table::value(int field) const
     return d->rows.longValue(d->currentKey(), field);
 }
 
+ValueBrief Table::valueBrief(int field, qsizetype headBytes) const
+{
+    if (!isOpen() || d->current < 0 || field < 0 || field >= d->fields.size())
+        return {};
+    // What value() holds without reading the base: described from it.
+    if (!d->fields.at(field).isLong()
+        || (d->editing() && (d->buffer[field].longLoaded || d->state == State::Inserting)))
+        return briefOf(value(field), headBytes);
+    return d->rows.longBrief(d->currentKey(), field, headBytes);
+}
+
 QVariant Table::wholeValue(int row, int field) const
 {
     if (!isOpen() || row < 0 || row >= d->rowCount() || field < 0 || field >= d->fields.size()

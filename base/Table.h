@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Fields.h"
+#include "base/Values.h"
 
 #include <QList>
 #include <QObject>
@@ -25,7 +26,7 @@ class Connection;
 // against the values read (optimistic locking): a row changed or removed by
 // another program since it was read is refused, not overwritten. Long values
 // are checked by a fingerprint taken when the record is first looked at as
-// the current one (its long value shown, or an edit or deletion begun), text
+// the current one (its long value or its brief shown, or an edit or deletion begun), text
 // by its exact bytes; a write that changes no row is refused too.
 //
 // Errors are DataError exceptions; the table never shows anything itself.
@@ -109,6 +110,18 @@ public:
 
     // The current record's whole value, long text included (fetched on demand).
     QVariant value(int field) const;
+    // What the current record's value is, without reading the whole of a long
+    // value: whether it is NULL, its size in bytes and its first `headBytes`
+    // bytes (ValueBrief). For a long value stored in the base only those are
+    // read (on a file, from the pages that hold them; on a server, sent), and
+    // the record's long values are fingerprinted for the lock check as when
+    // one is read whole, so a write still refuses what changed since. Text,
+    // in a text or a binary column, counts by its UTF-8 bytes. In editing or
+    // inserting, a long value set in the edit buffer (not posted) is the one
+    // described, and a new record's value not set is NULL; no current
+    // record, a closed table and a field out of range give NULL's brief too.
+    // May raise as value() does.
+    ValueBrief valueBrief(int field, qsizetype headBytes) const;
     // A row's whole value: as shown for small fields, and a long field's text
     // or bytes read from the base (the current record's as value() gives it).
     // Lookups show it, whatever the looked-up field's kind.

@@ -23,6 +23,15 @@ QString valueText(const QVariant &value)
     }
 }
 
+ValueBrief briefOf(const QVariant &value, qsizetype headBytes)
+{
+    if (value.isNull())
+        return {};
+    const QByteArray bytes =
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : valueText(value).toUtf8();
+    return {false, bytes.size(), bytes.first(std::clamp<qsizetype>(headBytes, 0, bytes.size()))};
+}
+
 qint64 valueInt(const QVariant &value, const QString &field)
 {
     if (value.isNull())

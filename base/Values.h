@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -8,6 +9,19 @@
 
 // How the program reads a stored value, and counts and cuts text as the base
 // counts it.
+
+// What a stored value is without the whole of it: whether it is NULL, its
+// size in bytes, and its first bytes (at most as many as were asked for). Text
+// counts by its UTF-8 bytes, numbers by their text.
+struct ValueBrief
+{
+    bool isNull = true;
+    qint64 size = 0;   // 0 for NULL
+    QByteArray head;   // empty for NULL
+};
+// The brief of a value held whole: binary data as it is, anything else as the
+// UTF-8 of valueText().
+ValueBrief briefOf(const QVariant &value, qsizetype headBytes);
 
 // The text of a value as the program shows it: integers as plain decimal digits,
 // whole reals as digits too, other reals with up to 15 significant digits,

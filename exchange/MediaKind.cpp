@@ -11,7 +11,7 @@ bool at(QByteArrayView bytes, qsizetype offset, QByteArrayView magic)
 // Whether `word` occurs in the first bytes, where containers name their streams.
 bool early(QByteArrayView bytes, QByteArrayView word)
 {
-    return bytes.first(qMin<qsizetype>(bytes.size(), 256)).indexOf(word) >= 0;
+    return bytes.first(qMin(bytes.size(), lookedAt)).indexOf(word) >= 0;
 }
 }
 

@@ -15,6 +15,10 @@ struct Found
     QString extension; // without the dot
 };
 
+// How many of a file's first bytes media() looks at: the rest cannot change
+// what it finds.
+constexpr qsizetype lookedAt = 256;
+
 // JPEG, PNG, GIF, BMP, WebP; anything else "bin", still an image.
 Found picture(QByteArrayView bytes);
 // MP3, Ogg (Theora: a video), WAV, FLAC, MP4 (M4A: a sound), WebM, Matroska,

@@ -46,12 +46,20 @@ bool DbFileLabel::hasValue() const
 void DbFileLabel::showField()
 {
     const int field = fieldIndex();
-    QVariant value;
+    m_hasValue = false;
+    bool shown = false;
     if (field >= 0 && m_table->recNo() >= 0)
-        attempt([&] { value = m_table->value(field); });
-    m_hasValue = !value.isNull();
-    showValue(value);
+        shown = attempt([&] { m_hasValue = showRecord(*m_table.table(), field); });
+    if (!shown)
+        showValue(QVariant());
     emit changed();
+}
+
+bool DbFileLabel::showRecord(const Table &table, int field)
+{
+    const QVariant value = table.value(field);
+    showValue(value);
+    return !value.isNull();
 }
 
 void DbFileLabel::removeValue()

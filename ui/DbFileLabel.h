@@ -40,6 +40,10 @@ protected:
 
     // Shows the current record's value (null: none, or no record).
     virtual void showValue(const QVariant &value) = 0;
+    // Reads what the label shows of the current record's `field` and shows
+    // it; returns whether the field holds a value (not NULL). By default the
+    // whole value, shown by showValue(). May raise: the label then shows none.
+    virtual bool showRecord(const Table &table, int field);
     // Reads the current record's value and shows it. Not called by this
     // constructor: the derived one calls it once it can show.
     void showField();

@@ -20,10 +20,10 @@ QString kindName(const QString &extension)
     return names.value(extension, extension.toUpper());
 }
 
-QString sizeText(qsizetype bytes)
+QString sizeText(qint64 bytes)
 {
     // Kilobytes rounded up, so a small file is never "0 КБ"; from 1024 of them, megabytes.
-    const qsizetype kilobytes = (bytes + 1023) / 1024;
+    const qint64 kilobytes = (bytes + 1023) / 1024;
     if (kilobytes < 1024)
         return QStringLiteral("%1 КБ").arg(kilobytes);
     return QStringLiteral("%1 МБ").arg(QLocale(QLocale::Russian).toString(bytes / 1048576.0, 'f', 1));
@@ -45,18 +45,38 @@ DbMedia::~DbMedia() = default;
 
 QString DbMedia::describe(QByteArrayView bytes)
 {
-    const mediaKind::Found found = mediaKind::media(bytes);
+    return describe(bytes, bytes.size());
+}
+
+QString DbMedia::describe(QByteArrayView head, qint64 size)
+{
+    const mediaKind::Found found = mediaKind::media(head);
     if (!known(found))
         return QStringLiteral("Не звук и не видео");
     const QString kind = found.type == MediaType::Video ? QStringLiteral("Видео") : QStringLiteral("Звук");
-    return QStringLiteral("%1 %2, %3").arg(kind, kindName(found.extension), sizeText(bytes.size()));
+    return QStringLiteral("%1 %2, %3").arg(kind, kindName(found.extension), sizeText(size));
 }
 
 void DbMedia::showValue(const QVariant &value)
 {
-    setText(value.isNull() ? QStringLiteral("Нет звука и видео") : describe(value.toByteArray()));
+    showText(value.isNull() ? QStringLiteral("Нет звука и видео") : describe(value.toByteArray()));
+}
+
+bool DbMedia::showRecord(const Table &table, int field)
+{
+    const ValueBrief brief = table.valueBrief(field, mediaKind::lookedAt);
+    if (brief.isNull)
+        showValue(QVariant());
+    else
+        showText(describe(brief.head, brief.size));
+    return !brief.isNull;
+}
+
+void DbMedia::showText(const QString &text)
+{
+    setText(text);
     // Its name says what it is; a screen reader hears what it holds here.
-    setAccessibleDescription(text());
+    setAccessibleDescription(text);
 }
 
 void DbMedia::loadFile(const QString &path)

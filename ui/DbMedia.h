@@ -24,7 +24,15 @@ public:
     // its size. A value of no kind known is said to be none, as a picture that
     // cannot be decoded is.
     static QString describe(QByteArrayView bytes);
+    // The same of a value of `size` bytes from its first bytes (mediaKind::lookedAt of them suffice).
+    static QString describe(QByteArrayView head, qint64 size);
 
 protected:
     void showValue(const QVariant &value) override;
+    // Only the value's size and first bytes are read: a video is not read
+    // whole to be named.
+    bool showRecord(const Table &table, int field) override;
+
+private:
+    void showText(const QString &text);
 };

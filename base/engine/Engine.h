@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DeclaredColumn.h"
+#include "base/Values.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 // What a database engine provides behind Connection and Statement. Nothing
 // outside base/ sees these classes: callers hold a Connection and Statements,
@@ -76,6 +78,9 @@ public:
     virtual QString returningKey(const QString &table) = 0;
     virtual QString hasValue(const QString &column) const = 0;
     virtual QString fingerprint(const QString &column) const = 0;
+    virtual QString briefColumns(const QString &column) const = 0;
+    virtual std::optional<ValueBrief> readBrief(const QString &table, const QString &column, qint64 key,
+                                                qsizetype headBytes) = 0;
     virtual QString matches(const QString &expression) const = 0;
     virtual QStringList baseTables() const = 0;
     virtual void keysTaken(const QString &table) = 0;

@@ -221,6 +221,15 @@ QString PgEngine::fingerprint(const QString &column) const
     return QStringLiteral("decode(md5(%1), 'hex')").arg(column);
 }
 
+QString PgEngine::briefColumns(const QString &column) const
+{
+    // octet_length() reads only the value's header, and substr() of a value
+    // kept out of line fetches only the chunks it needs (of one kept
+    // compressed, those up to its end). Text's substr() counts characters:
+    // the caller cuts their bytes.
+    return QStringLiteral("octet_length(%1), substr(%1, 1, ?)").arg(column);
+}
+
 QString PgEngine::matches(const QString &expression) const
 {
     return QStringLiteral("%1 is not distinct from ?").arg(expression);

@@ -53,6 +53,12 @@ public:
     QString returningKey(const QString &table) override;
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
+    QString briefColumns(const QString &column) const override;
+    // The server reads a part of a value itself (briefColumns()).
+    std::optional<ValueBrief> readBrief(const QString &, const QString &, qint64, qsizetype) override
+    {
+        return std::nullopt;
+    }
     QString matches(const QString &expression) const override;
     QStringList baseTables() const override;
     void keysTaken(const QString &table) override;

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -322,6 +323,39 @@ QString SqliteEngine::hasValue(const QString &column) const
 {
     // typeof() reads only the record header, never the long value itself.
     return QStringLiteral("typeof(%1) <> 'null'").arg(column);
+}
+
+QString SqliteEngine::briefColumns(const QString &column) const
+{
+    // As bytes, so text counts by its bytes too. SQLite reads the whole value
+    // for substr(): readBrief() avoids that for the table's own rows.
+    return QStringLiteral("length(cast(%1 as blob)), substr(cast(%1 as blob), 1, ?)").arg(column);
+}
+
+std::optional<ValueBrief> SqliteEngine::readBrief(const QString &table, const QString &column, qint64 key,
+                                                  qsizetype headBytes)
+{
+    if (!m_db)
+        failOn(nullptr);
+    // Incremental reading: the value's size from the record's header, and
+    // only the pages that hold its first bytes.
+    sqlite3_blob *blob = nullptr;
+    const QByteArray tableName = table.toUtf8();
+    const QByteArray columnName = column.toUtf8();
+    if (sqlite3_blob_open(m_db, "main", tableName.constData(), columnName.constData(), key, 0, &blob) != SQLITE_OK) {
+        // NULL, a number, no such row (or a view): the SQL read says which.
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    ValueBrief brief{false, sqlite3_blob_bytes(blob), {}};
+    brief.head.resize(std::clamp<qint64>(headBytes, 0, brief.size));
+    if (sqlite3_blob_read(blob, brief.head.data(), int(brief.head.size()), 0) != SQLITE_OK) {
+        const DataError error(cleanEngineText(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        sqlite3_blob_close(blob);
+        throw error;
+    }
+    sqlite3_blob_close(blob);
+    return brief;
 }
 
 QString SqliteEngine::matches(const QString &expression) const

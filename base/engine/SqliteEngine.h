@@ -48,6 +48,9 @@ public:
     QString returningKey(const QString &) override { return {}; }
     QString hasValue(const QString &column) const override;
     QString fingerprint(const QString &column) const override;
+    QString briefColumns(const QString &column) const override;
+    std::optional<ValueBrief> readBrief(const QString &table, const QString &column, qint64 key,
+                                        qsizetype headBytes) override;
     QString matches(const QString &expression) const override;
     QStringList baseTables() const override;
     // AUTOINCREMENT keeps the largest key written, given or not.

@@ -119,7 +119,7 @@ void RowCache::rereadKeys()
     forgetLongValues();
 }
 
-bool RowCache::pagedKeys() const
+bool RowCache::ownRows() const
 {
     // Only where the key is the rows' own: a view's row numbers are counted
     // anew by every statement, so its keys are read in one.
@@ -130,7 +130,7 @@ RowCache::KeyPage RowCache::readKeyPage() const
 {
     if (m_keysDone)
         return {};
-    if (!m_paged || !pagedKeys())
+    if (!m_paged || !ownRows())
         return {readKeys(), true};
     // From the rows themselves, as the whole scan reads them, in key order.
     const QString scan = m_connection.keyScan(m_fields->tableName(), false);
@@ -370,6 +370,42 @@ QVariant RowCache::longValue(qint64 key, int field)
     m_longKey = key;
     m_longValues.insert(field, v);
     return v;
+}
+
+ValueBrief RowCache::longBrief(qint64 key, int field, qsizetype headBytes)
+{
+    // Taken before the brief is read, as for the whole value: a change in
+    // between is refused, never missed. Fingerprinting reads every long value
+    // in the base (not here): the writes' check needs them.
+    takeLongPrints(key);
+    auto held = m_longValues.constFind(field);
+    if (held != m_longValues.constEnd())
+        return briefOf(*held, headBytes);
+    if (ownRows()) {
+        if (std::optional<ValueBrief> brief =
+                m_connection.readBrief(m_fields->tableName(), m_fields->column(field), key, headBytes))
+            return *brief;
+    }
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
+                                 .arg(m_connection.briefColumns(m_connection.quoted(m_fields->column(field))),
+                                      source(), keyName()));
+    read->bind(0, qint64(headBytes));
+    read->bind(1, key);
+    try {
+        if (!read->step())
+            throw rowMissing(key);
+    } catch (const DataError &e) {
+        if (!e.serverCode().startsWith("22"))
+            throw;
+        throw unreadable(key, e);
+    }
+    const QVariant head = read->value(1);
+    if (head.isNull())
+        return {};
+    // Text the server cut by its characters: cut here to the bytes asked for.
+    ValueBrief brief = briefOf(head, headBytes);
+    brief.size = read->int64(0);
+    return brief;
 }
 
 QVariant RowCache::readValue(qint64 key, int field) const

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QVariant>
 
+#include "base/Values.h"
 #include "base/table/Fingerprint.h"
 
 #include <optional>
@@ -73,6 +74,10 @@ public:
     // A row no longer in the base raises.
     QVariant longValue(qint64 key, int field);
     void forgetLongValues();
+    // A long field's size and first bytes in one row (Table::valueBrief):
+    // from its whole value when that is held, else read without the rest.
+    // The row's fingerprints are taken first, as for its whole value.
+    ValueBrief longBrief(qint64 key, int field, qsizetype headBytes);
     // One row's whole value of a field, read now and not kept.
     QVariant readValue(qint64 key, int field) const;
 
@@ -81,7 +86,9 @@ public:
 
 private:
     std::vector<qint64> readKeys() const;
-    bool pagedKeys() const;    // the keys can be read a page at a time
+    // The statements read the table's own rows, keyed by their own keys (so
+    // the keys can be read a page at a time, and a value in part).
+    bool ownRows() const;
     // The rows `ids` read; a row whose data the server refuses to send is named (unreadable()).
     void fetch(const QList<qint64> &ids);
     void fetchPage(const QList<qint64> &ids);
