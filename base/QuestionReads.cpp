@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // The numbers are integers formatted here, so no text from outside ever
 // becomes part of a statement.
@@ -119,8 +120,56 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
 }
 
+namespace {
+// On a server a sound or video comes in pieces: libpq keeps the room its
+// largest reply took for as long as the connection lasts, and a whole video's
+// reply is twice its size as hex. The row's version, read before and after
+// the pieces, tells a value another program changed meanwhile; it is then
+// read again, and after a few tries given up on as none.
+constexpr qint64 serverPiece = 4 * 1024 * 1024;
+
+QByteArray mediaInPieces(Connection &connection, qint64 questionId)
+{
+    const QString table = connection.tableName(QStringLiteral("questions"));
+    Statement version(connection, QStringLiteral("select xmin::text, octet_length(q_media) from %1 where q_id = ?").arg(table));
+    Statement piece(connection, QStringLiteral("select substr(q_media, ?, ?) from %1 where q_id = ?").arg(table));
+    const auto readVersion = [&]() -> std::optional<std::pair<QString, qint64>> {
+        version.bind(0, questionId);
+        std::optional<std::pair<QString, qint64>> found;
+        if (version.step() && version.value(1).typeId() == QMetaType::LongLong)
+            found = std::pair(version.value(0).toString(), version.value(1).toLongLong());
+        version.reset();
+        return found;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = readVersion();
+        if (!before)
+            return {};
+        QByteArray bytes;
+        bytes.reserve(before->second);
+        for (qint64 start = 0; start < before->second; start += serverPiece) {
+            piece.bind(0, start + 1);
+            piece.bind(1, std::min(serverPiece, before->second - start));
+            piece.bind(2, questionId);
+            const QVariant value = piece.step() ? piece.value(0) : QVariant();
+            piece.reset();
+            // Text or a number stored there is no sound.
+            if (value.typeId() != QMetaType::QByteArray)
+                return {};
+            bytes += value.toByteArray();
+        }
+        if (readVersion() == before && bytes.size() == before->second)
+            return bytes;
+    }
+    return {};
+}
+}
+
 QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId)
 {
+    connection.ensureOpen();
+    if (connection.location().isServer() && connection.hasColumn(QStringLiteral("questions"), QStringLiteral("q_media")))
+        return mediaInPieces(connection, questionId);
     const std::optional<QVariant> value = optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),
                                                         QStringLiteral("q_media"), questionId);
     return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();

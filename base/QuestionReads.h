@@ -29,7 +29,8 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 // The sound or video stored with a question (its q_media), read by its id
 // when the question opens: empty when there is none, when a text or number is
 // stored there, and in a base whose Questions table has no such column.
-// Raises when the base cannot be read.
+// Raises when the base cannot be read. A server gives it in pieces of 4 MB,
+// read again whole when another program changed it meanwhile.
 QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId);
 
 // Whether the question is a picture question, its picture shown from the

@@ -339,6 +339,12 @@ void TestEngines::mediaIsReadWhole()
     QVERIFY(QuestionMediaBytes(connection, 101) == media);
     QVERIFY(QuestionMediaBytes(connection, 100).isEmpty());
     QVERIFY(QuestionMediaBytes(connection, 999).isEmpty());
+    // A server gives it in pieces of 4 MB: one byte past a piece's end, and an empty value.
+    const QByteArray odd = media.left(4 * 1024 * 1024 + 1);
+    Statement(connection, QStringLiteral("update Questions set q_media = ? where q_id = 100")).execute({odd});
+    QVERIFY(QuestionMediaBytes(connection, 100) == odd);
+    Statement(connection, QStringLiteral("update Questions set q_media = ? where q_id = 100")).execute({QByteArray()});
+    QCOMPARE(QuestionMediaBytes(connection, 100), QByteArray());
 }
 
 void TestEngines::csvGoesInAndOut()
