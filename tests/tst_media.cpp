@@ -220,6 +220,26 @@ private slots:
         }));
     }
 
+    // Closed before the player has even loaded it, again and again: silent, no
+    // box, and the next opening plays to its end.
+    void closedAtOnce()
+    {
+        PictureGame g(mediaSchema());
+        QVERIFY(g.set(1, "q_media", sample("clip.mp4")));
+        QVERIFY(g.set(2, "q_media", sample("tone.mp3")));
+        QuestionMedia &media = g.main.media();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(g.whileOpen(0, [&] { QCOMPARE(media.state(), QuestionMedia::State::Playing); }));
+            QCOMPARE(media.state(), QuestionMedia::State::None);
+            g.pressKey(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(g.game().questionsLeft(), 2);
+        }
+        QSignalSpy ended(&media, &QuestionMedia::ended);
+        QVERIFY(g.whileOpen(1, [&] { QVERIFY(ended.wait(playing)); }));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(g.recorder.count(), 0);
+    }
+
     // The time for answering starts once the sound has been heard.
     void timerStartsAtTheEnd()
     {
