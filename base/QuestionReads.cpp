@@ -165,6 +165,20 @@ QByteArray mediaInPieces(Connection &connection, qint64 questionId)
 }
 }
 
+qint64 QuestionMediaSize(Connection &connection, qint64 questionId)
+{
+    connection.ensureOpen();
+    if (!connection.hasColumn(QStringLiteral("questions"), QStringLiteral("q_media")))
+        return 0;
+    // length() of binary data is its bytes on either engine; SQLite reads
+    // only the record's header for it.
+    Statement size(connection, QStringLiteral("select length(q_media) from %1 where q_id = ?")
+                                   .arg(connection.tableName(QStringLiteral("questions"))));
+    size.bind(0, questionId);
+    const QVariant value = size.step() ? size.value(0) : QVariant();
+    return value.typeId() == QMetaType::LongLong ? value.toLongLong() : 0;
+}
+
 QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId)
 {
     connection.ensureOpen();

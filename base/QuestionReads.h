@@ -32,6 +32,14 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 // Raises when the base cannot be read. A server gives it in pieces of 4 MB,
 // read again whole when another program changed it meanwhile.
 QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId);
+// The size in bytes of what q_media holds, read without the value itself: 0
+// as QuestionMediaBytes gives none (NULL, no column, no question); for a
+// text stored there, its length in characters. Raises when the base cannot be read.
+qint64 QuestionMediaSize(Connection &connection, qint64 questionId);
+// The largest sound or video a question holds: what the editor takes and the
+// game plays, on a file and on a server alike. Another program may store a
+// larger one; the game then says so rather than read it.
+constexpr qint64 largestMediaBytes = 100 * 1024 * 1024;
 
 // Whether the question is a picture question, its picture shown from the
 // opening: its q_img_first holds the integer 1. False for anything else

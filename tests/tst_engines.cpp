@@ -323,6 +323,7 @@ void TestEngines::mediaIsReadWhole()
     EngineBase base(engine, rows);
     Connection connection(BaseLocation(base.location()));
     QVERIFY(QuestionMediaBytes(connection, 101).isEmpty());
+    QCOMPARE(QuestionMediaSize(connection, 101), 0);
     connection.close();
     {
         Connection other(BaseLocation(base.location()));
@@ -337,6 +338,9 @@ void TestEngines::mediaIsReadWhole()
     connection.open();
     Statement(connection, QStringLiteral("update Questions set q_media = ? where q_id = 101")).execute({media});
     QVERIFY(QuestionMediaBytes(connection, 101) == media);
+    QCOMPARE(QuestionMediaSize(connection, 101), media.size());
+    QCOMPARE(QuestionMediaSize(connection, 100), 0);
+    QCOMPARE(QuestionMediaSize(connection, 999), 0);
     QVERIFY(QuestionMediaBytes(connection, 100).isEmpty());
     QVERIFY(QuestionMediaBytes(connection, 999).isEmpty());
     // A server gives it in pieces of 4 MB: one byte past a piece's end, and an empty value.

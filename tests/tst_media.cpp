@@ -6,6 +6,7 @@
 #include "PictureGame.h"
 #include "TeamGame.h"
 
+#include "base/QuestionReads.h"
 #include "media/MediaModule.h"
 #include "ui/MediaView.h"
 #include "ui/QuestionMedia.h"
@@ -184,6 +185,17 @@ private slots:
         PictureGame g(mediaSchema());
         QVERIFY(g.set(1, "q_media", sample("clip.mp4")));
         QuestionMedia &media = g.main.media();
+        // The first opening of all, without: none of it shows.
+        const auto noneShown = [&] {
+            QCOMPARE(media.state(), QuestionMedia::State::None);
+            QVERIFY(!g.question.mediaView()->isVisible());
+            QVERIFY(!g.question.findChild<MediaView *>(QStringLiteral("MediaProgress"))->isVisible());
+            QVERIFY(!g.question.pauseButton()->isVisible());
+            QVERIFY(!g.question.restartButton()->isVisible());
+        };
+        QVERIFY(g.whileOpen(1, noneShown));
+        g.pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(g.game().questionsLeft(), 2);
         bool checked = false;
         QVERIFY(g.whileOpen(0, [&] {
             MediaView *view = g.question.mediaView();
@@ -212,12 +224,7 @@ private slots:
         QCOMPARE(media.state(), QuestionMedia::State::None);
         QCOMPARE(g.recorder.count(), 0);
 
-        QVERIFY(g.whileOpen(1, [&] {
-            QCOMPARE(media.state(), QuestionMedia::State::None);
-            QVERIFY(!g.question.mediaView()->isVisible());
-            QVERIFY(!g.question.pauseButton()->isVisible());
-            QVERIFY(!g.question.restartButton()->isVisible());
-        }));
+        QVERIFY(g.whileOpen(1, noneShown));
     }
 
     // Closed before the player has even loaded it, again and again: silent, no
@@ -268,6 +275,28 @@ private slots:
             QVERIFY(!g.question.mediaView()->isVisible());
             QVERIFY(!g.question.pauseButton()->isVisible());
             QVERIFY(g.form().Memo1->isVisible());
+        }));
+        QCOMPARE(g.recorder.count(), 1);
+    }
+
+    // One larger than the editor takes, stored by another program: not read,
+    // one box, and the picture question shows its picture as it would without.
+    void tooLargeIsNotRead()
+    {
+        PictureGame g(mediaSchema());
+        QVERIFY(g.setPicture(1, picture(QSize(300, 200), Qt::red, "PNG")));
+        QVERIFY(g.set(1, "q_img_first", 1));
+        QByteArray large = sample("tone.mp3");
+        large.resize(largestMediaBytes + 1, '\0');
+        QVERIFY(g.set(1, "q_media", large));
+        large = QByteArray();
+        QVERIFY(g.whileOpen(0, [&] {
+            QTRY_COMPARE(g.recorder.count(), 1);
+            QCOMPARE(g.recorder.texts().first(), QStringLiteral("Звук или видео вопроса не играется: он больше 100 МБ (101 МБ)"));
+            QCOMPARE(g.main.media().state(), QuestionMedia::State::Failed);
+            QVERIFY(!g.question.mediaView()->isVisible());
+            QVERIFY(!g.question.pauseButton()->isVisible());
+            QVERIFY(g.ownImage()->isVisible());
         }));
         QCOMPARE(g.recorder.count(), 1);
     }

@@ -2,6 +2,8 @@
 
 #include "ui/DbFileLabel.h"
 
+#include "base/QuestionReads.h"
+
 #include <QByteArrayView>
 
 // What one binary field of the current record holds (a question's sound or
@@ -11,7 +13,7 @@ class DbMedia : public DbFileLabel
     Q_OBJECT
 public:
     // The largest sound or video a question holds, on a file and on a server alike.
-    static constexpr qint64 maxFileBytes = 100 * 1024 * 1024;
+    static constexpr qint64 maxFileBytes = largestMediaBytes;
 
     explicit DbMedia(QWidget *parent = nullptr);
     ~DbMedia() override;

@@ -286,10 +286,15 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
         cost = m_questionQuery.fieldInt(QStringLiteral("q_cost"));
     }
     const QuestionKind kind = questionKind::fromStored(QuestionKindOf(m_connection, questionId));
-    const QByteArray media = QuestionMediaBytes(m_connection, questionId);
+    // A larger one than the editor takes, put there by another program, is not read.
+    const qint64 mediaSize = QuestionMediaSize(m_connection, questionId);
+    const QByteArray media = mediaSize <= largestMediaBytes ? QuestionMediaBytes(m_connection, questionId) : QByteArray();
     m_countdown.stop();
     // Given before the game opens the question, so the room's view places it at once.
-    m_media.setBytes(media);
+    if (mediaSize > largestMediaBytes)
+        m_media.setRefused(QStringLiteral("он больше 100 МБ (%1 МБ)").arg((mediaSize + (1 << 20) - 1) >> 20));
+    else
+        m_media.setBytes(media);
     if (!m_game.open(row, column, title, text, answer, cost, kind)) {
         m_media.clear();
         return;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+
 QuestionMedia::QuestionMedia(QObject *parent) : QObject(parent) {}
 
 QuestionMedia::~QuestionMedia()
@@ -27,8 +29,20 @@ void QuestionMedia::setBytes(const QByteArray &bytes)
     setState(State::Ready);
 }
 
+void QuestionMedia::setRefused(const QString &reason)
+{
+    clear();
+    // Failed already, so no view makes room for it; said when it would have started.
+    m_refusal = m_failure = reason;
+    setState(State::Failed);
+}
+
 void QuestionMedia::start()
 {
+    if (m_state == State::Failed && !m_refusal.isEmpty()) {
+        emit failed(std::exchange(m_refusal, QString()));
+        return;
+    }
     if (m_state != State::Ready)
         return;
     if (!m_player) {
@@ -95,6 +109,7 @@ void QuestionMedia::clear()
     m_position = m_duration = 0;
     m_frame = QImage();
     m_failure.clear();
+    m_refusal.clear();
     setState(State::None);
 }
 

@@ -34,6 +34,9 @@ public:
     // The open question's bytes (empty: none); a sound or a video as its
     // first bytes say, until the player knows better. Whatever played stops.
     void setBytes(const QByteArray &bytes);
+    // The open question has a sound or video that will not be played: it is
+    // Failed at once, and start() says `reason` as it would a failure to play.
+    void setRefused(const QString &reason);
     // Plays what was given, from its start. Nothing to play: nothing happens.
     void start();
     // "Пауза" / "Играть": pauses, goes on, or after the end plays again.
@@ -85,4 +88,5 @@ private:
     qint64 m_duration = 0;
     QImage m_frame;
     QString m_failure;
+    QString m_refusal;  // to be said at start()
 };

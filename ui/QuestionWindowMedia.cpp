@@ -45,6 +45,9 @@ void QuestionWindow::makeMediaControls()
     connect(m_pauseButton, &QPushButton::clicked, m_media, &QuestionMedia::togglePause);
     connect(m_restartButton, &QPushButton::clicked, m_media, &QuestionMedia::restart);
     connect(m_media, &QuestionMedia::changed, this, &QuestionWindow::followMedia);
+    // Shown only for a question that has a sound or video.
+    for (QWidget *control : std::initializer_list<QWidget *>{m_mediaView, m_mediaProgress, m_pauseButton, m_restartButton})
+        control->hide();
     followMedia();
 }
 
@@ -60,7 +63,8 @@ void QuestionWindow::followMedia()
     if (!m_mediaView)
         return;
     const bool large = mediaInPicturePlace();
-    if (m_mediaView->isVisible() != large) {
+    // isHidden(), not isVisible(): the window itself may be hidden still.
+    if (m_mediaView->isHidden() == large) {
         m_mediaView->setVisible(large);
         if (large)
             m_mediaView->raise();
