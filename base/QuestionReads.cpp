@@ -121,6 +121,17 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId)
 }
 
 namespace {
+// The length of what q_media holds in the row, 0 for NULL and no row.
+// length() of binary data is its bytes on either engine; SQLite reads only
+// the record's header for it.
+qint64 storedLength(Connection &connection, const QString &table, qint64 questionId)
+{
+    Statement size(connection, QStringLiteral("select length(q_media) from %1 where q_id = ?").arg(table));
+    size.bind(0, questionId);
+    const QVariant value = size.step() ? size.value(0) : QVariant();
+    return value.typeId() == QMetaType::LongLong ? value.toLongLong() : 0;
+}
+
 // On a server a sound or video comes in pieces: libpq keeps the room its
 // largest reply took for as long as the connection lasts, and a whole video's
 // reply is twice its size as hex. The row's version, read before and after
@@ -128,9 +139,9 @@ namespace {
 // read again, and after a few tries given up on as none.
 constexpr qint64 serverPiece = 4 * 1024 * 1024;
 
-QByteArray mediaInPieces(Connection &connection, qint64 questionId)
+QByteArray mediaInPieces(Connection &connection, const QString &table, qint64 questionId, qint64 largest,
+                         qint64 &size)
 {
-    const QString table = connection.tableName(QStringLiteral("questions"));
     Statement version(connection, QStringLiteral("select xmin::text, octet_length(q_media) from %1 where q_id = ?").arg(table));
     Statement piece(connection, QStringLiteral("select substr(q_media, ?, ?) from %1 where q_id = ?").arg(table));
     const auto readVersion = [&]() -> std::optional<std::pair<QString, qint64>> {
@@ -145,6 +156,10 @@ QByteArray mediaInPieces(Connection &connection, qint64 questionId)
         const auto before = readVersion();
         if (!before)
             return {};
+        if (largest >= 0 && before->second > largest) {
+            size = before->second;
+            return {};
+        }
         QByteArray bytes;
         bytes.reserve(before->second);
         for (qint64 start = 0; start < before->second; start += serverPiece) {
@@ -158,8 +173,10 @@ QByteArray mediaInPieces(Connection &connection, qint64 questionId)
                 return {};
             bytes += value.toByteArray();
         }
-        if (readVersion() == before && bytes.size() == before->second)
+        if (readVersion() == before && bytes.size() == before->second) {
+            size = bytes.size();
             return bytes;
+        }
     }
     return {};
 }
@@ -170,23 +187,29 @@ qint64 QuestionMediaSize(Connection &connection, qint64 questionId)
     connection.ensureOpen();
     if (!connection.hasColumn(QStringLiteral("questions"), QStringLiteral("q_media")))
         return 0;
-    // length() of binary data is its bytes on either engine; SQLite reads
-    // only the record's header for it.
-    Statement size(connection, QStringLiteral("select length(q_media) from %1 where q_id = ?")
-                                   .arg(connection.tableName(QStringLiteral("questions"))));
-    size.bind(0, questionId);
-    const QVariant value = size.step() ? size.value(0) : QVariant();
-    return value.typeId() == QMetaType::LongLong ? value.toLongLong() : 0;
+    return storedLength(connection, connection.tableName(QStringLiteral("questions")), questionId);
 }
 
-QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId)
+QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId, qint64 largest, qint64 *size)
 {
+    qint64 unasked = 0;
+    qint64 &found = size ? *size : unasked;
+    found = 0;
     connection.ensureOpen();
-    if (connection.location().isServer() && connection.hasColumn(QStringLiteral("questions"), QStringLiteral("q_media")))
-        return mediaInPieces(connection, questionId);
-    const std::optional<QVariant> value = optionalValue(connection, QStringLiteral("questions"), QStringLiteral("q_id"),
-                                                        QStringLiteral("q_media"), questionId);
-    return value && value->typeId() == QMetaType::QByteArray ? value->toByteArray() : QByteArray();
+    if (!connection.hasColumn(QStringLiteral("questions"), QStringLiteral("q_media")))
+        return {};
+    const QString table = connection.tableName(QStringLiteral("questions"));
+    if (connection.location().isServer())
+        return mediaInPieces(connection, table, questionId, largest, found);
+    if (largest >= 0 && (found = storedLength(connection, table, questionId)) > largest)
+        return {};
+    Statement read(connection, QStringLiteral("select q_media from %1 where q_id = ?").arg(table));
+    read.bind(0, questionId);
+    const QVariant value = read.step() ? read.value(0) : QVariant();
+    // Only binary data is a sound or video; text or a number stored there is none.
+    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+    found = bytes.size();
+    return bytes;
 }
 
 qint64 QuestionKindOf(Connection &connection, qint64 questionId)

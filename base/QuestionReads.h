@@ -30,8 +30,10 @@ QByteArray QuestionPicture(Connection &connection, qint64 questionId);
 // when the question opens: empty when there is none, when a text or number is
 // stored there, and in a base whose Questions table has no such column.
 // Raises when the base cannot be read. A server gives it in pieces of 4 MB,
-// read again whole when another program changed it meanwhile.
-QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId);
+// read again whole when another program changed it meanwhile. A value over
+// `largest` bytes (when it is not negative) is not read: empty. `size`, when
+// given, gets the size of what was read, or of the value not read; 0 for none.
+QByteArray QuestionMediaBytes(Connection &connection, qint64 questionId, qint64 largest = -1, qint64 *size = nullptr);
 // The size in bytes of what q_media holds, read without the value itself: 0
 // as QuestionMediaBytes gives none (NULL, no column, no question); for a
 // text stored there, its length in characters. Raises when the base cannot be read.

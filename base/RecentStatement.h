@@ -18,6 +18,7 @@ public:
     RecentStatement &operator=(const RecentStatement &) = delete;
 
     Statement *operator->() const { return m_statement.get(); }
+    Statement &operator*() const { return *m_statement; }
 
 private:
     Connection &m_connection;

@@ -173,12 +173,8 @@ private slots:
         QVERIFY(f.players.buzzer().openButtons());
         QVERIFY(hog.statusIs(QStringLiteral("Жмите!")));
         QVERIFY(owl.statusIs(QStringLiteral("Жмите!")));
-        QTimer later;
-        later.setTimerType(Qt::PreciseTimer);
-        later.setSingleShot(true);
-        connect(&later, &QTimer::timeout, &owl, [&owl] { owl.press(); });
         hog.press();
-        later.start(5);
+        QTimer::singleShot(5, Qt::PreciseTimer, &owl, [&owl] { owl.press(); });
         QVERIFY(owl.statusIs(QStringLiteral("Отвечает: Ежи")));
         QTRY_COMPARE(f.players.buzzer().order().size(), 2);
         QCOMPARE(f.players.buzzer().order()[0].team, 1);
@@ -209,12 +205,8 @@ private slots:
         QVERIFY(f.players.buzzer().openButtons());
         QVERIFY(hog.statusIs(QStringLiteral("Жмите!")));
         QVERIFY(owl.statusIs(QStringLiteral("Жмите!")));
-        QTimer later;
-        later.setTimerType(Qt::PreciseTimer);
-        later.setSingleShot(true);
-        connect(&later, &QTimer::timeout, &hog, [&hog] { hog.press(); });
         owl.press();
-        later.start(30);
+        QTimer::singleShot(30, Qt::PreciseTimer, &hog, [&hog] { hog.press(); });
         QVERIFY(owl.statusIs(QStringLiteral("Вы первые!")));
         QVERIFY(hog.statusIs(QStringLiteral("Отвечает: Совы")));
         QCOMPARE(f.players.buzzer().order()[0].team, 0);

@@ -11,12 +11,10 @@ namespace {
 // The kinds as their users know them, by the ending mediaKind gives.
 QString kindName(const QString &extension)
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("mp3"), QStringLiteral("MP3")},   {QStringLiteral("ogg"), QStringLiteral("Ogg")},
-        {QStringLiteral("ogv"), QStringLiteral("Ogg")},   {QStringLiteral("wav"), QStringLiteral("WAV")},
-        {QStringLiteral("flac"), QStringLiteral("FLAC")}, {QStringLiteral("m4a"), QStringLiteral("M4A")},
-        {QStringLiteral("mp4"), QStringLiteral("MP4")},   {QStringLiteral("webm"), QStringLiteral("WebM")},
-        {QStringLiteral("mkv"), QStringLiteral("MKV")},   {QStringLiteral("avi"), QStringLiteral("AVI")}};
+    // Most are the ending in capitals (MP3, WAV, MP4…); these are not.
+    static const QHash<QString, QString> names{{QStringLiteral("ogg"), QStringLiteral("Ogg")},
+                                               {QStringLiteral("ogv"), QStringLiteral("Ogg")},
+                                               {QStringLiteral("webm"), QStringLiteral("WebM")}};
     return names.value(extension, extension.toUpper());
 }
 

@@ -287,8 +287,8 @@ void MainWindow::openQuestion(int row, int column, const Game::Restored &again)
     }
     const QuestionKind kind = questionKind::fromStored(QuestionKindOf(m_connection, questionId));
     // A larger one than the editor takes, put there by another program, is not read.
-    const qint64 mediaSize = QuestionMediaSize(m_connection, questionId);
-    const QByteArray media = mediaSize <= largestMediaBytes ? QuestionMediaBytes(m_connection, questionId) : QByteArray();
+    qint64 mediaSize = 0;
+    const QByteArray media = QuestionMediaBytes(m_connection, questionId, largestMediaBytes, &mediaSize);
     m_countdown.stop();
     // Given before the game opens the question, so the room's view places it at once.
     if (mediaSize > largestMediaBytes)

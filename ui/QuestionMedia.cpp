@@ -33,14 +33,15 @@ void QuestionMedia::setRefused(const QString &reason)
 {
     clear();
     // Failed already, so no view makes room for it; said when it would have started.
-    m_refusal = m_failure = reason;
+    m_failure = reason;
+    m_failureUnsaid = true;
     setState(State::Failed);
 }
 
 void QuestionMedia::start()
 {
-    if (m_state == State::Failed && !m_refusal.isEmpty()) {
-        emit failed(std::exchange(m_refusal, QString()));
+    if (m_state == State::Failed && std::exchange(m_failureUnsaid, false)) {
+        emit failed(m_failure);
         return;
     }
     if (m_state != State::Ready)
@@ -109,7 +110,7 @@ void QuestionMedia::clear()
     m_position = m_duration = 0;
     m_frame = QImage();
     m_failure.clear();
-    m_refusal.clear();
+    m_failureUnsaid = false;
     setState(State::None);
 }
 

@@ -47,7 +47,8 @@ public:
     void clear();
 
     State state() const { return m_state; }
-    bool isPresent() const { return m_state != State::None; }
+    // There is something to play, or playing, or played: neither none nor failed.
+    bool isPlayable() const { return m_state != State::None && m_state != State::Failed; }
     bool isVideo() const { return m_video; }
     qint64 positionMs() const { return m_position; }
     qint64 durationMs() const { return m_duration; }
@@ -88,5 +89,5 @@ private:
     qint64 m_duration = 0;
     QImage m_frame;
     QString m_failure;
-    QString m_refusal;  // to be said at start()
+    bool m_failureUnsaid = false;  // refused before start(), which says it
 };

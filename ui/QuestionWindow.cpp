@@ -221,7 +221,7 @@ void QuestionWindow::showPictureQuestion()
 {
     m_pictureLayout->clear();
     // A sound or video takes the picture's place: the picture comes with the answer.
-    if (!m_connection || (m_media && m_media->isPresent() && m_media->state() != QuestionMedia::State::Failed))
+    if (!m_connection || (m_media && m_media->isPlayable()))
         return;
     try {
         if (QuestionPictureFirst(*m_connection, m_questionId))

@@ -55,7 +55,7 @@ bool QuestionWindow::mediaInPicturePlace() const
 {
     if (!m_media || !ui || m_role == Role::Host || !m_form->answerBox.isHidden())
         return false;
-    return m_media->isPresent() && m_media->state() != QuestionMedia::State::Failed;
+    return m_media->isPlayable();
 }
 
 void QuestionWindow::followMedia()
@@ -70,8 +70,7 @@ void QuestionWindow::followMedia()
             m_mediaView->raise();
         followQuestionText();
     }
-    const bool controls = m_role != Role::Room && m_media->isPresent()
-                          && m_media->state() != QuestionMedia::State::Failed;
+    const bool controls = m_role != Role::Room && m_media->isPlayable();
     m_pauseButton->setVisible(controls);
     m_restartButton->setVisible(controls);
     // Alone, the large view says how far while it shows.

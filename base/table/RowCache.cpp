@@ -391,14 +391,7 @@ ValueBrief RowCache::longBrief(qint64 key, int field, qsizetype headBytes)
                                       source(), keyName()));
     read->bind(0, qint64(headBytes));
     read->bind(1, key);
-    try {
-        if (!read->step())
-            throw rowMissing(key);
-    } catch (const DataError &e) {
-        if (!e.serverCode().startsWith("22"))
-            throw;
-        throw unreadable(key, e);
-    }
+    stepToRow(*read, key);
     const QVariant head = read->value(1);
     if (head.isNull())
         return {};
@@ -408,19 +401,24 @@ ValueBrief RowCache::longBrief(qint64 key, int field, qsizetype headBytes)
     return brief;
 }
 
-QVariant RowCache::readValue(qint64 key, int field) const
+void RowCache::stepToRow(Statement &read, qint64 key) const
 {
-    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
-                                 .arg(m_connection.quoted(m_fields->column(field)), source(), keyName()));
-    read->bind(0, key);
     try {
-        if (!read->step())
+        if (!read.step())
             throw rowMissing(key);
     } catch (const DataError &e) {
         if (!e.serverCode().startsWith("22"))
             throw;
         throw unreadable(key, e);
     }
+}
+
+QVariant RowCache::readValue(qint64 key, int field) const
+{
+    RecentStatement read(m_connection, QStringLiteral("select %1 from %2 where %3 = ?")
+                                 .arg(m_connection.quoted(m_fields->column(field)), source(), keyName()));
+    read->bind(0, key);
+    stepToRow(*read, key);
     return read->value(0);
 }
 

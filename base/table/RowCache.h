@@ -13,6 +13,7 @@
 class Connection;
 class DataError;
 class FieldList;
+class Statement;
 
 // The stored rows of an open table: their keys (Connection::rowKey) in row order,
 // read on first need (all at once, or once a control shows the table a page at a
@@ -99,6 +100,9 @@ private:
     // The row `key` the server would not send: its words after what could not be read where.
     DataError unreadable(qint64 key, const DataError &server) const;
     void takeLongPrints(qint64 key);
+    // Steps `read` of the row `key` onto it: a row gone raises rowMissing(),
+    // a value the server would not send unreadable().
+    void stepToRow(Statement &read, qint64 key) const;
 
     struct Row
     {
