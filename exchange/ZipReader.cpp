@@ -2,10 +2,10 @@
 
 #include "base/DataError.h"
 #include "base/FileError.h"
+#include "exchange/ZipLibrary.h"
 
 #include <QFile>
 
-#include <zip.h>
 
 #include <memory>
 
@@ -35,7 +35,7 @@ ZipReader::ZipReader(const QString &path)
     : m_path(path)
 {
     int code = 0;
-    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    m_zip.reset(ZIP(zip_open)(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!m_zip) {
         if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_NOENT) {
             QFile file(path);
@@ -43,20 +43,20 @@ ZipReader::ZipReader(const QString &path)
                 throw DataError(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, fileErrorReason(file)));
         }
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString why = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        ZIP(zip_error_init_with_code)(&error, code);
+        const QString why = QString::fromLocal8Bit(ZIP(zip_error_strerror)(&error));
+        ZIP(zip_error_fini)(&error);
         throw DataError(QStringLiteral("Файл «%1» — не пакет вопросов (не читается как zip: %2)").arg(path, why));
     }
-    const zip_int64_t count = zip_get_num_entries(m_zip.get(), 0);
+    const zip_int64_t count = ZIP(zip_get_num_entries)(m_zip.get(), 0);
     if (count > maxMembers)
         refuse(QStringLiteral("в нём больше %1 файлов").arg(maxMembers));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(i), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME))
-            refuse(QString::fromLocal8Bit(zip_strerror(m_zip.get())));
-        const QString name = QString::fromUtf8(zip_get_name(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        ZIP(zip_stat_init)(&stat);
+        if (ZIP(zip_stat_index)(m_zip.get(), zip_uint64_t(i), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME))
+            refuse(QString::fromLocal8Bit(ZIP(zip_strerror)(m_zip.get())));
+        const QString name = QString::fromUtf8(ZIP(zip_get_name)(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
         if (!staysInside(name) || !staysInside(unescaped(name)))
             refuse(QStringLiteral("имя файла «%1» указывает за пределы пакета").arg(name));
         const qint64 size = qint64(qMin<zip_uint64_t>(stat.size, zip_uint64_t(maxMemberBytes) + 1));
@@ -77,7 +77,7 @@ ZipReader::~ZipReader() = default;
 
 void ZipReader::Discard::operator()(zip *z) const
 {
-    zip_discard(z);
+    ZIP(zip_discard)(z);
 }
 
 void ZipReader::refuse(const QString &why) const
@@ -104,19 +104,19 @@ int ZipReader::find(const QString &name) const
 
 QByteArray ZipReader::read(int member) const
 {
-    const auto close = [](zip_file_t *f) { zip_fclose(f); };
-    std::unique_ptr<zip_file_t, decltype(close)> file(zip_fopen_index(m_zip.get(), zip_uint64_t(member), 0), close);
+    const auto close = [](zip_file_t *f) { ZIP(zip_fclose)(f); };
+    std::unique_ptr<zip_file_t, decltype(close)> file(ZIP(zip_fopen_index)(m_zip.get(), zip_uint64_t(member), 0), close);
     if (!file)
-        refuse(QStringLiteral("файл «%1» не читается: %2").arg(m_names.at(member), QString::fromLocal8Bit(zip_strerror(m_zip.get()))));
+        refuse(QStringLiteral("файл «%1» не читается: %2").arg(m_names.at(member), QString::fromLocal8Bit(ZIP(zip_strerror)(m_zip.get()))));
     // One byte more than the zip says: a member longer than its word is caught
     // before it can grow.
     QByteArray bytes(m_sizes.at(member) + 1, Qt::Uninitialized);
     qint64 got = 0;
     while (got < bytes.size()) {
-        const zip_int64_t n = zip_fread(file.get(), bytes.data() + got, zip_uint64_t(bytes.size() - got));
+        const zip_int64_t n = ZIP(zip_fread)(file.get(), bytes.data() + got, zip_uint64_t(bytes.size() - got));
         if (n < 0) {
             refuse(QStringLiteral("файл «%1» повреждён: %2")
-                       .arg(m_names.at(member), QString::fromLocal8Bit(zip_file_strerror(file.get()))));
+                       .arg(m_names.at(member), QString::fromLocal8Bit(ZIP(zip_file_strerror)(file.get()))));
         }
         if (n == 0)
             break;

@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "sqlite3, fonts-liberation, fonts-dejavu-core")
 # Qt's own dialogs and buttons in Russian.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-translations-l10n")
-# libpq, loaded when a base on a PostgreSQL server is opened.
-string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5")
+# libpq, loaded when a base on a PostgreSQL server is opened, and libzip,
+# when a question pack is read or written.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libpq5, libzip4")
 # The media module's player plays through GStreamer, whose plugins decide what
 # plays: MP3, Ogg/Opus, WAV and FLAC, MP4 with H.264 and AAC, WebM.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
