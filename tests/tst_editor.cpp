@@ -1,3 +1,4 @@
+#include "Faces.h"
 #include "EditorFixture.h"
 
 #include "base/DataError.h"
@@ -57,7 +58,7 @@ void TestEditor::windowMatchesItsLayout()
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     QCOMPARE(w.font().pixelSize(), 11);
-    QCOMPARE(w.font().families().first(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(QFontInfo(w.font()).family(), faceOf(msSansSerifFamilies));
     QCOMPARE(f.ui().surface->palette().color(QPalette::Window), w.palette().color(QPalette::Button));
     QVERIFY(f.ui().surface->autoFillBackground());
     QVERIFY(!w.isVisible());

@@ -1,9 +1,11 @@
 #include "BoxRecorder.h"
+#include "Faces.h"
 #include "NewGameDriver.h"
 #include "TestBase.h"
 
 #include "base/DataError.h"
 #include "ui/board/BoardView.h"
+#include "ui/board/Look.h"
 #include "ui/board/MnemonicLabel.h"
 #include "ui/Application.h"
 #include "ui/Boxes.h"
@@ -52,6 +54,9 @@ class TestMainWindow : public QObject
 
 private slots:
     void windowMatchesItsLayout();
+    void facesNotInstalledAreLeftOut_data();
+    void facesNotInstalledAreLeftOut();
+    void formsFacesAreDrawnAsTheirNamesAsk();
     void menuHoldsItsCommands();
     void questionMarkDoesNothing();
     void newGameSetsThemeLineAndBuildsThemeThree();
@@ -75,7 +80,7 @@ void TestMainWindow::windowMatchesItsLayout()
     QCOMPARE(window.windowTitle(), QStringLiteral("Тарвелла"));
     QCOMPARE(window.centralWidget()->size(), QSize(802, 602));
     QCOMPARE(window.font().pixelSize(), 11);
-    QCOMPARE(window.font().families().first(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(QFontInfo(window.font()).family(), faceOf(msSansSerifFamilies));
     QVERIFY(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
 
     QLabel *splash = child<QLabel>(&window, "Image1");
@@ -153,7 +158,7 @@ void TestMainWindow::newGameSetsThemeLineAndBuildsThemeThree()
     QCOMPARE(line->text(), QStringLiteral("Тема игры: Что угодно"));
     QCOMPARE(line->font().pixelSize(), 40);
     QVERIFY(line->font().bold());
-    QCOMPARE(line->font().families().first(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(QFontInfo(line->font()).family(), faceOf(msSansSerifFamilies));
     QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     QCOMPARE(line->size(), line->sizeHint());
     QVERIFY(line->isVisible());
@@ -253,6 +258,44 @@ void TestMainWindow::applicationTitleFollowsTheProgramFile()
     QFETCH(QString, file);
     QFETCH(QString, title);
     QCOMPARE(boxes::applicationTitle(file), title);
+}
+
+void TestMainWindow::facesNotInstalledAreLeftOut_data()
+{
+    // Liberation Sans and DejaVu Sans come with the program's package.
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("kept");
+    const QString liberation = QStringLiteral("Liberation Sans"), dejavu = QStringLiteral("DejaVu Sans");
+    const QString missing = QStringLiteral("No Such Face 1"), other = QStringLiteral("No Such Face 2");
+    QTest::newRow("one missing first") << QStringList{missing, liberation, dejavu} << QStringList{liberation, dejavu};
+    QTest::newRow("two missing first") << QStringList{missing, other, dejavu} << QStringList{dejavu};
+    QTest::newRow("installed first") << QStringList{dejavu, missing} << QStringList{dejavu, missing};
+    QTest::newRow("a missing one between") << QStringList{missing, liberation, other, dejavu}
+                                           << QStringList{liberation, other, dejavu};
+    QTest::newRow("none installed") << QStringList{missing, other} << QStringList{missing, other};
+    QTest::newRow("none asked") << QStringList{} << QStringList{};
+}
+
+void TestMainWindow::facesNotInstalledAreLeftOut()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, kept);
+    QCOMPARE(look::installedFirst(asked), kept);
+}
+
+// Leaving the missing faces out changes nothing drawn: the same face, the same metrics.
+void TestMainWindow::formsFacesAreDrawnAsTheirNamesAsk()
+{
+    for (const auto &[made, families] : {std::pair{look::msSansSerif(11, true), msSansSerifFamilies},
+                                         std::pair{look::arial(40, true), arialFamilies}}) {
+        QFont asked;
+        asked.setFamilies(families);
+        asked.setPixelSize(made.pixelSize());
+        asked.setBold(true);
+        QCOMPARE(QFontInfo(made).family(), QFontInfo(asked).family());
+        const QString text = QStringLiteral("Тема игры: Что угодно — 100");
+        QCOMPARE(QFontMetrics(made).boundingRect(text), QFontMetrics(asked).boundingRect(text));
+    }
 }
 
 void TestMainWindow::errorTextGetsItsFullStop_data()

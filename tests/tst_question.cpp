@@ -1,3 +1,4 @@
+#include "Faces.h"
 #include "GameFixture.h"
 
 #include "ui/board/BoardView.h"
@@ -77,7 +78,7 @@ void TestQuestionWindow::windowMatchesItsLayout()
     QCOMPARE(f.Label1->pos(), QPoint(16, 8));
     QCOMPARE(f.Label1->font().pixelSize(), 40);
     QVERIFY(f.Label1->font().bold());
-    QCOMPARE(f.Label1->font().families().first(), QStringLiteral("Arial"));
+    QCOMPARE(QFontInfo(f.Label1->font()).family(), faceOf(arialFamilies));
 
     QCOMPARE(f.Memo1->geometry(), QRect(16, 56, 737, 209));
     QCOMPARE(f.Memo1->font().pixelSize(), 32);

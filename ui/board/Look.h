@@ -7,8 +7,14 @@
 // they are the same on any screen.
 namespace look {
 
+// A face missing on Linux falls back to the next of like metrics. A family
+// not installed is left out of the font's list, found so once: asked for
+// first, Qt would have fontconfig search its fallbacks (some 2.5 M
+// instructions of start-up each), and then take the same next face.
 QFont msSansSerif(int pixelSize, bool bold = false);
 QFont arial(int pixelSize, bool bold = false);
+// `families` from the first one installed on; all of them when none is.
+QStringList installedFirst(const QStringList &families);
 
 // The least pixel size a text shrunk to fit is given on a screen of
 // `height` pixels: a 32nd of its height (34 on 1080 lines, 24 on 768), still
