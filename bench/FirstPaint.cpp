@@ -22,6 +22,14 @@ void exitNow()
             }
         }
     }
+    // Every mapping's figures, for finding where the memory is.
+    const QString copy = qEnvironmentVariable("BENCH_SMAPS_COPY");
+    if (!copy.isEmpty()) {
+        // Read, not copied: a /proc file's size is 0.
+        QFile smaps(QStringLiteral("/proc/self/smaps")), out(copy);
+        if (smaps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(smaps.readAll());
+    }
     // Ended here: what follows the first paint (the windows' teardown, the
     // fonts' and the platform's) is no part of a start-up.
     std::fflush(stdout);
