@@ -8,11 +8,6 @@ namespace {
 const QString name = QStringLiteral("media");
 }
 
-QString defaultPath()
-{
-    return programModule::defaultPath(name);
-}
-
 void setPath(const QString &path)
 {
     programModule::setPath(name, path);

@@ -10,7 +10,6 @@
 // module: modules/ProgramModule).
 namespace mediaModule {
 
-QString defaultPath();
 // Another module's file from now on (a test's); empty: the default again.
 void setPath(const QString &path);
 

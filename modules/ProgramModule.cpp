@@ -15,12 +15,6 @@ QHash<QString, QString> &chosenPaths()
 }
 }
 
-QString defaultPath(const QString &name)
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../lib/games/tarvella/libtarvella_%1.so").arg(name));
-}
-
 void setPath(const QString &name, const QString &path)
 {
     if (path.isEmpty())
@@ -32,7 +26,10 @@ void setPath(const QString &name, const QString &path)
 QString path(const QString &name)
 {
     const QString chosen = chosenPaths().value(name);
-    return chosen.isEmpty() ? defaultPath(name) : chosen;
+    if (!chosen.isEmpty())
+        return chosen;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../lib/games/tarvella/libtarvella_%1.so").arg(name));
 }
 
 QFunctionPointer resolve(const QString &name, const char *symbol, QString *error)

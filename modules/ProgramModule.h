@@ -10,10 +10,9 @@
 // keeps a game's own libraries in /usr/lib/games) as libtarvella_<name>.so.
 namespace programModule {
 
-QString defaultPath(const QString &name);
 // Another file for module `name` from now on (a test's); empty: the default again.
 void setPath(const QString &name, const QString &path);
-// The file module `name` is loaded from.
+// The file module `name` is loaded from: the chosen one, or libtarvella_<name>.so there.
 QString path(const QString &name);
 
 // `symbol` of module `name`, the module loaded on first use and never
