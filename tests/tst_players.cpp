@@ -4,6 +4,8 @@
 #include "DelayProxy.h"
 #include "PlayersFixture.h"
 
+#include "players/HostAddresses.h"
+
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -393,6 +395,18 @@ private slots:
         QVERIFY(listening.wait(5000));
         QVERIFY(second.port() > first.port);
         QVERIFY(second.port() < first.port + PlayersServer::PortsTried);
+    }
+
+    // What a phone may type: a private IPv4 network's address first, the loopback last.
+    void addressesLikeliestFirst()
+    {
+        QStringList sorted;
+        for (const QHostAddress &a : hostAddresses::likeliestFirst(
+                 {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("172.17.0.1")),
+                  QHostAddress(QStringLiteral("2001:db8::5")), QHostAddress(QStringLiteral("192.168.1.20")),
+                  QHostAddress(QStringLiteral("8.8.4.4"))}))
+            sorted << a.toString();
+        QCOMPARE(sorted, (QStringList{"192.168.1.20", "172.17.0.1", "8.8.4.4", "2001:db8::5", "127.0.0.1"}));
     }
 };
 
