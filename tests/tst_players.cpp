@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -395,6 +396,22 @@ private slots:
         QVERIFY(listening.wait(5000));
         QVERIFY(second.port() > first.port);
         QVERIFY(second.port() < first.port + PlayersServer::PortsTried);
+    }
+
+    // No port free: said, and the room stopped from within that word, as the host's window does.
+    void noFreePort()
+    {
+        QTcpServer taken;
+        // The last port, or whoever holds it already: the room tries no other.
+        QVERIFY(taken.listen(QHostAddress::Any, 65535) || taken.serverError() == QAbstractSocket::AddressInUseError);
+        PlayersServer server;
+        QSignalSpy failed(&server, &PlayersServer::failed);
+        connect(&server, &PlayersServer::failed, &server, [&server] { server.stop(); });
+        server.start(PlayersFixture::code, {}, 65535);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Нет свободного порта"));
+        QVERIFY(!server.isRunning());
+        QCOMPARE(server.port(), quint16(0));
     }
 
     // What a phone may type: a private IPv4 network's address first, the loopback last.
