@@ -1,40 +1,26 @@
 #include "media/MediaModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include "modules/ProgramModule.h"
 
 namespace mediaModule {
 
 namespace {
-QString &chosenPath()
-{
-    static QString path;
-    return path;
-}
-}
-
-QString defaultPath()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../lib/games/tarvella/libtarvella_media.so"));
+const QString name = QStringLiteral("media");
 }
 
 void setPath(const QString &path)
 {
-    chosenPath() = path;
+    programModule::setPath(name, path);
 }
 
 std::unique_ptr<MediaPlayback> make(MediaPlayback::Listener *listener, QString *error)
 {
-    const QString path = chosenPath().isEmpty() ? defaultPath() : chosenPath();
-    // Never unloaded: the multimedia libraries keep threads of their own.
-    QLibrary library(path);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto factory = reinterpret_cast<MakeMediaPlayback>(library.resolve(TARVELLA_MEDIA_FACTORY));
+    QString reason;
+    const auto factory = reinterpret_cast<MakeMediaPlayback>(
+        programModule::resolve(name, TARVELLA_MEDIA_FACTORY, &reason));
     if (!factory) {
         if (error)
-            *error = QStringLiteral("не загружен модуль звука и видео %1: %2").arg(path, library.errorString());
+            *error = QStringLiteral("не загружен модуль звука и видео %1: %2").arg(programModule::path(name), reason);
         return nullptr;
     }
     return std::unique_ptr<MediaPlayback>(factory(listener));

@@ -6,13 +6,10 @@
 
 #include <memory>
 
-// Where the media module is and how a player is made from it. The module lies
-// in lib/games/tarvella/ one level above the program's folder: the build's
-// app/ and tests/ as well as an installed /usr/games/ (Debian keeps a game's
-// own libraries in /usr/lib/games).
+// Where the media module is and how a player is made from it (a program's
+// module: modules/ProgramModule).
 namespace mediaModule {
 
-QString defaultPath();
 // Another module's file from now on (a test's); empty: the default again.
 void setPath(const QString &path);
 

@@ -1,63 +1,38 @@
 #include "players/PlayersServer.h"
-#include "players/Room.h"
+#include "players/PlayersModule.h"
 
-PlayersServer::PlayersServer(QObject *parent) : QObject(parent)
-{
-    qRegisterMetaType<PhoneInfo>();
-    qRegisterMetaType<PhoneStatus>();
-    qRegisterMetaType<QList<PhoneInfo>>();
-    qRegisterMetaType<QHash<int, PhoneStatus>>();
-    m_thread.setObjectName(QStringLiteral("players"));
-}
+#include <QTimer>
+
+PlayersServer::PlayersServer(QObject *parent) : QObject(parent) {}
 
 PlayersServer::~PlayersServer()
 {
     stop();
 }
 
-template<typename F> void PlayersServer::inRoom(F &&call)
-{
-    if (m_room)
-        QMetaObject::invokeMethod(m_room, std::forward<F>(call), Qt::QueuedConnection);
-}
-
 void PlayersServer::start(const QString &code, const QStringList &teams, quint16 firstPort, const RoomLimits &limits)
 {
     if (m_room)
         return;
-    m_room = new Room(limits);
-    m_room->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_room, &QObject::deleteLater);
-    connect(m_room, &Room::listening, this, [this](quint16 port) {
-        m_port = port;
-        emit listening(port);
-    });
-    connect(m_room, &Room::failed, this, &PlayersServer::failed);
-    connect(m_room, &Room::phonesChanged, this, [this](const QList<PhoneInfo> &phones) {
-        m_phones = phones;
-        emit phonesChanged();
-    });
-    connect(m_room, &Room::pressed, this, &PlayersServer::pressed);
-    connect(m_room, &Room::compensationChanged, this, &PlayersServer::compensationChanged);
-    connect(m_room, &Room::phoneLeft, this, &PlayersServer::phoneLeft);
-    m_thread.start();
-    Room *room = m_room;
-    inRoom([room, code, teams, firstPort] {
-        room->setCode(code);
-        room->setTeams(teams);
-        room->listen(firstPort, firstPort == 0 ? 1 : PortsTried);
-    });
+    QString error;
+    const PlayersModuleTable *module = playersModule::table(&error);
+    if (!module) {
+        // Said later, as a port that cannot be listened on is: never from within start().
+        QTimer::singleShot(0, this, [this, error] { emit failed(error); });
+        return;
+    }
+    m_room.reset(module->makeRoom(this, limits));
+    m_room->setCode(code);
+    m_room->setTeams(teams);
+    m_room->listen(firstPort, firstPort == 0 ? 1 : PortsTried);
 }
 
 void PlayersServer::stop()
 {
     if (!m_room)
         return;
-    m_room->disconnect(this);
-    m_room = nullptr;
-    // The room closes its sockets as it goes; nothing of it is waited for but the thread's end.
-    m_thread.quit();
-    m_thread.wait();
+    // The room closes its sockets as it goes; nothing of it is waited for but its thread's end.
+    m_room.reset();
     m_port = 0;
     if (!m_phones.isEmpty()) {
         m_phones.clear();
@@ -67,24 +42,36 @@ void PlayersServer::stop()
 
 void PlayersServer::setCode(const QString &code)
 {
-    Room *room = m_room;
-    inRoom([room, code] { room->setCode(code); });
+    if (m_room)
+        m_room->setCode(code);
 }
 
 void PlayersServer::setTeams(const QStringList &names)
 {
-    Room *room = m_room;
-    inRoom([room, names] { room->setTeams(names); });
+    if (m_room)
+        m_room->setTeams(names);
 }
 
 void PlayersServer::setStatuses(const QHash<int, PhoneStatus> &statuses)
 {
-    Room *room = m_room;
-    inRoom([room, statuses] { room->setStatuses(statuses); });
+    if (m_room)
+        m_room->setStatuses(statuses);
 }
 
 void PlayersServer::drop(int phone)
 {
-    Room *room = m_room;
-    inRoom([room, phone] { room->drop(phone); });
+    if (m_room)
+        m_room->drop(phone);
+}
+
+void PlayersServer::roomListening(quint16 port)
+{
+    m_port = port;
+    emit listening(port);
+}
+
+void PlayersServer::roomPhonesChanged(const QList<PhoneInfo> &phones)
+{
+    m_phones = phones;
+    emit phonesChanged();
 }

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "players/Phone.h"
+#include "players/PlayersRoom.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 
-class Room;
+#include <memory>
 
 // The players' server as the host's side sees it: runs while started, on a
-// thread of its own (Room), and is spoken to only through queued calls and
-// signals, so that nothing here ever waits for the network.
-class PlayersServer : public QObject
+// thread of its own (a room of the players' module, loaded when first
+// started), and is spoken to only through queued calls and signals, so that
+// nothing here ever waits for the network.
+class PlayersServer : public QObject, private PlayersRoom::Listener
 {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     ~PlayersServer() override;
 
     // Listens on `firstPort` or the next free one (0: any free port); says
-    // listening() or failed(). The code and teams given before or after.
+    // listening() or failed(), also when the module cannot be loaded. The
+    // code and teams given before or after.
     void start(const QString &code, const QStringList &teams, quint16 firstPort = DefaultPort,
                const RoomLimits &limits = {});
     void stop();
@@ -47,10 +49,14 @@ signals:
     void phoneLeft(int phone);
 
 private:
-    template<typename F> void inRoom(F &&call);
+    void roomListening(quint16 port) override;
+    void roomFailed(const QString &why) override { emit failed(why); }
+    void roomPhonesChanged(const QList<PhoneInfo> &phones) override;
+    void roomPressed(int phone, int team, qint64 arrival) override { emit pressed(phone, team, arrival); }
+    void roomCompensationChanged(int phone, qint64 micros) override { emit compensationChanged(phone, micros); }
+    void roomPhoneLeft(int phone) override { emit phoneLeft(phone); }
 
-    QThread m_thread;
-    Room *m_room = nullptr;
+    std::unique_ptr<PlayersRoom> m_room;
     quint16 m_port = 0;
     QList<PhoneInfo> m_phones;
 };

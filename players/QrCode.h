@@ -4,8 +4,9 @@
 #include <QString>
 
 // A QR code as values: `size` modules a side, row by row, true for dark.
-// Made by libqrencode at the medium error correction, so a screen seen
-// from the back of a room, partly hidden, still scans.
+// Made by libqrencode in the players' module (players/QrEncoder) at the
+// medium error correction, so a screen seen from the back of a room, partly
+// hidden, still scans.
 struct QrCode
 {
     int size = 0;
@@ -14,6 +15,7 @@ struct QrCode
     bool isDark(int x, int y) const { return dark.at(y * size + x) != 0; }
     bool isNull() const { return size == 0; }
 
-    // Empty when the text does not fit a code.
+    // Through the players' module; empty when the text does not fit a code
+    // or the module cannot be loaded.
     static QrCode encode(const QString &text);
 };

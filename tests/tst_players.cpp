@@ -4,9 +4,12 @@
 #include "DelayProxy.h"
 #include "PlayersFixture.h"
 
+#include "players/HostAddresses.h"
+
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -393,6 +396,34 @@ private slots:
         QVERIFY(listening.wait(5000));
         QVERIFY(second.port() > first.port);
         QVERIFY(second.port() < first.port + PlayersServer::PortsTried);
+    }
+
+    // No port free: said, and the room stopped from within that word, as the host's window does.
+    void noFreePort()
+    {
+        QTcpServer taken;
+        // The last port, or whoever holds it already: the room tries no other.
+        QVERIFY(taken.listen(QHostAddress::Any, 65535) || taken.serverError() == QAbstractSocket::AddressInUseError);
+        PlayersServer server;
+        QSignalSpy failed(&server, &PlayersServer::failed);
+        connect(&server, &PlayersServer::failed, &server, [&server] { server.stop(); });
+        server.start(PlayersFixture::code, {}, 65535);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.takeFirst().at(0).toString(), QStringLiteral("Нет свободного порта"));
+        QVERIFY(!server.isRunning());
+        QCOMPARE(server.port(), quint16(0));
+    }
+
+    // What a phone may type: a private IPv4 network's address first, the loopback last.
+    void addressesLikeliestFirst()
+    {
+        QStringList sorted;
+        for (const QHostAddress &a : hostAddresses::likeliestFirst(
+                 {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("172.17.0.1")),
+                  QHostAddress(QStringLiteral("2001:db8::5")), QHostAddress(QStringLiteral("192.168.1.20")),
+                  QHostAddress(QStringLiteral("8.8.4.4"))}))
+            sorted << a.toString();
+        QCOMPARE(sorted, (QStringList{"192.168.1.20", "172.17.0.1", "8.8.4.4", "2001:db8::5", "127.0.0.1"}));
     }
 };
 

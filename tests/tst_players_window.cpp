@@ -5,6 +5,7 @@
 #include "TeamGame.h"
 
 #include "players/Addresses.h"
+#include "players/PlayersModule.h"
 #include "ui/PlayersHost.h"
 #include "ui/PlayersPanel.h"
 #include "ui/PlayersWindow.h"
@@ -12,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLibrary>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 class TestPlayersWindow : public QObject
@@ -112,19 +115,60 @@ private slots:
         }));
     }
 
-    void addressesLikeliestFirst()
+    // Without the players' module the host reads why where the address goes,
+    // as when no port is free; found again, the buttons turn on.
+    void saysWhenTheModuleIsMissing()
     {
-        const QList<QHostAddress> sorted = addresses::likeliestFirst(
-            {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("172.17.0.1")),
-             QHostAddress(QStringLiteral("2001:db8::5")), QHostAddress(QStringLiteral("192.168.1.20")),
-             QHostAddress(QStringLiteral("8.8.4.4"))});
-        QStringList shown;
-        for (const QHostAddress &a : sorted)
-            shown << addresses::pageUrl(a, 8081);
-        QCOMPARE(shown, (QStringList{"http://192.168.1.20:8081/", "http://172.17.0.1:8081/", "http://8.8.4.4:8081/",
-                                     "http://[2001:db8::5]:8081/", "http://127.0.0.1:8081/"}));
-        QCOMPARE(addresses::pageUrl(QHostAddress(QStringLiteral("10.0.0.7")), 8080, QStringLiteral("0042")),
-                 QStringLiteral("http://10.0.0.7:8080/?code=0042"));
+        const QString path = QStringLiteral("/nonexistent/libtarvella_players.so");
+        QLibrary missing(path);
+        QVERIFY(!missing.load());
+        const QString why = QStringLiteral("не загружен модуль кнопок игроков %1: %2").arg(path, missing.errorString());
+        playersModule::setPath(path);
+        const auto restore = qScopeGuard([] { playersModule::setPath(QString()); });
+        TeamGame g({QStringLiteral("Совы"), QStringLiteral("Ежи")});
+        PlayersHost &host = g.main.players();
+        host.action()->trigger();
+        PlayersWindow *w = host.window();
+        QSignalSpy failed(&host.players().server(), &PlayersServer::failed);
+        w->onBox()->click();
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.takeFirst().at(0).toString(), why);
+        QCOMPARE(w->addressLabel()->text(), why);
+        QVERIFY(!w->onBox()->isChecked());
+        QVERIFY(!host.players().server().isRunning());
+        QVERIFY(host.address().isEmpty());
+        QVERIFY(w->qrView()->code().isNull());
+        QVERIFY(QrCode::encode(QStringLiteral("http://10.0.0.7:8080/")).isNull());
+        QVERIFY(addresses::ofThisMachine().isEmpty());
+
+        playersModule::setPath(QString());
+        QSignalSpy listening(&host.players().server(), &PlayersServer::listening);
+        w->onBox()->click();
+        QVERIFY(listening.wait(5000));
+        QVERIFY(w->addressLabel()->text().startsWith(QStringLiteral("Адрес для телефонов: http://")));
+        QVERIFY(!w->qrView()->code().isNull());
+        QCOMPARE(failed.size(), 0);
+    }
+
+    void pageUrl_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<quint16>("port");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("IPv4") << "192.168.1.20" << quint16(8081) << QString() << "http://192.168.1.20:8081/";
+        QTest::newRow("IPv6 in brackets") << "2001:db8::5" << quint16(8081) << QString() << "http://[2001:db8::5]:8081/";
+        QTest::newRow("with the code") << "10.0.0.7" << quint16(8080) << "0042" << "http://10.0.0.7:8080/?code=0042";
+        QTest::newRow("IPv6 with the code") << "fd00::1" << quint16(8090) << "1234" << "http://[fd00::1]:8090/?code=1234";
+    }
+
+    void pageUrl()
+    {
+        QFETCH(QString, address);
+        QFETCH(quint16, port);
+        QFETCH(QString, code);
+        QFETCH(QString, url);
+        QCOMPARE(addresses::pageUrl(address, port, code), url);
     }
 };
 

@@ -149,7 +149,7 @@ QStringList PlayersWindow::addresses() const
     QStringList list;
     if (!m_players.server().port())
         return list;
-    for (const QHostAddress &a : addresses::ofThisMachine())
+    for (const QString &a : addresses::ofThisMachine())
         list << addresses::pageUrl(a, m_players.server().port());
     return list;
 }
@@ -158,9 +158,9 @@ void PlayersWindow::showAddress()
 {
     const QString code = storedCode();
     m_code->setText(code);
-    const QList<QHostAddress> all = m_players.server().port() ? addresses::ofThisMachine() : QList<QHostAddress>();
+    const QStringList all = m_players.server().port() ? addresses::ofThisMachine() : QStringList();
     QStringList list;
-    for (const QHostAddress &a : all)
+    for (const QString &a : all)
         list << addresses::pageUrl(a, m_players.server().port());
     m_newCode->setEnabled(isOn());
     if (list.isEmpty()) {
