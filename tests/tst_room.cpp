@@ -165,6 +165,29 @@ private:
     QList<int> m_counts;
 };
 
+// Which of the watched widgets was painted first, and whether each was.
+class PaintOrder : public QObject
+{
+public:
+    explicit PaintOrder(const QList<QWidget *> &widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    bool painted(QWidget *w) const { return m_order.contains(w); }
+    QWidget *first() const { return m_order.value(0); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && !m_order.contains(widget))
+            m_order << widget;
+        return false;
+    }
+
+private:
+    QList<QWidget *> m_order;
+};
+
 // The window with the keyboard focus, and a control of it holding the focus.
 bool hasFocus(QWidget *window)
 {
@@ -372,6 +395,36 @@ private slots:
                 g.question.form().Button1->click();
             }));
         }
+    }
+
+    // The host's question window is painted first at an opening, the room's
+    // page after it: the host answers from the one, the room only reads the
+    // other. A question the game opens without the host's window showing
+    // still reaches the room's screen.
+    void hostsWindowPaintedBeforeTheRooms()
+    {
+        TeamGame g({}, boardRows(2, 2));
+        RoomWindow *room = roomOn(g);
+        QVERIFY(room);
+        QTRY_COMPARE(room->size(), room->screen()->size());
+        QTRY_VERIFY(g.main.isActiveWindow());
+        QWidget *host = g.question.form().surface;
+        QWidget *rooms = room->questionView()->form().surface;
+        for (int i : {0, 1, 3}) {
+            PaintOrder order({host, rooms});
+            QVERIFY(g.whileOpen(g.button(i), [&] {
+                QTRY_VERIFY(order.painted(rooms));
+                QCOMPARE(order.first(), host);
+                g.question.form().Button1->click();
+            }));
+        }
+        QTRY_COMPARE(room->currentPage(), room->boardPage());
+        PaintOrder order({rooms});
+        QVERIFY(g.main.game().open(1, 0, QStringLiteral("Категория 2"), QStringLiteral("Вопрос"),
+                                   QStringLiteral("Ответ"), 200));
+        QCOMPARE(room->currentPage(), room->questionView());
+        QVERIFY(!g.question.isVisible());
+        QTRY_VERIFY(order.painted(rooms));
     }
 
     // A question of 400 characters, full screen alone and with the room's

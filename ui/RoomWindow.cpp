@@ -65,6 +65,11 @@ RoomWindow::RoomWindow(const Parts &parts, QWidget *parent)
     setAccessibleName(title);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // A host's window that is never painted (minimised, hidden at once) holds nothing for long.
+    m_holdLimit = new QTimer(this);
+    m_holdLimit->setSingleShot(true);
+    m_holdLimit->setInterval(100);
+    connect(m_holdLimit, &QTimer::timeout, this, &RoomWindow::release);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +177,43 @@ void RoomWindow::questionOpened()
     if (q.revealed)
         answerRevealed();
     m_pages->setCurrentWidget(m_questionView);
+    holdUntilHostPainted();
+}
+
+// The host's question window first, the room's page after it, within the
+// same frame or the next: painted first, the room's page (a whole screen)
+// kept the window system copying it while the host's window, which the host
+// answers from, waited for that.
+void RoomWindow::holdUntilHostPainted()
+{
+    if (!m_parts.question || !isVisible() || m_parts.question->isVisible() || m_holding)
+        return;
+    m_holding = true;
+    setUpdatesEnabled(false);
+    m_holdLimit->start();
+    // Its platform window is made as it is first shown.
+    m_parts.question->installEventFilter(this);
+    watchHostWindow();
+}
+
+void RoomWindow::watchHostWindow()
+{
+    if (QWindow *host = m_parts.question->windowHandle())
+        host->installEventFilter(this);
+}
+
+void RoomWindow::release()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_holdLimit->stop();
+    m_parts.question->removeEventFilter(this);
+    if (QWindow *host = m_parts.question->windowHandle())
+        host->removeEventFilter(this);
+    setUpdatesEnabled(true);
+    // Its update, asked for while held, was dropped.
+    repaint();
 }
 
 void RoomWindow::answerRevealed()
@@ -267,6 +309,14 @@ bool RoomWindow::event(QEvent *event)
 
 bool RoomWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_holding && m_parts.question) {
+        if (watched == m_parts.question && event->type() == QEvent::Show)
+            watchHostWindow();
+        // Queued: run once the host's window has been painted and flushed.
+        if (watched == m_parts.question->windowHandle()
+            && (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest))
+            QMetaObject::invokeMethod(this, &RoomWindow::release, Qt::QueuedConnection);
+    }
     // Everything the window system sends this window passes its QWindow first.
     if (watched == windowHandle() && isInput(event))
         return true;

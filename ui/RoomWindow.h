@@ -13,6 +13,7 @@ class PlayersHost;
 class QLabel;
 class QScreen;
 class QStackedWidget;
+class QTimer;
 class QuestionMedia;
 class QuestionWindow;
 class RoomPlayers;
@@ -74,6 +75,10 @@ private:
     void fitAnnouncement();
     static bool isInput(const QEvent *event);
     void giveFocusBack();
+    // Painted after the host's question window, which is shown next.
+    void holdUntilHostPainted();
+    void watchHostWindow();
+    void release();
 
     Parts m_parts;
     QStackedWidget *m_pages;
@@ -87,4 +92,6 @@ private:
     ScoreStrip *m_strip;
     RoomPlayers *m_players = nullptr;
     bool m_closing = false;  // the program itself closes the window
+    QTimer *m_holdLimit;     // the longest the room's page waits for the host's window
+    bool m_holding = false;
 };
